@@ -1,0 +1,61 @@
+#include "bytesource.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cmcheck {
+
+std::vector<std::uint8_t> ByteSource::bytesAt(std::int64_t offset, std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    bytes.resize(readAt(offset, bytes));
+    return bytes;
+}
+
+bool ByteSource::readExactly(std::int64_t offset, std::span<std::uint8_t> buffer)
+{
+    return readAt(offset, buffer) == buffer.size();
+}
+
+MemoryByteSource::MemoryByteSource(std::span<const std::uint8_t> bytes)
+    : m_bytes(bytes)
+{
+}
+
+std::int64_t MemoryByteSource::size() const { return static_cast<std::int64_t>(m_bytes.size()); }
+
+std::size_t MemoryByteSource::readAt(std::int64_t offset, std::span<std::uint8_t> buffer)
+{
+    if (offset < 0 || offset >= size() || buffer.empty())
+        return 0;
+    const auto start = static_cast<std::size_t>(offset);
+    const std::size_t count = std::min(buffer.size(), m_bytes.size() - start);
+    std::memcpy(buffer.data(), m_bytes.data() + start, count);
+    m_highest = std::max(m_highest, offset + static_cast<std::int64_t>(count));
+    m_total += static_cast<std::int64_t>(count);
+    return count;
+}
+
+FileByteSource::FileByteSource(const QString& path)
+    : m_file(path)
+{
+    // Unbuffered: readers ask for exactly the header bytes they need at scattered offsets.
+    if (m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        m_size = m_file.size();
+}
+
+std::int64_t FileByteSource::size() const { return m_size; }
+
+std::size_t FileByteSource::readAt(std::int64_t offset, std::span<std::uint8_t> buffer)
+{
+    if (!m_file.isOpen() || offset < 0 || offset >= m_size || buffer.empty())
+        return 0;
+    if (m_file.pos() != offset && !m_file.seek(offset))
+        return 0;
+    const auto wanted = static_cast<qint64>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), m_size - offset));
+    const qint64 got = m_file.read(reinterpret_cast<char*>(buffer.data()), wanted);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+} // namespace cmcheck

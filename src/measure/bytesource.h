@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace cmcheck {
+
+// Random-access bytes of one file, read on demand. Readers ask only for the header parts
+// they need, so a multi-gigabyte picture costs what a small one costs.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+
+    // Total size in bytes, or -1 when unknown.
+    [[nodiscard]] virtual std::int64_t size() const = 0;
+
+    // Reads up to buffer.size() bytes at offset; returns how many were read (0 at or past
+    // the end, or on an error).
+    virtual std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) = 0;
+
+    // Convenience: up to count bytes at offset, fewer at the end of the source.
+    [[nodiscard]] std::vector<std::uint8_t> bytesAt(std::int64_t offset, std::size_t count);
+
+    // Reads exactly buffer.size() bytes or reports false.
+    [[nodiscard]] bool readExactly(std::int64_t offset, std::span<std::uint8_t> buffer);
+};
+
+// Bytes held in memory: tests and the fuzz target feed readers through this.
+class MemoryByteSource final : public ByteSource {
+public:
+    explicit MemoryByteSource(std::span<const std::uint8_t> bytes);
+
+    [[nodiscard]] std::int64_t size() const override;
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override;
+
+    // The furthest byte any read reached, and the bytes handed out in total.
+    [[nodiscard]] std::int64_t highestOffsetRead() const { return m_highest; }
+    [[nodiscard]] std::int64_t bytesRead() const { return m_total; }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    std::int64_t m_highest = 0;
+    std::int64_t m_total = 0;
+};
+
+// One open file. Opening it is the probe's job alone.
+class FileByteSource final : public ByteSource {
+public:
+    explicit FileByteSource(const QString& path);
+
+    [[nodiscard]] bool isOpen() const { return m_file.isOpen(); }
+    [[nodiscard]] std::int64_t size() const override;
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override;
+
+private:
+    QFile m_file;
+    std::int64_t m_size = -1;
+};
+
+} // namespace cmcheck

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace cmcheck {
+
+// What the probe needs from an EXIF block: IFD0's resolution and orientation.
+struct ExifFacts {
+    bool hasResolution = false; // XResolution and YResolution both present and > 0
+    double dpiX = 0.0; // already converted to dots per inch (unit 3, centimetres, × 2.54)
+    double dpiY = 0.0;
+    int orientation = 0; // 0 when absent
+};
+
+// Reads an EXIF block with libexif. The block may start with "Exif\0\0" (JPEG APP1, some
+// WebP files) or directly with the TIFF header (PNG eXIf, HEIF after its offset field).
+[[nodiscard]] ExifFacts readExif(std::span<const std::uint8_t> block);
+
+} // namespace cmcheck

@@ -1,0 +1,5 @@
+#include "bmpfixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(BmpReader, Placeholder) { SUCCEED(); }

@@ -1,0 +1,5 @@
+#include "giffixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(GifReader, Placeholder) { SUCCEED(); }

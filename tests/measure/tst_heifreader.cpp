@@ -1,0 +1,5 @@
+#include "heiffixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(HeifReader, Placeholder) { SUCCEED(); }

@@ -1,0 +1,5 @@
+#include "jpegfixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(JpegReader, Placeholder) { SUCCEED(); }

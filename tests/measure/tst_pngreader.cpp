@@ -1,0 +1,5 @@
+#include "pngfixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(PngReader, Placeholder) { SUCCEED(); }

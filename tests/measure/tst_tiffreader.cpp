@@ -1,0 +1,5 @@
+#include "tifffixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(TiffReader, Placeholder) { SUCCEED(); }

@@ -1,0 +1,5 @@
+#include "webpfixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(WebpReader, Placeholder) { SUCCEED(); }

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace cmcheck::test {
+
+} // namespace cmcheck::test

@@ -1,0 +1,1 @@
+#include "webpfixtures.h"
