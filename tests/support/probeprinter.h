@@ -1,0 +1,26 @@
+#pragma once
+
+#include "measure/proberesult.h"
+
+#include <iomanip>
+#include <limits>
+#include <ostream>
+
+namespace cmcheck {
+
+// Lets GoogleTest print a ProbeResult in failure messages, resolutions to the last digit.
+inline void PrintTo(const ProbeResult& r, std::ostream* os)
+{
+    *os << "{ok=" << r.ok << " " << r.widthPx << "x" << r.heightPx
+        << " dpi=" << std::setprecision(std::numeric_limits<float>::max_digits10) << r.dpiX << "," << r.dpiY
+        << " format=" << r.pixelFormat << "}";
+}
+
+// The result a successful probe gives.
+inline ProbeResult probed(
+    std::int32_t width, std::int32_t height, float dpiX, float dpiY, std::int32_t format)
+{
+    return ProbeResult { true, width, height, dpiX, dpiY, format };
+}
+
+} // namespace cmcheck
