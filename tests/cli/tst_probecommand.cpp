@@ -1,3 +1,58 @@
+#include "bmpfixtures.h"
+#include "bytebuilder.h"
+#include "cli/clirunner.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
-TEST(ProbeCommand, Placeholder) { SUCCEED(); }
+namespace cmcheck::test {
+namespace {
+
+    struct CliRun {
+        int code;
+        QString out;
+        QString err;
+    };
+
+    CliRun run(const QStringList& args)
+    {
+        CliRun r {};
+        QTextStream out(&r.out);
+        QTextStream err(&r.err);
+        r.code = runCli(args, out, err);
+        out.flush();
+        err.flush();
+        return r;
+    }
+
+    TEST(ProbeCommand, OneLinePerFileInArgumentOrder)
+    {
+        QTemporaryDir dir;
+        const QString bmp = writeFixture(
+            dir.path(), QStringLiteral("样片 1.bmp"), makeBmp({ 40, 20, 1, 0, 3780, 1890, 40 }));
+        const QString text = writeFixture(dir.path(), "readme.txt", "hello");
+        const QString missing = dir.filePath("gone.jpg");
+
+        const CliRun r = run({ "probe", text, bmp, missing });
+
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.err, u"");
+        EXPECT_EQ(r.out,
+            text + "\t0\t\t\t\t\t\n" + bmp + "\t1\t40\t20\t96.012\t48.006\t196865\n" + missing
+                + "\t0\t\t\t\t\t\n");
+    }
+
+    TEST(ProbeCommand, UsageErrorsExitWith2AndSaySo)
+    {
+        for (const QStringList& args :
+            { QStringList {}, QStringList { "probe" }, QStringList { "measure", "x" } }) {
+            const CliRun r = run(args);
+            EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+            EXPECT_EQ(r.out, u"");
+            EXPECT_TRUE(r.err.contains(u"usage: cmcheck-cli")) << r.err.toStdString();
+        }
+    }
+
+} // namespace
+} // namespace cmcheck::test

@@ -1,3 +1,141 @@
+#include "measure/numbertext.h"
+
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include <gtest/gtest.h>
 
-TEST(Placeholder, numbertext) { SUCCEED(); }
+namespace cmcheck::test {
+namespace {
+
+    struct TextCase {
+        const char* name;
+        double value;
+        const char* text;
+    };
+
+    void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+    class DoubleToTextTest : public testing::TestWithParam<TextCase> { };
+
+    TEST_P(DoubleToTextTest, WritesShortestPlainDecimal)
+    {
+        EXPECT_EQ(numberToText(GetParam().value), QString::fromUtf8(GetParam().text));
+    }
+
+    const TextCase DOUBLE_CASES[] = {
+        { "two_decimals", 25.4, "25.4" },
+        { "whole_double_has_no_point", 21.0, "21" },
+        { "tiny_value_has_no_exponent", 0.00001, "0.00001" },
+        { "large_whole_value_has_no_exponent", 123456789.0, "123456789" },
+        { "huge_value_has_no_exponent", 1e20, "100000000000000000000" },
+        { "negative", -3.5, "-3.5" },
+        { "negative_zero_reads_as_zero", -0.0, "0" },
+        { "sum_that_is_not_a_short_decimal_keeps_every_digit", 0.1 + 0.2, "0.30000000000000004" },
+        { "not_a_number_is_empty", std::numeric_limits<double>::quiet_NaN(), "" },
+        { "infinity_is_empty", std::numeric_limits<double>::infinity(), "" },
+        { "negative_infinity_is_empty", -std::numeric_limits<double>::infinity(), "" },
+    };
+
+    INSTANTIATE_TEST_SUITE_P(Double, DoubleToTextTest, testing::ValuesIn(DOUBLE_CASES),
+        [](const auto& p) { return std::string(p.param.name); });
+
+    TEST(NumberToText, FloatsUseTheirOwnPrecision)
+    {
+        EXPECT_EQ(numberToText(21.0F), u"21");
+        EXPECT_EQ(numberToText(12.7F), u"12.7");
+        EXPECT_EQ(numberToText(static_cast<float>(2835 * 0.0254)), u"72.009");
+        EXPECT_EQ(numberToText(static_cast<float>(11811 * 0.0254)), u"299.9994");
+        EXPECT_EQ(numberToText(0.00001F), u"0.00001");
+        EXPECT_EQ(numberToText(std::numeric_limits<float>::infinity()), u"");
+        // The same float widened to double would print its binary noise.
+        EXPECT_EQ(numberToText(static_cast<double>(12.7F)), u"12.699999809265137");
+    }
+
+    TEST(NumberToText, IntegersArePlainDigits)
+    {
+        EXPECT_EQ(numberToText(3000), u"3000");
+        EXPECT_EQ(numberToText(137224), u"137224");
+        EXPECT_EQ(numberToText(-5), u"-5");
+        EXPECT_EQ(numberToText(0), u"0");
+        EXPECT_EQ(numberToText(9007199254740993LL), u"9007199254740993");
+    }
+
+    // Every two-decimal value a size table can hold must print alike whether it was computed in
+    // double (the scan's centimetres) or typed into a float field (the size table), and read back.
+    TEST(NumberToText, DoubleAndFloatAgreeOnEveryTwoDecimalValueUpTo1000)
+    {
+        int mismatches = 0;
+        for (int hundredths = 1; hundredths <= 100000; ++hundredths) {
+            std::string decimal = std::to_string(hundredths / 100) + "." + (hundredths % 100 < 10 ? "0" : "")
+                + std::to_string(hundredths % 100);
+            double d = 0.0;
+            float f = 0.0F;
+            std::from_chars(decimal.data(), decimal.data() + decimal.size(), d);
+            std::from_chars(decimal.data(), decimal.data() + decimal.size(), f);
+            while (decimal.back() == '0')
+                decimal.pop_back();
+            if (decimal.back() == '.')
+                decimal.pop_back();
+            const QString expected = QString::fromStdString(decimal);
+            const QString fromDouble = numberToText(d);
+            const QString fromFloat = numberToText(f);
+            const bool agrees = fromDouble == expected && fromFloat == expected
+                && textToNumber(fromDouble) == d && static_cast<float>(textToNumber(fromFloat)) == f;
+            if (!agrees && ++mismatches <= 5) {
+                ADD_FAILURE() << decimal << ": double gives " << fromDouble.toStdString() << ", float gives "
+                              << fromFloat.toStdString();
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+
+    struct ReadCase {
+        const char* name;
+        const char* text;
+        double value;
+    };
+
+    void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+    class TextToNumberTest : public testing::TestWithParam<ReadCase> { };
+
+    TEST_P(TextToNumberTest, ReadsTheLongestLeadingDecimal)
+    {
+        EXPECT_EQ(textToNumber(QString::fromUtf8(GetParam().text)), GetParam().value);
+    }
+
+    const ReadCase READ_CASES[] = {
+        { "plain_decimal", "25.4", 25.4 },
+        { "empty_text_is_zero", "", 0.0 },
+        { "letters_are_zero", "abc", 0.0 },
+        { "unit_after_the_number_is_ignored", "12.5元", 12.5 },
+        { "spaces_around_are_skipped", "  42  ", 42.0 },
+        { "tab_before_is_skipped", "\t3", 3.0 },
+        { "negative", "-3.5", -3.5 },
+        { "explicit_plus", "+7", 7.0 },
+        { "leading_point", ".5", 0.5 },
+        { "negative_leading_point_then_text", "  -.5x", -0.5 },
+        { "trailing_point", "5.", 5.0 },
+        { "second_point_ends_the_number", "1.2.3", 1.2 },
+        { "comma_is_not_a_decimal_point_whatever_the_locale", "12,5", 12.0 },
+        { "exponent", "1e3", 1000.0 },
+        { "exponent_without_digits_is_ignored", "2e", 2.0 },
+        { "hex_prefix_reads_the_zero", "0x10", 0.0 },
+        { "sign_alone_is_zero", "-", 0.0 },
+        { "point_alone_is_zero", ".", 0.0 },
+        { "nan_word_is_zero", "nan", 0.0 },
+        { "inf_word_is_zero", "inf", 0.0 },
+        { "full_width_digits_are_not_digits", "１２", 0.0 },
+        { "sum_text_reads_back_exactly", "0.30000000000000004", 0.1 + 0.2 },
+    };
+
+    INSTANTIATE_TEST_SUITE_P(Text, TextToNumberTest, testing::ValuesIn(READ_CASES),
+        [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace cmcheck::test
