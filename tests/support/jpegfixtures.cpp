@@ -1,1 +1,173 @@
 #include "jpegfixtures.h"
+
+#include "bytebuilder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <jpeglib.h>
+
+namespace cmcheck::test {
+
+namespace {
+
+    constexpr std::uint16_t TIFF_SHORT = 3;
+    constexpr std::uint16_t TIFF_RATIONAL = 5;
+
+    struct ErrorJump {
+        jpeg_error_mgr manager; // first, so the library's pointer leads back here
+        std::jmp_buf jump;
+    };
+
+    [[noreturn]] void jumpOnError(j_common_ptr cinfo)
+    {
+        std::longjmp(reinterpret_cast<ErrorJump*>(cinfo->err)->jump, 1);
+    }
+
+    void ignoreMessage(j_common_ptr) { }
+
+    int componentCount(JpegColours colours)
+    {
+        return colours == JpegColours::Gray ? 1 : colours == JpegColours::YCbCr ? 3 : 4;
+    }
+
+    // Pixels of either a smooth gradient or noise from a fixed-seed generator.
+    std::vector<JSAMPLE> pixels(const JpegFixture& fixture)
+    {
+        const auto count = static_cast<std::size_t>(fixture.width) * static_cast<std::size_t>(fixture.height)
+            * static_cast<std::size_t>(componentCount(fixture.colours));
+        std::vector<JSAMPLE> samples(count);
+        std::uint32_t state = 12345;
+        for (std::size_t i = 0; i < count; ++i) {
+            state = state * 1664525U + 1013904223U;
+            samples[i] = static_cast<JSAMPLE>(fixture.noise ? state >> 24 : i % 251);
+        }
+        return samples;
+    }
+
+    // Runs the encoder; no object with a destructor lives in this frame, as the error path
+    // leaves it by longjmp.
+    bool encode(const JpegFixture& fixture, JSAMPLE* samples, unsigned char** out, unsigned long* outSize)
+    {
+        jpeg_compress_struct cinfo {};
+        ErrorJump error {};
+        cinfo.err = jpeg_std_error(&error.manager);
+        error.manager.error_exit = jumpOnError;
+        error.manager.output_message = ignoreMessage;
+        if (setjmp(error.jump) != 0) {
+            jpeg_destroy_compress(&cinfo);
+            return false;
+        }
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, out, outSize);
+        cinfo.image_width = static_cast<JDIMENSION>(fixture.width);
+        cinfo.image_height = static_cast<JDIMENSION>(fixture.height);
+        cinfo.input_components = componentCount(fixture.colours);
+        cinfo.in_color_space = fixture.colours == JpegColours::Gray ? JCS_GRAYSCALE
+            : fixture.colours == JpegColours::YCbCr                 ? JCS_RGB
+                                                                    : JCS_CMYK;
+        jpeg_set_defaults(&cinfo);
+        if (fixture.colours == JpegColours::Ycck)
+            jpeg_set_colorspace(&cinfo, JCS_YCCK);
+        jpeg_set_quality(&cinfo, 90, TRUE);
+        cinfo.write_JFIF_header = fixture.jfif ? TRUE : FALSE;
+        cinfo.density_unit = fixture.jfifUnit;
+        cinfo.X_density = fixture.xDensity;
+        cinfo.Y_density = fixture.yDensity;
+        jpeg_start_compress(&cinfo, TRUE);
+        for (const JpegSegment& segment : fixture.segments) {
+            jpeg_write_marker(&cinfo, segment.marker,
+                reinterpret_cast<const JOCTET*>(segment.payload.constData()),
+                static_cast<unsigned int>(segment.payload.size()));
+        }
+        const auto stride
+            = static_cast<std::size_t>(fixture.width) * static_cast<std::size_t>(cinfo.input_components);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW row = samples + stride * cinfo.next_scanline;
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        return true;
+    }
+
+} // namespace
+
+QByteArray exifBlock(const ExifFields& fields)
+{
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t type;
+        std::uint16_t shortValue;
+        ExifRational rational;
+    };
+    std::vector<Entry> entries;
+    if (fields.orientation)
+        entries.push_back({ 0x0112, TIFF_SHORT, *fields.orientation, {} });
+    if (fields.xResolution)
+        entries.push_back({ 0x011A, TIFF_RATIONAL, 0, *fields.xResolution });
+    if (fields.yResolution)
+        entries.push_back({ 0x011B, TIFF_RATIONAL, 0, *fields.yResolution });
+    if (fields.resolutionUnit)
+        entries.push_back({ 0x0128, TIFF_SHORT, *fields.resolutionUnit, {} });
+
+    ByteBuilder b;
+    const auto u16
+        = [&](std::uint16_t v) -> ByteBuilder& { return fields.bigEndian ? b.be16(v) : b.le16(v); };
+    const auto u32
+        = [&](std::uint32_t v) -> ByteBuilder& { return fields.bigEndian ? b.be32(v) : b.le32(v); };
+
+    if (fields.withPrefix)
+        b.ascii(std::string_view("Exif\0\0", 6));
+    b.ascii(fields.bigEndian ? "MM" : "II");
+    u16(42);
+    u32(8);
+    u16(static_cast<std::uint16_t>(entries.size()));
+    auto dataOffset = static_cast<std::uint32_t>(8 + 2 + 12 * entries.size() + 4);
+    for (const Entry& entry : entries) {
+        u16(entry.tag);
+        u16(entry.type);
+        u32(1);
+        if (entry.type == TIFF_SHORT) {
+            u16(entry.shortValue);
+            b.zeros(2);
+        } else {
+            u32(dataOffset);
+            dataOffset += 8;
+        }
+    }
+    u32(0);
+    for (const Entry& entry : entries) {
+        if (entry.type == TIFF_RATIONAL) {
+            u32(entry.rational.numerator);
+            u32(entry.rational.denominator);
+        }
+    }
+    return b.data();
+}
+
+JpegSegment exifSegment(const ExifFields& fields)
+{
+    ExifFields prefixed = fields;
+    prefixed.withPrefix = true;
+    return { JPEG_APP0 + 1, exifBlock(prefixed) };
+}
+
+QByteArray writeJpeg(const JpegFixture& fixture)
+{
+    std::vector<JSAMPLE> samples = pixels(fixture);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    const bool written = encode(fixture, samples.data(), &out, &outSize);
+    QByteArray bytes;
+    if (written)
+        bytes = QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
+    std::free(out);
+    if (!written)
+        throw std::runtime_error("libjpeg could not write the fixture");
+    return bytes;
+}
+
+} // namespace cmcheck::test
