@@ -9,13 +9,6 @@
 namespace cmcheck::test {
 namespace {
 
-    ProbeResult probeBytes(const QByteArray& bytes)
-    {
-        MemoryByteSource source({ reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size()) });
-        return probeSource(source);
-    }
-
     struct BmpCase {
         const char* name;
         BmpSpec spec;

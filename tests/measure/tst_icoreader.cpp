@@ -9,13 +9,6 @@
 namespace cmcheck::test {
 namespace {
 
-    ProbeResult probeBytes(const QByteArray& bytes)
-    {
-        MemoryByteSource source({ reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size()) });
-        return probeSource(source);
-    }
-
     TEST(IcoReader, FirstDirectoryEntryGivesTheSize)
     {
         EXPECT_EQ(probeBytes(makeIco(48, 32, 3)), probed(48, 32, 96.0F, 96.0F, PixelFormat::ARGB_32BPP));

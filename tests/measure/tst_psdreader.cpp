@@ -9,13 +9,6 @@
 namespace cmcheck::test {
 namespace {
 
-    ProbeResult probeBytes(const QByteArray& bytes)
-    {
-        MemoryByteSource source({ reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size()) });
-        return probeSource(source);
-    }
-
     constexpr std::uint32_t fixed(double value) { return static_cast<std::uint32_t>(value * 65536.0); }
 
     struct PsdCase {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "measure/bytesource.h"
+#include "measure/pictureprobe.h"
 #include "measure/proberesult.h"
+
+#include <QByteArray>
 
 #include <iomanip>
 #include <limits>
@@ -21,6 +25,14 @@ inline ProbeResult probed(
     std::int32_t width, std::int32_t height, float dpiX, float dpiY, std::int32_t format)
 {
     return ProbeResult { true, width, height, dpiX, dpiY, format };
+}
+
+// Probes bytes held in memory, the way a file with these bytes is probed.
+inline ProbeResult probeBytes(const QByteArray& bytes)
+{
+    MemoryByteSource source(
+        { reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()) });
+    return probeSource(source);
 }
 
 } // namespace cmcheck
