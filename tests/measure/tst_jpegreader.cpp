@@ -1,8 +1,12 @@
 #include "jpegfixtures.h"
+#include "measure/bytesource.h"
 #include "measure/formats/exifreader.h"
+#include "measure/pixelformat.h"
+#include "probeprinter.h"
 
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <span>
 #include <string>
 
@@ -13,6 +17,9 @@ namespace {
 
     using test::ExifFields;
     using test::ExifRational;
+    using test::JpegColours;
+    using test::JpegFixture;
+    using test::JpegSegment;
 
     std::span<const std::uint8_t> asBytes(const QByteArray& bytes)
     {
@@ -126,6 +133,206 @@ namespace {
                 "bad_byte_order", QByteArray("Exif\0\0XX*\0\x08\0\0\0", 14) + FULL.mid(14), false, 0 },
             DamagedExifCase { "garbage", QByteArray(300, '\xA5'), false, 0 }),
         CaseName());
+
+    // ---- JPEG files probed ----
+
+    // Resolutions computed in double and returned as float, as the probe must report them.
+    const float DPI_118_PER_CM = static_cast<float>(118 * 2.54);
+    const float DPI_72009_THOUSANDTHS = static_cast<float>(72009.0 / 1000.0);
+
+    JpegFixture jfif(
+        std::uint8_t unit, std::uint16_t x, std::uint16_t y, JpegColours colours = JpegColours::YCbCr)
+    {
+        JpegFixture fixture;
+        fixture.colours = colours;
+        fixture.jfifUnit = unit;
+        fixture.xDensity = x;
+        fixture.yDensity = y;
+        return fixture;
+    }
+
+    JpegFixture withExif(JpegFixture fixture, const ExifFields& fields)
+    {
+        fixture.segments.push_back(test::exifSegment(fields));
+        return fixture;
+    }
+
+    JpegFixture withoutJfif(JpegFixture fixture)
+    {
+        fixture.jfif = false;
+        return fixture;
+    }
+
+    JpegFixture withSegments(JpegFixture fixture, std::vector<JpegSegment> segments)
+    {
+        fixture.segments = std::move(segments);
+        return fixture;
+    }
+
+    const JpegSegment XMP { 0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41) };
+    const JpegSegment DAMAGED_EXIF { 0xE1,
+        QByteArray("Exif\0\0MM\0*\0\0\0\x08\xFF\xFF", 16) + QByteArray(40, '\xEE') };
+
+    struct JpegCase {
+        std::string name;
+        JpegFixture fixture;
+        ProbeResult expected;
+        friend void PrintTo(const JpegCase& c, std::ostream* os) { *os << c.name; }
+    };
+
+    class JpegFile : public testing::TestWithParam<JpegCase> { };
+
+    TEST_P(JpegFile, reportsSizeResolutionAndFormat)
+    {
+        EXPECT_EQ(probeBytes(test::writeJpeg(GetParam().fixture)), GetParam().expected);
+    }
+
+    constexpr auto RGB = PixelFormat::RGB_24BPP;
+
+    INSTANTIATE_TEST_SUITE_P(Resolution, JpegFile,
+        testing::Values(JpegCase { "jfif_dots_per_inch", jfif(1, 300, 300), probed(40, 20, 300, 300, RGB) },
+            JpegCase { "gray_jfif_dots_per_cm", jfif(2, 118, 118, JpegColours::Gray),
+                probed(40, 20, DPI_118_PER_CM, DPI_118_PER_CM, PixelFormat::INDEXED_8BPP) },
+            JpegCase { "jfif_dots_per_cm_unequal", jfif(2, 100, 50), probed(40, 20, 254, 127, RGB) },
+            JpegCase { "jfif_aspect_only_gives_96", jfif(0, 300, 300), probed(40, 20, 96, 96, RGB) },
+            JpegCase { "jfif_zero_density_gives_96", jfif(1, 0, 300), probed(40, 20, 96, 96, RGB) },
+            JpegCase { "no_jfif_exif_dots_per_inch",
+                withoutJfif(withExif(jfif(1, 1, 1), { R300, R300, 2, {} })), probed(40, 20, 300, 300, RGB) },
+            JpegCase { "jfif_wins_over_exif", withExif(jfif(1, 72, 72), { R300, R300, 2, {} }),
+                probed(40, 20, 72, 72, RGB) },
+            JpegCase { "jfif_aspect_only_falls_to_exif_cm",
+                withExif(jfif(0, 1, 1), { ExifRational { 118, 1 }, ExifRational { 118, 1 }, 3, {} }),
+                probed(40, 20, DPI_118_PER_CM, DPI_118_PER_CM, RGB) },
+            JpegCase { "jfif_zero_density_falls_to_exif", withExif(jfif(1, 0, 0), { R300, R300, 2, {} }),
+                probed(40, 20, 300, 300, RGB) },
+            JpegCase { "exif_without_unit_as_stored",
+                withoutJfif(withExif(
+                    jfif(0, 1, 1), { ExifRational { 72009, 1000 }, ExifRational { 72009, 1000 }, {}, {} })),
+                probed(40, 20, DPI_72009_THOUSANDTHS, DPI_72009_THOUSANDTHS, RGB) },
+            JpegCase { "exif_zero_resolution_gives_96",
+                withoutJfif(withExif(jfif(0, 1, 1), { ExifRational { 0, 1 }, R300, 2, {} })),
+                probed(40, 20, 96, 96, RGB) },
+            JpegCase { "nothing_stored_gives_96", withoutJfif(jfif(0, 1, 1)), probed(40, 20, 96, 96, RGB) },
+            JpegCase { "exif_after_an_xmp_segment",
+                withSegments(jfif(0, 1, 1), { XMP, test::exifSegment({ R300, R300, 2, {} }) }),
+                probed(40, 20, 300, 300, RGB) },
+            JpegCase { "first_exif_segment_counts",
+                withSegments(jfif(0, 1, 1),
+                    { test::exifSegment({ R300, R300, 2, {} }),
+                        test::exifSegment({ ExifRational { 72, 1 }, ExifRational { 72, 1 }, 2, 6 }) }),
+                probed(40, 20, 300, 300, RGB) },
+            JpegCase { "damaged_exif_falls_back_to_96",
+                withSegments(withoutJfif(jfif(0, 1, 1)), { DAMAGED_EXIF }), probed(40, 20, 96, 96, RGB) }),
+        CaseName());
+
+    INSTANTIATE_TEST_SUITE_P(Orientation, JpegFile,
+        testing::Values(JpegCase { "six_swaps_size_and_jfif_resolution",
+                            withExif(jfif(1, 300, 150), { {}, {}, {}, 6 }), probed(20, 40, 150, 300, RGB) },
+            JpegCase { "eight_swaps_size_and_exif_resolution",
+                withoutJfif(withExif(jfif(0, 1, 1), { R300, ExifRational { 150, 1 }, 2, 8, true })),
+                probed(20, 40, 150, 300, RGB) },
+            JpegCase {
+                "five_swaps", withExif(jfif(1, 300, 150), { {}, {}, {}, 5 }), probed(20, 40, 150, 300, RGB) },
+            JpegCase { "three_keeps", withExif(jfif(1, 300, 150), { {}, {}, {}, 3 }),
+                probed(40, 20, 300, 150, RGB) },
+            JpegCase { "six_in_damaged_exif_is_not_seen", withSegments(jfif(1, 300, 150), { DAMAGED_EXIF }),
+                probed(40, 20, 300, 150, RGB) }),
+        CaseName());
+
+    INSTANTIATE_TEST_SUITE_P(PixelFormat, JpegFile,
+        testing::Values(JpegCase { "one_component", jfif(1, 72, 72, JpegColours::Gray),
+                            probed(40, 20, 72, 72, PixelFormat::INDEXED_8BPP) },
+            JpegCase { "three_components", jfif(1, 72, 72, JpegColours::YCbCr), probed(40, 20, 72, 72, RGB) },
+            JpegCase { "four_components_cmyk", jfif(1, 72, 72, JpegColours::Cmyk),
+                probed(40, 20, 72, 72, PixelFormat::CMYK_32BPP) },
+            JpegCase { "four_components_ycck", jfif(1, 72, 72, JpegColours::Ycck),
+                probed(40, 20, 72, 72, PixelFormat::CMYK_32BPP) }),
+        CaseName());
+
+    // ---- Cut, padded and hostile files ----
+
+    qsizetype markerOffset(const QByteArray& bytes, char marker)
+    {
+        const qsizetype at = bytes.indexOf(QByteArray(1, '\xFF').append(marker));
+        EXPECT_GT(at, 0) << "marker not in the fixture";
+        return at;
+    }
+
+    JpegFixture noisy(JpegFixture fixture, int width, int height)
+    {
+        fixture.width = width;
+        fixture.height = height;
+        fixture.noise = true;
+        return fixture;
+    }
+
+    TEST(JpegCut, insideTheScanDataStillReportsTheHeader)
+    {
+        const QByteArray whole
+            = test::writeJpeg(noisy(withExif(jfif(1, 300, 150), { {}, {}, {}, 6 }), 64, 48));
+        const qsizetype cut = markerOffset(whole, '\xDA') + 100;
+        ASSERT_LT(cut, whole.size() - 100);
+        EXPECT_EQ(probeBytes(whole.left(cut)), probed(48, 64, 150, 300, RGB));
+    }
+
+    struct CutCase {
+        std::string name;
+        char marker; // the cut falls a few bytes after this marker
+        friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+    };
+
+    class JpegCutInHeader : public testing::TestWithParam<CutCase> { };
+
+    TEST_P(JpegCutInHeader, isNotAPicture)
+    {
+        const QByteArray whole = test::writeJpeg(withExif(jfif(1, 300, 300), { R300, R300, 2, 6 }));
+        EXPECT_EQ(probeBytes(whole.left(markerOffset(whole, GetParam().marker) + 6)), ProbeResult {});
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, JpegCutInHeader,
+        testing::Values(CutCase { "inside_the_exif_segment", '\xE1' },
+            CutCase { "inside_the_quantisation_tables", '\xDB' },
+            CutCase { "inside_the_frame_header", '\xC0' }),
+        CaseName());
+
+    TEST(JpegLargeHeader, skipsSegmentsWithoutReadingThem)
+    {
+        // An ICC-sized APP2 puts the frame header about 60 KB in; megabytes of scan data follow.
+        JpegFixture fixture = noisy(jfif(1, 300, 300), 1600, 1200);
+        fixture.segments
+            = { test::exifSegment({ R300, R300, 2, {} }), JpegSegment { 0xE2, QByteArray(60000, 'i') } };
+        const QByteArray bytes = test::writeJpeg(fixture);
+        ASSERT_GT(markerOffset(bytes, '\xC0'), 60000);
+        ASSERT_GT(bytes.size(), 1'000'000);
+
+        MemoryByteSource source(asBytes(bytes));
+        EXPECT_EQ(probeSource(source), probed(1600, 1200, 300, 300, RGB));
+        EXPECT_LT(source.bytesRead(), 60000) << "the APP2 segment was read, not skipped";
+    }
+
+    TEST(JpegHostile, fillBytesAfterTheStartAreGivenUpBeforeTheEnd)
+    {
+        QByteArray bytes(40 * 1024 * 1024, '\0');
+        bytes[0] = '\xFF';
+        bytes[1] = '\xD8';
+        bytes[2] = '\xFF';
+        MemoryByteSource source(asBytes(bytes));
+        EXPECT_EQ(probeSource(source), ProbeResult {});
+        EXPECT_LT(source.highestOffsetRead(), bytes.size());
+    }
+
+    class JpegGarbage : public testing::TestWithParam<unsigned> { };
+
+    TEST_P(JpegGarbage, afterTheSignatureIsNotAPicture)
+    {
+        std::mt19937 random(GetParam());
+        QByteArray bytes("\xFF\xD8\xFF", 3);
+        for (int i = 0; i < 4096; ++i)
+            bytes.append(static_cast<char>(random() & 0xFF));
+        EXPECT_EQ(probeBytes(bytes), ProbeResult {});
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Seeds, JpegGarbage, testing::Values(1U, 2U, 3U, 4U, 5U));
 
 } // namespace
 } // namespace cmcheck

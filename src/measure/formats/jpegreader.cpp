@@ -1,17 +1,251 @@
+#include "../bytesource.h"
+#include "../pixelformat.h"
+#include "byteorder.h"
+#include "exifreader.h"
 #include "formatreader.h"
+#include "resolution.h"
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <jerror.h>
+#include <jpeglib.h>
 
 namespace cmcheck {
 
+namespace {
+
+    // Bytes fetched per refill: the markers before the frame header are small, except the
+    // segments that are skipped without being read.
+    constexpr std::size_t CHUNK_BYTES = 8 * 1024;
+    // A header that needs more than this (a file of fill bytes, thousands of segments) is
+    // not a picture worth reading further.
+    constexpr std::int64_t MAX_FETCHED_BYTES = 16 * 1024 * 1024;
+    constexpr std::size_t MAX_SEGMENT_BYTES = 65533;
+    constexpr std::array<std::uint8_t, 6> EXIF_PREFIX { 'E', 'x', 'i', 'f', 0, 0 };
+
+    // The source manager, with the byte source it reads and the EXIF segment it kept.
+    // Plain data only: libjpeg leaves its calls by longjmp.
+    struct JpegInput {
+        jpeg_source_mgr manager; // first, so libjpeg's pointer leads back here
+        ByteSource* bytes;
+        std::int64_t offset; // of the next byte to fetch
+        std::int64_t fetched;
+        std::size_t exifSize; // 0 until an APP1 starting with "Exif\0\0" has been kept
+        std::array<JOCTET, CHUNK_BYTES> buffer;
+        std::array<JOCTET, MAX_SEGMENT_BYTES> exif;
+    };
+
+    struct JpegErrors {
+        jpeg_error_mgr manager; // first, so libjpeg's pointer leads back here
+        std::jmp_buf jump;
+    };
+
+    // What the header says, copied out before the decompressor is destroyed.
+    struct JpegHeader {
+        int width;
+        int height;
+        int components;
+        bool sawJfif;
+        int jfifUnit;
+        int xDensity;
+        int yDensity;
+    };
+
+    JpegInput& inputOf(j_decompress_ptr cinfo) { return *reinterpret_cast<JpegInput*>(cinfo->src); }
+
+    [[noreturn]] void fail(j_decompress_ptr cinfo, J_MESSAGE_CODE code)
+    {
+        cinfo->err->msg_code = code;
+        cinfo->err->error_exit(reinterpret_cast<j_common_ptr>(cinfo));
+        std::abort(); // error_exit never returns
+    }
+
+    [[noreturn]] void jumpOut(j_common_ptr cinfo)
+    {
+        std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+    }
+
+    // Damaged files raise warnings by the dozen; the probe reports nothing of them.
+    void silence(j_common_ptr) { }
+
+    void initSource(j_decompress_ptr) { }
+
+    void termSource(j_decompress_ptr) { }
+
+    boolean fillInputBuffer(j_decompress_ptr cinfo)
+    {
+        JpegInput& input = inputOf(cinfo);
+        if (input.fetched >= MAX_FETCHED_BYTES)
+            fail(cinfo, JERR_INPUT_EOF);
+        const std::size_t got = input.bytes->readAt(input.offset, input.buffer);
+        // The header ends at the start of the scan: running out before it is a failure.
+        if (got == 0)
+            fail(cinfo, JERR_INPUT_EOF);
+        input.offset += static_cast<std::int64_t>(got);
+        input.fetched += static_cast<std::int64_t>(got);
+        input.manager.next_input_byte = input.buffer.data();
+        input.manager.bytes_in_buffer = got;
+        return TRUE;
+    }
+
+    // Skipped segments (ICC profiles, thumbnails, maker data) are stepped over unread.
+    void skipInputData(j_decompress_ptr cinfo, long count)
+    {
+        if (count <= 0)
+            return;
+        JpegInput& input = inputOf(cinfo);
+        const auto skip = static_cast<std::size_t>(count);
+        if (skip <= input.manager.bytes_in_buffer) {
+            input.manager.next_input_byte += skip;
+            input.manager.bytes_in_buffer -= skip;
+            return;
+        }
+        input.offset += static_cast<std::int64_t>(skip - input.manager.bytes_in_buffer);
+        input.manager.next_input_byte = input.buffer.data();
+        input.manager.bytes_in_buffer = 0;
+    }
+
+    void readBytes(j_decompress_ptr cinfo, JOCTET* out, std::size_t count)
+    {
+        jpeg_source_mgr& manager = *cinfo->src;
+        while (count > 0) {
+            if (manager.bytes_in_buffer == 0)
+                manager.fill_input_buffer(cinfo);
+            const std::size_t piece = std::min(count, manager.bytes_in_buffer);
+            std::memcpy(out, manager.next_input_byte, piece);
+            manager.next_input_byte += piece;
+            manager.bytes_in_buffer -= piece;
+            out += piece;
+            count -= piece;
+        }
+    }
+
+    // APP1: keeps the first segment that carries EXIF and steps over the rest (XMP can
+    // fill many segments).
+    boolean readApp1(j_decompress_ptr cinfo)
+    {
+        JpegInput& input = inputOf(cinfo);
+        std::array<JOCTET, 2> lengthBytes {};
+        readBytes(cinfo, lengthBytes.data(), lengthBytes.size());
+        const std::uint16_t length = be16(lengthBytes, 0);
+        if (length < 2)
+            fail(cinfo, JERR_BAD_LENGTH);
+        std::size_t remaining = length - 2U;
+        if (input.exifSize == 0 && remaining > EXIF_PREFIX.size()) {
+            readBytes(cinfo, input.exif.data(), EXIF_PREFIX.size());
+            if (startsWith(input.exif, EXIF_PREFIX)) {
+                readBytes(cinfo, input.exif.data() + EXIF_PREFIX.size(), remaining - EXIF_PREFIX.size());
+                input.exifSize = remaining;
+                return TRUE;
+            }
+            remaining -= EXIF_PREFIX.size();
+        }
+        cinfo->src->skip_input_data(cinfo, static_cast<long>(remaining));
+        return TRUE;
+    }
+
+    // Reads the markers up to the start of the scan. No object with a destructor lives in
+    // this frame, as libjpeg leaves it by longjmp on any error.
+    bool readHeader(JpegInput& input, JpegHeader& header)
+    {
+        jpeg_decompress_struct cinfo {};
+        JpegErrors errors {};
+        cinfo.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = jumpOut;
+        errors.manager.output_message = silence;
+        if (setjmp(errors.jump) != 0) {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        jpeg_create_decompress(&cinfo);
+        input.manager.init_source = initSource;
+        input.manager.fill_input_buffer = fillInputBuffer;
+        input.manager.skip_input_data = skipInputData;
+        input.manager.resync_to_restart = jpeg_resync_to_restart;
+        input.manager.term_source = termSource;
+        cinfo.src = &input.manager;
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, readApp1);
+
+        const bool read = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
+        if (read) {
+            header.width = static_cast<int>(cinfo.image_width);
+            header.height = static_cast<int>(cinfo.image_height);
+            header.components = cinfo.num_components;
+            header.sawJfif = cinfo.saw_JFIF_marker != FALSE;
+            header.jfifUnit = cinfo.density_unit;
+            header.xDensity = cinfo.X_density;
+            header.yDensity = cinfo.Y_density;
+        }
+        jpeg_destroy_decompress(&cinfo);
+        return read;
+    }
+
+    std::int32_t pixelFormatFor(int components)
+    {
+        switch (components) {
+        case 1:
+            return PixelFormat::INDEXED_8BPP;
+        case 3:
+            return PixelFormat::RGB_24BPP;
+        case 4: // CMYK or YCCK
+            return PixelFormat::CMYK_32BPP;
+        default:
+            return 0;
+        }
+    }
+
+} // namespace
+
 bool isJpeg(std::span<const std::uint8_t> head)
 {
-    (void)head;
-    return false;
+    static constexpr std::array<std::uint8_t, 3> SOI { 0xFF, 0xD8, 0xFF };
+    return startsWith(head, SOI);
 }
 
 ProbeResult readJpeg(ByteSource& source)
 {
-    (void)source;
-    return {};
+    // On the heap: the kept EXIF segment alone may take 64 KiB.
+    const auto input = std::make_unique_for_overwrite<JpegInput>();
+    input->manager = {};
+    input->bytes = &source;
+    input->offset = 0;
+    input->fetched = 0;
+    input->exifSize = 0;
+
+    JpegHeader header {};
+    if (!readHeader(*input, header))
+        return {};
+    const std::int32_t pixelFormat = pixelFormatFor(header.components);
+    if (pixelFormat == 0 || header.width <= 0 || header.height <= 0)
+        return {};
+
+    ProbeResult result;
+    result.ok = true;
+    result.widthPx = header.width;
+    result.heightPx = header.height;
+    result.pixelFormat = pixelFormat;
+
+    const ExifFacts exif
+        = input->exifSize > 0 ? readExif({ input->exif.data(), input->exifSize }) : ExifFacts {};
+    const bool jfifDensities = header.sawJfif && (header.jfifUnit == 1 || header.jfifUnit == 2)
+        && header.xDensity > 0 && header.yDensity > 0;
+    if (jfifDensities) {
+        const double scale = header.jfifUnit == 2 ? CM_PER_INCH_EXACT : 1.0;
+        setResolution(result, header.xDensity * scale, header.yDensity * scale);
+    } else if (exif.hasResolution) {
+        setResolution(result, exif.dpiX, exif.dpiY);
+    } else {
+        result.dpiX = DEFAULT_DPI;
+        result.dpiY = DEFAULT_DPI;
+    }
+    applyOrientation(result, exif.orientation);
+    return result;
 }
 
 } // namespace cmcheck
