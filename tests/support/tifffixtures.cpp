@@ -1,1 +1,228 @@
 #include "tifffixtures.h"
+
+#include "bytebuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <tiffio.h>
+
+namespace cmcheck::test {
+
+namespace {
+
+    // Appends integers in the chosen byte order.
+    class OrderedBuilder {
+    public:
+        explicit OrderedBuilder(bool bigEndian)
+            : m_bigEndian(bigEndian)
+        {
+        }
+
+        OrderedBuilder& u16(std::uint16_t v)
+        {
+            m_bigEndian ? m_bytes.be16(v) : m_bytes.le16(v);
+            return *this;
+        }
+        OrderedBuilder& u32(std::uint32_t v)
+        {
+            m_bigEndian ? m_bytes.be32(v) : m_bytes.le32(v);
+            return *this;
+        }
+        OrderedBuilder& u64(std::uint64_t v)
+        {
+            if (m_bigEndian)
+                m_bytes.be64(v);
+            else
+                m_bytes.le32(static_cast<std::uint32_t>(v)).le32(static_cast<std::uint32_t>(v >> 32));
+            return *this;
+        }
+        OrderedBuilder& raw(const QByteArray& bytes)
+        {
+            m_bytes.bytes(bytes);
+            return *this;
+        }
+        OrderedBuilder& zeros(qsizetype count)
+        {
+            m_bytes.zeros(count);
+            return *this;
+        }
+        [[nodiscard]] const QByteArray& data() const { return m_bytes.data(); }
+
+    private:
+        bool m_bigEndian;
+        ByteBuilder m_bytes;
+    };
+
+    [[nodiscard]] QByteArray fieldValueBytes(const TiffField& field, bool bigEndian)
+    {
+        OrderedBuilder value(bigEndian);
+        for (const std::uint32_t v : field.values) {
+            if (field.type == TiffType::SHORT)
+                value.u16(static_cast<std::uint16_t>(v));
+            else
+                value.u32(v);
+        }
+        return value.data();
+    }
+
+    [[nodiscard]] std::uint64_t storedCount(const TiffField& field)
+    {
+        if (field.count)
+            return *field.count;
+        return field.type == TiffType::RATIONAL ? field.values.size() / 2 : field.values.size();
+    }
+
+} // namespace
+
+TiffField shortField(std::uint16_t tag, std::uint16_t value)
+{
+    return { tag, TiffType::SHORT, { value }, {} };
+}
+
+TiffField longField(std::uint16_t tag, std::uint32_t value) { return { tag, TiffType::LONG, { value }, {} }; }
+
+TiffField rationalField(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator)
+{
+    return { tag, TiffType::RATIONAL, { numerator, denominator }, {} };
+}
+
+std::uint32_t handMadePixelOffset(const HandMadeTiff& tiff) { return tiff.bigTiff ? 16 : 8; }
+
+QByteArray handMadeTiff(const HandMadeTiff& tiff)
+{
+    const std::uint64_t headerSize = handMadePixelOffset(tiff);
+    const std::uint64_t directory = headerSize + static_cast<std::uint64_t>(tiff.pixelBytes);
+    const std::uint64_t countSize = tiff.bigTiff ? 8 : 2;
+    const std::uint64_t entrySize = tiff.bigTiff ? 20 : 12;
+    const std::uint64_t inlineSize = tiff.bigTiff ? 8 : 4;
+    const std::uint64_t dataStart = directory + countSize + tiff.fields.size() * entrySize + inlineSize;
+
+    OrderedBuilder out(tiff.bigEndian);
+    out.raw(tiff.bigEndian ? "MM" : "II");
+    if (tiff.bigTiff)
+        out.u16(43).u16(8).u16(0).u64(directory);
+    else
+        out.u16(42).u32(static_cast<std::uint32_t>(directory));
+    out.zeros(tiff.pixelBytes);
+
+    QByteArray dataArea;
+    tiff.bigTiff ? out.u64(tiff.fields.size()) : out.u16(static_cast<std::uint16_t>(tiff.fields.size()));
+    for (const TiffField& field : tiff.fields) {
+        out.u16(field.tag).u16(field.type);
+        tiff.bigTiff ? out.u64(storedCount(field)) : out.u32(static_cast<std::uint32_t>(storedCount(field)));
+        QByteArray value = fieldValueBytes(field, tiff.bigEndian);
+        if (static_cast<std::uint64_t>(value.size()) <= inlineSize) {
+            value.append(static_cast<qsizetype>(inlineSize) - value.size(), '\0');
+            out.raw(value);
+        } else {
+            const std::uint64_t at = dataStart + static_cast<std::uint64_t>(dataArea.size());
+            tiff.bigTiff ? out.u64(at) : out.u32(static_cast<std::uint32_t>(at));
+            dataArea.append(value);
+            if (dataArea.size() % 2 != 0)
+                dataArea.append('\0');
+        }
+    }
+    tiff.bigTiff ? out.u64(tiff.nextDirectory) : out.u32(static_cast<std::uint32_t>(tiff.nextDirectory));
+    out.raw(dataArea);
+    return out.data();
+}
+
+std::vector<TiffField> imageFields(std::uint32_t width, std::uint32_t height, std::uint16_t photometric,
+    std::uint16_t bitsPerSample, std::uint16_t samplesPerPixel, std::uint32_t pixelOffset)
+{
+    const std::uint32_t rowBytes = (width * bitsPerSample * samplesPerPixel + 7) / 8;
+    TiffField bits { TiffTag::BITS_PER_SAMPLE, TiffType::SHORT, {}, {} };
+    bits.values.assign(samplesPerPixel, bitsPerSample);
+    return {
+        longField(TiffTag::IMAGE_WIDTH, width),
+        longField(TiffTag::IMAGE_LENGTH, height),
+        bits,
+        shortField(TiffTag::PHOTOMETRIC, photometric),
+        longField(TiffTag::STRIP_OFFSETS, pixelOffset),
+        shortField(TiffTag::SAMPLES_PER_PIXEL, samplesPerPixel),
+        longField(TiffTag::ROWS_PER_STRIP, height),
+        longField(TiffTag::STRIP_BYTE_COUNTS, rowBytes * height),
+    };
+}
+
+QByteArray exifBlock(const ExifContent& content)
+{
+    HandMadeTiff tiff;
+    tiff.bigEndian = content.bigEndian;
+    if (content.orientation)
+        tiff.fields.push_back(shortField(TiffTag::ORIENTATION, *content.orientation));
+    if (content.xResolution)
+        tiff.fields.push_back(
+            rationalField(TiffTag::X_RESOLUTION, content.xResolution->first, content.xResolution->second));
+    if (content.yResolution)
+        tiff.fields.push_back(
+            rationalField(TiffTag::Y_RESOLUTION, content.yResolution->first, content.yResolution->second));
+    if (content.resolutionUnit)
+        tiff.fields.push_back(shortField(TiffTag::RESOLUTION_UNIT, *content.resolutionUnit));
+    const QByteArray block = handMadeTiff(tiff);
+    return content.exifMarker ? QByteArray("Exif\0\0", 6) + block : block;
+}
+
+QByteArray tiffPicture(const TiffPicture& picture)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw std::runtime_error("no temporary directory for a TIFF fixture");
+    const QString path = dir.filePath(QStringLiteral("picture.tif"));
+    std::string mode = "w";
+    if (picture.bigEndian)
+        mode += 'b';
+    if (picture.bigTiff)
+        mode += '8';
+    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), mode.c_str());
+    if (tiff == nullptr)
+        throw std::runtime_error("libtiff cannot write " + path.toStdString());
+
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, picture.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, picture.height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, picture.samplesPerPixel);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, picture.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, picture.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, picture.height);
+    if (picture.alphaSamples > 0) {
+        const std::vector<std::uint16_t> kinds(picture.alphaSamples, EXTRASAMPLE_UNASSALPHA);
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, picture.alphaSamples, kinds.data());
+    }
+    if (picture.photometric == Photometric::SEPARATED)
+        TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+    std::vector<std::uint16_t> colourMap;
+    if (picture.photometric == Photometric::PALETTE) {
+        const std::size_t entries = std::size_t { 1 } << picture.bitsPerSample;
+        colourMap.assign(entries, 0);
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, colourMap.data(), colourMap.data(), colourMap.data());
+    }
+    if (picture.xResolution)
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<double>(*picture.xResolution));
+    if (picture.yResolution)
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<double>(*picture.yResolution));
+    if (picture.resolutionUnit)
+        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, *picture.resolutionUnit);
+    if (picture.orientation)
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, *picture.orientation);
+
+    const tmsize_t stripBytes = TIFFVStripSize(tiff, picture.height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stripBytes), 0);
+    const bool written = TIFFWriteEncodedStrip(tiff, 0, pixels.data(), stripBytes) == stripBytes;
+    TIFFClose(tiff);
+    if (!written)
+        throw std::runtime_error("libtiff did not write the strip of " + path.toStdString());
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read back " + path.toStdString());
+    return file.readAll();
+}
+
+} // namespace cmcheck::test
