@@ -1,0 +1,50 @@
+// Writes the fuzz target's seed corpus: one small file per format and layout, from the same
+// fixture writers the tests use. Usage: make_seeds DIR
+#include "bmpfixtures.h"
+#include "bytebuilder.h"
+#include "icofixtures.h"
+#include "jpegfixtures.h"
+#include "psdfixtures.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+using namespace cmcheck::test;
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds DIR\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(dir);
+
+    std::vector<std::pair<QString, QByteArray>> seeds;
+    seeds.emplace_back("bmp-24", makeBmp({ 8, 4, 24, 0, 11811, 11811, 40 }));
+    seeds.emplace_back("bmp-1-v5", makeBmp({ 8, -4, 1, 0, 3780, 1890, 124 }));
+    seeds.emplace_back("bmp-rle8", makeBmp({ 8, 4, 8, 1, 0, 0, 40 }));
+    seeds.emplace_back("bmp-core", makeBmp({ 8, 4, 8, 0, 0, 0, 12 }));
+    seeds.emplace_back("ico", makeIco(0, 16, 2));
+    seeds.emplace_back("psd-rgb", makePsd({ 1, 3, 8, 4, 8, 3, 300 << 16, 300 << 16, true }));
+    seeds.emplace_back("psb-cmyk", makePsd({ 2, 4, 8, 4, 16, 4, 72 << 16, 72 << 16, false }));
+
+    JpegFixture jpeg;
+    jpeg.width = 8;
+    jpeg.height = 4;
+    seeds.emplace_back("jpeg-jfif", writeJpeg(jpeg));
+    jpeg.jfif = false;
+    jpeg.segments = { exifSegment({ ExifRational { 300, 1 }, ExifRational { 300, 1 }, 2, 6, false, true }) };
+    seeds.emplace_back("jpeg-exif-le", writeJpeg(jpeg));
+    jpeg.segments = { exifSegment({ ExifRational { 118, 1 }, ExifRational { 59, 1 }, 3, 8, true, true }) };
+    jpeg.colours = JpegColours::Cmyk;
+    seeds.emplace_back("jpeg-exif-be-cmyk", writeJpeg(jpeg));
+
+    for (const auto& [name, bytes] : seeds)
+        writeFixture(dir, name, bytes);
+    std::printf("wrote %zu seeds to %s\n", seeds.size(), argv[1]);
+    return 0;
+}
