@@ -9,7 +9,9 @@ namespace {
     const char* const USAGE = "usage: cmcheck-cli <command> [arguments]\n"
                               "\n"
                               "commands:\n"
-                              "  probe FILE...   pixel size, resolution and pixel format of each file\n";
+                              "  probe FILE...   pixel size, resolution and pixel format of each file\n"
+                              "  scan DIR [--format tsv|csv|json]\n"
+                              "                  every file below DIR with its print size, in scan order\n";
 
 } // namespace
 
@@ -23,6 +25,8 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
     const QStringList rest = args.mid(1);
     if (command == u"probe")
         return runProbeCommand(rest, out, err);
+    if (command == u"scan")
+        return runScanCommand(rest, out, err);
     err << "cmcheck-cli: unknown command '" << command << "'\n\n" << USAGE;
     return EXIT_USAGE;
 }

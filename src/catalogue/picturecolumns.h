@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringView>
+
+#include <array>
+
+namespace cmcheck::PictureColumn {
+
+// The twelve columns of the picture list, in order.
+inline constexpr int NAME = 0;
+inline constexpr int WIDTH_PX = 1;
+inline constexpr int HEIGHT_PX = 2;
+inline constexpr int WIDTH_CM = 3;
+inline constexpr int HEIGHT_CM = 4;
+inline constexpr int PIXELS_PER_CM = 5;
+inline constexpr int PIXEL_FORMAT = 6;
+inline constexpr int DPI_X = 7;
+inline constexpr int DPI_Y = 8;
+inline constexpr int PATH = 9;
+inline constexpr int SIZE_NAME = 10;
+inline constexpr int COST = 11;
+inline constexpr int COUNT = 12;
+
+// Header captions, as the list shows them and the exports write them.
+inline constexpr std::array<QStringView, COUNT> CAPTIONS { u"图片名称", u"宽PX", u"高PX", u"宽CM", u"高CM",
+    u"像素/厘米", u"像素格式", u"像素/英寸", u"垂直分辨率", u"图片路径", u"对应尺寸名称", u"成本" };
+
+// Machine-readable names of the same columns (JSON keys).
+inline constexpr std::array<const char*, COUNT> KEYS { "name", "widthPx", "heightPx", "widthCm", "heightCm",
+    "pixelsPerCm", "pixelFormat", "dpiX", "dpiY", "path", "sizeName", "cost" };
+
+} // namespace cmcheck::PictureColumn

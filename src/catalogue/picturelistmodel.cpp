@@ -1,0 +1,135 @@
+#include "picturelistmodel.h"
+
+namespace cmcheck {
+
+PictureListModel::PictureListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int PictureListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int PictureListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : PictureColumn::COUNT;
+}
+
+QVariant PictureListModel::data(const QModelIndex& index, int role) const
+{
+    if (!isCell(index))
+        return {};
+    const PictureRow& picture = m_rows[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return picture.cell(index.column());
+    if (role == Qt::CheckStateRole && index.column() == PictureColumn::NAME)
+        return picture.isTicked() ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!isCell(index))
+        return false;
+    if (role == Qt::EditRole) {
+        setCell(index.row(), index.column(), value.toString());
+        return true;
+    }
+    if (role == Qt::CheckStateRole && index.column() == PictureColumn::NAME) {
+        setTicked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags PictureListModel::flags(const QModelIndex& index) const
+{
+    if (!isCell(index))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result
+        = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+    if (index.column() == PictureColumn::NAME)
+        result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < PictureColumn::COUNT)
+        return PictureColumn::CAPTIONS[static_cast<std::size_t>(section)].toString();
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void PictureListModel::clear()
+{
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    endResetModel();
+}
+
+int PictureListModel::appendRow()
+{
+    const int index = rowCount();
+    beginInsertRows({}, index, index);
+    m_rows.emplace_back();
+    endInsertRows();
+    return index;
+}
+
+void PictureListModel::appendRows(std::vector<PictureRow> rows)
+{
+    if (rows.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    if (m_rows.empty())
+        m_rows = std::move(rows);
+    else
+        m_rows.insert(
+            m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+}
+
+bool PictureListModel::hasRow(int row) const { return row >= 0 && row < rowCount(); }
+
+bool PictureListModel::isCell(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && !index.parent().isValid() && hasRow(index.row())
+        && index.column() >= 0 && index.column() < PictureColumn::COUNT;
+}
+
+const PictureRow& PictureListModel::row(int row) const
+{
+    static const PictureRow EMPTY;
+    return hasRow(row) ? m_rows[static_cast<std::size_t>(row)] : EMPTY;
+}
+
+QString PictureListModel::cell(int row, int column) const { return this->row(row).cell(column); }
+
+void PictureListModel::setCell(int row, int column, const QString& text)
+{
+    if (!hasRow(row) || column < 0 || column >= PictureColumn::COUNT)
+        return;
+    m_rows[static_cast<std::size_t>(row)].setCell(column, text);
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed, { Qt::DisplayRole, Qt::EditRole });
+}
+
+bool PictureListModel::isTicked(int row) const { return this->row(row).isTicked(); }
+
+void PictureListModel::setTicked(int row, bool ticked)
+{
+    if (!hasRow(row))
+        return;
+    m_rows[static_cast<std::size_t>(row)].setTicked(ticked);
+    const QModelIndex changed = index(row, PictureColumn::NAME);
+    emit dataChanged(changed, changed, { Qt::CheckStateRole });
+}
+
+} // namespace cmcheck

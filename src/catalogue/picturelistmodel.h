@@ -1,0 +1,48 @@
+#pragma once
+
+#include "picturerow.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+namespace cmcheck {
+
+// The main picture list: PictureRow cells as text, the tick as the first column's check box.
+// Rows and columns count from 0; a row or column outside the list reads as empty and ignores
+// writes. Which row is current is the view's business.
+class PictureListModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit PictureListModel(QObject* parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+    [[nodiscard]] QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Deletes every row.
+    void clear();
+    // Appends an empty, unticked row and returns its index.
+    int appendRow();
+    // Appends many rows with one notification (a whole scan at once).
+    void appendRows(std::vector<PictureRow> rows);
+
+    [[nodiscard]] const PictureRow& row(int row) const;
+    [[nodiscard]] QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    [[nodiscard]] bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+
+private:
+    [[nodiscard]] bool hasRow(int row) const;
+    [[nodiscard]] bool isCell(const QModelIndex& index) const;
+
+    std::vector<PictureRow> m_rows;
+};
+
+} // namespace cmcheck

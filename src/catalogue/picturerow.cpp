@@ -1,0 +1,65 @@
+#include "picturerow.h"
+
+#include "measure/numbertext.h"
+#include "measure/sizearithmetic.h"
+
+#include <cmath>
+#include <limits>
+
+namespace cmcheck {
+
+PictureRow PictureRow::fromProbe(QStringView name, QStringView path, const ProbeResult& probe)
+{
+    // Cells are written left to right, so each one is appended to the buffer.
+    PictureRow row;
+    row.setCell(PictureColumn::NAME, name);
+    if (probe.ok) {
+        const double widthCm = centimetres(probe.widthPx, probe.dpiX);
+        const double heightCm = centimetres(probe.heightPx, probe.dpiY);
+        row.setCell(PictureColumn::WIDTH_PX, numberToText(probe.widthPx));
+        row.setCell(PictureColumn::HEIGHT_PX, numberToText(probe.heightPx));
+        row.setCell(PictureColumn::WIDTH_CM, numberToText(widthCm));
+        row.setCell(PictureColumn::HEIGHT_CM, numberToText(heightCm));
+        // No width in cm, no pixels per cm (rather than the 0 that dividing by infinity gives).
+        const double perCm = std::isfinite(widthCm) ? pixelsPerCentimetre(probe.widthPx, widthCm)
+                                                    : std::numeric_limits<double>::quiet_NaN();
+        row.setCell(PictureColumn::PIXELS_PER_CM, numberToText(perCm));
+        row.setCell(PictureColumn::PIXEL_FORMAT, numberToText(probe.pixelFormat));
+        row.setCell(PictureColumn::DPI_X, numberToText(probe.dpiX));
+        row.setCell(PictureColumn::DPI_Y, numberToText(probe.dpiY));
+    }
+    row.setCell(PictureColumn::PATH, path);
+    return row;
+}
+
+std::size_t PictureRow::cellStart(int column) const
+{
+    return column == 0 ? 0 : m_ends[static_cast<std::size_t>(column - 1)];
+}
+
+QString PictureRow::cell(int column) const
+{
+    if (column < 0 || column >= PictureColumn::COUNT)
+        return {};
+    const std::size_t start = cellStart(column);
+    const std::size_t end = m_ends[static_cast<std::size_t>(column)];
+    return QString::fromUtf8(m_text.data() + start, static_cast<qsizetype>(end - start));
+}
+
+void PictureRow::setCell(int column, QStringView text)
+{
+    if (column < 0 || column >= PictureColumn::COUNT)
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    const std::size_t start = cellStart(column);
+    const std::size_t oldLength = m_ends[static_cast<std::size_t>(column)] - start;
+    const auto newLength = static_cast<std::size_t>(utf8.size());
+    // Offsets are 32-bit to keep rows small; no real cell comes near 4 GiB.
+    if (m_text.size() - oldLength + newLength > std::numeric_limits<std::uint32_t>::max())
+        return;
+    m_text.replace(start, oldLength, utf8.constData(), newLength);
+    for (auto i = static_cast<std::size_t>(column); i < m_ends.size(); ++i)
+        m_ends[i] = static_cast<std::uint32_t>(m_ends[i] - oldLength + newLength);
+}
+
+} // namespace cmcheck

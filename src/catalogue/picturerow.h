@@ -1,0 +1,43 @@
+#pragma once
+
+#include "measure/proberesult.h"
+#include "picturecolumns.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace cmcheck {
+
+// One row of the picture list: twelve text cells (see picturecolumns.h) and a tick. A new row
+// has every cell empty and is not ticked. Kept compact, one UTF-8 buffer for all cells, so a
+// list of 100,000 rows stays small.
+class PictureRow {
+public:
+    // The row the scan writes for one file: name and path, and columns 1 to 8 from the probe.
+    // A failed probe leaves columns 1 to 8 empty, and so does a value that is not finite
+    // (a resolution of 0, or a width that rounds to 0 cm).
+    [[nodiscard]] static PictureRow fromProbe(QStringView name, QStringView path, const ProbeResult& probe);
+
+    // The text of a cell; empty for a column outside the row.
+    [[nodiscard]] QString cell(int column) const;
+    // Sets a cell to exactly that text; a column outside the row is ignored.
+    void setCell(int column, QStringView text);
+
+    [[nodiscard]] bool isTicked() const { return m_ticked; }
+    void setTicked(bool ticked) { m_ticked = ticked; }
+
+    friend bool operator==(const PictureRow&, const PictureRow&) = default;
+
+private:
+    [[nodiscard]] std::size_t cellStart(int column) const;
+
+    std::string m_text; // the cells' UTF-8, one after another
+    std::array<std::uint32_t, PictureColumn::COUNT> m_ends {}; // where each cell ends in m_text
+    bool m_ticked = false;
+};
+
+} // namespace cmcheck

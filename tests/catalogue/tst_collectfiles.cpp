@@ -1,0 +1,174 @@
+#include "bytebuilder.h"
+#include "catalogue/collectfiles.h"
+#include "qstringprinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <stop_token>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    class CollectFiles : public testing::Test {
+    protected:
+        // Creates the files (and their folders) given by paths relative to the tree's root.
+        void make(const QStringList& relativePaths)
+        {
+            for (const QString& relative : relativePaths) {
+                ASSERT_TRUE(QDir(m_dir.path()).mkpath(QFileInfo(relative).path()));
+                (void)writeFixture(m_dir.path(), relative, "x");
+            }
+        }
+
+        // The walk's files as paths relative to the root, with "/" between folders.
+        [[nodiscard]] QStringList walk() const { return relative(collectFiles(m_dir.path())); }
+
+        [[nodiscard]] QStringList relative(const std::vector<FoundFile>& files) const
+        {
+            QStringList paths;
+            for (const FoundFile& file : files)
+                paths << QDir::fromNativeSeparators(file.path()).mid(m_dir.path().size() + 1);
+            return paths;
+        }
+
+        QTemporaryDir m_dir;
+    };
+
+    TEST_F(CollectFiles, OwnFilesComeBeforeSubfoldersAndEachSubfolderIsWalkedCompletely)
+    {
+        make({ "b/deep/c.jpg", "a/x.jpg", "b/b.jpg", "z.jpg", "a.jpg", "c/d.jpg" });
+        EXPECT_EQ(walk(), QStringList({ "a.jpg", "z.jpg", "a/x.jpg", "b/b.jpg", "b/deep/c.jpg", "c/d.jpg" }));
+    }
+
+    TEST_F(CollectFiles, FilesAndFoldersComeInNaturalOrder)
+    {
+        make({ "IMG_10.jpg", "IMG_2.jpg", "img_3.JPG", "10/a.jpg", "9/a.jpg", "Album/a.jpg" });
+        EXPECT_EQ(walk(),
+            QStringList({ "IMG_2.jpg", "img_3.JPG", "IMG_10.jpg", "9/a.jpg", "10/a.jpg", "Album/a.jpg" }));
+    }
+
+    TEST_F(CollectFiles, DotFoldersAndHiddenFilesAreLeftOut)
+    {
+        make({ ".hidden.jpg", ".git/objects/x", ".thumbnails/a.jpg", "sub/.cache/b.jpg", "sub/.DS_Store",
+            "sub/seen.jpg", "seen.jpg" });
+        EXPECT_EQ(walk(), QStringList({ "seen.jpg", "sub/seen.jpg" }));
+    }
+
+    TEST_F(CollectFiles, SameNameInTwoFoldersGivesTwoFiles)
+    {
+        make({ "day1/IMG_1.jpg", "day2/IMG_1.jpg" });
+        const std::vector<FoundFile> files = collectFiles(m_dir.path());
+        ASSERT_EQ(files.size(), 2U);
+        EXPECT_EQ(files[0].name, "IMG_1.jpg");
+        EXPECT_EQ(files[1].name, "IMG_1.jpg");
+        EXPECT_NE(files[0].path(), files[1].path());
+    }
+
+    TEST_F(CollectFiles, PathsAreTheFolderASeparatorAndTheNameWithoutDoubledSeparators)
+    {
+        make({ "sub/a.jpg" });
+        const QString sep = QDir::separator();
+        const std::vector<FoundFile> files = collectFiles(m_dir.path() + "//");
+        ASSERT_EQ(files.size(), 1U);
+        EXPECT_EQ(files[0].folder, QDir::toNativeSeparators(m_dir.path()) + sep + "sub" + sep);
+        EXPECT_EQ(files[0].path(), QDir::toNativeSeparators(m_dir.filePath("sub/a.jpg")));
+    }
+
+    TEST_F(CollectFiles, AFolderReachedAgainThroughALinkIsNotWalkedAgain)
+    {
+        make({ "a.jpg", "sub/b.jpg" });
+        if (!QFile::link(m_dir.path(), m_dir.filePath("sub/back-to-root"))
+            || !QFile::link(m_dir.filePath("sub"), m_dir.filePath("sub/itself")))
+            GTEST_SKIP() << "this file system makes no folder links";
+        EXPECT_EQ(walk(), QStringList({ "a.jpg", "sub/b.jpg" }));
+    }
+
+    TEST_F(CollectFiles, AFolderThatCannotBeReadIsPassedOver)
+    {
+        make({ "a/1.jpg", "b/2.jpg", "c/3.jpg" });
+        const QString locked = m_dir.filePath("b");
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions {}));
+        const bool readable = !QDir(locked).entryList(QDir::Files).isEmpty();
+        const QStringList files = walk();
+        (void)QFile::setPermissions(
+            locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (readable)
+            GTEST_SKIP() << "running with rights that read any folder";
+        EXPECT_EQ(files, QStringList({ "a/1.jpg", "c/3.jpg" }));
+    }
+
+#ifdef Q_OS_UNIX
+    TEST_F(CollectFiles, PipesAreNotListedSinceOpeningOneWouldBlock)
+    {
+        make({ "a.jpg" });
+        ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath("pipe")).constData(), 0600), 0);
+        EXPECT_EQ(walk(), QStringList({ "a.jpg" }));
+    }
+#endif
+
+    TEST_F(CollectFiles, AMissingFolderGivesNoFiles)
+    {
+        EXPECT_TRUE(collectFiles(m_dir.filePath("missing")).empty());
+    }
+
+    TEST_F(CollectFiles, ReportsEachFolderWithTheFilesFoundSoFar)
+    {
+        make({ "1.jpg", "2.jpg", "a/3.jpg", "a/b/4.jpg", "c/5.jpg" });
+        std::vector<qsizetype> reports;
+        (void)collectFiles(m_dir.path(), [&](qsizetype found) { reports.push_back(found); });
+        EXPECT_EQ(reports, (std::vector<qsizetype> { 0, 2, 3, 4 }));
+    }
+
+    TEST_F(CollectFiles, AStopEndsTheWalkWithTheFilesFoundSoFar)
+    {
+        make({ "1.jpg", "a/2.jpg", "b/3.jpg" });
+        std::stop_source stop;
+        const auto stopInSecondFolder = [&](qsizetype found) {
+            if (found > 0)
+                stop.request_stop();
+        };
+        EXPECT_EQ(relative(collectFiles(m_dir.path(), stopInSecondFolder, stop.get_token())),
+            QStringList({ "1.jpg" }));
+    }
+
+    struct FolderCase {
+        const char* name;
+        const char* folder;
+        const char* shown; // with "/" for the platform's separator
+    };
+
+    void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+    class FolderPath : public testing::TestWithParam<FolderCase> { };
+
+    TEST_P(FolderPath, GetsOneTrailingSeparatorAndNoDoubledOne)
+    {
+        EXPECT_EQ(folderPathWithSeparator(GetParam().folder), QDir::toNativeSeparators(GetParam().shown));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, FolderPath,
+        testing::Values(FolderCase { "plain_folder_gets_a_separator", "/photos/2024", "/photos/2024/" },
+            FolderCase { "trailing_separator_is_not_doubled", "/photos/2024/", "/photos/2024/" },
+            FolderCase { "root_keeps_a_single_separator", "/", "/" },
+            FolderCase { "doubled_separators_inside_collapse", "/photos//2024///raw", "/photos/2024/raw/" },
+            FolderCase { "relative_folder_stays_relative", "photos", "photos/" }),
+        [](const testing::TestParamInfo<FolderCase>& param) { return param.param.name; });
+
+    TEST(FolderPathOnNetworkShares, KeepsTheLeadingPairOnlyWhereTheSeparatorIsABackslash)
+    {
+        const QString shown = folderPathWithSeparator("//server/share");
+        EXPECT_EQ(
+            shown, QDir::separator() == u'\\' ? QString("\\\\server\\share\\") : QString("/server/share/"));
+    }
+
+} // namespace
+} // namespace cmcheck::test

@@ -1,0 +1,116 @@
+#include "catalogue/picturerow.h"
+#include "measure/pixelformat.h"
+#include "qstringprinter.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    QStringList cellsOf(const PictureRow& row)
+    {
+        QStringList cells;
+        for (int column = 0; column < PictureColumn::COUNT; ++column)
+            cells << row.cell(column);
+        return cells;
+    }
+
+    ProbeResult measured(std::int32_t width, std::int32_t height, float dpiX, float dpiY,
+        std::int32_t pixelFormat = PixelFormat::RGB_24BPP)
+    {
+        return { true, width, height, dpiX, dpiY, pixelFormat };
+    }
+
+    struct RowCase {
+        const char* name;
+        ProbeResult probe;
+        QStringList columns1To8; // widthPx heightPx widthCm heightCm px/cm format dpiX dpiY
+    };
+
+    void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+    class RowFromProbe : public testing::TestWithParam<RowCase> { };
+
+    // Expected texts are worked out by hand from the print-size rules, not by the code under test.
+    TEST_P(RowFromProbe, WritesNameAndPathAroundTheMeasuredColumns)
+    {
+        const PictureRow row = PictureRow::fromProbe(u"IMG_1.jpg", u"/photos/IMG_1.jpg", GetParam().probe);
+        const QStringList expected = QStringList { "IMG_1.jpg" } + GetParam().columns1To8
+            + QStringList { "/photos/IMG_1.jpg", "", "" };
+        EXPECT_EQ(cellsOf(row), expected);
+        EXPECT_FALSE(row.isTicked());
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, RowFromProbe,
+        testing::Values(RowCase { "a_3000_by_2000_picture_at_300_dpi", measured(3000, 2000, 300, 300),
+                            { "3000", "2000", "25.4", "16.93", "118", "137224", "300", "300" } },
+            RowCase { "width_uses_the_horizontal_and_height_the_vertical_resolution",
+                measured(1000, 1000, 72, 300, PixelFormat::INDEXED_8BPP),
+                { "1000", "1000", "35.28", "8.47", "28", "198659", "72", "300" } },
+            RowCase { "pixels_per_cm_come_from_the_rounded_width", measured(1, 1, 72, 72),
+                { "1", "1", "0.04", "0.04", "25", "137224", "72", "72" } },
+            RowCase { "a_whole_number_of_centimetres_has_no_point", measured(2480, 3508, 300, 300),
+                { "2480", "3508", "21", "29.7", "118", "137224", "300", "300" } },
+            RowCase { "a_fractional_resolution_is_written_unrounded",
+                measured(3000, 2000, static_cast<float>(11811 * 0.0254), static_cast<float>(11811 * 0.0254)),
+                { "3000", "2000", "25.4", "16.93", "118", "137224", "299.9994", "299.9994" } },
+            RowCase { "a_width_that_rounds_to_0_cm_leaves_pixels_per_cm_empty", measured(1, 1, 600, 600),
+                { "1", "1", "0", "0", "", "137224", "600", "600" } },
+            RowCase { "a_resolution_of_0_leaves_the_centimetres_empty", measured(100, 50, 0, 0),
+                { "100", "50", "", "", "", "137224", "0", "0" } },
+            RowCase { "a_failed_probe_leaves_columns_1_to_8_empty", ProbeResult {},
+                { "", "", "", "", "", "", "", "" } }),
+        [](const testing::TestParamInfo<RowCase>& param) { return param.param.name; });
+
+    TEST(PictureRow, ANewRowIsEmptyAndNotTicked)
+    {
+        const PictureRow row;
+        EXPECT_EQ(cellsOf(row), QStringList(PictureColumn::COUNT, QString()));
+        EXPECT_FALSE(row.isTicked());
+    }
+
+    TEST(PictureRow, EachCellKeepsExactlyItsOwnTextWhileOthersChange)
+    {
+        PictureRow row;
+        QStringList expected;
+        for (int column = 0; column < PictureColumn::COUNT; ++column) {
+            expected << QString("cell %1 照片").arg(column);
+            row.setCell(column, expected.back());
+        }
+        EXPECT_EQ(cellsOf(row), expected);
+
+        // Growing, shrinking and emptying a cell in the middle leaves its neighbours alone.
+        for (const QString& text : { QString("a much longer text with ümlauts and 未设置此尺寸"),
+                 QString("x"), QString(), QString(" 12.5 ") }) {
+            row.setCell(PictureColumn::PIXEL_FORMAT, text);
+            expected[PictureColumn::PIXEL_FORMAT] = text;
+            EXPECT_EQ(cellsOf(row), expected);
+        }
+    }
+
+    TEST(PictureRow, ColumnsOutsideTheRowReadEmptyAndIgnoreWrites)
+    {
+        PictureRow row = PictureRow::fromProbe(u"a.jpg", u"/a.jpg", ProbeResult {});
+        const PictureRow before = row;
+        row.setCell(-1, u"x");
+        row.setCell(PictureColumn::COUNT, u"x");
+        EXPECT_EQ(row, before);
+        EXPECT_EQ(row.cell(-1), QString());
+        EXPECT_EQ(row.cell(PictureColumn::COUNT), QString());
+    }
+
+    TEST(PictureRow, TickIsKeptApartFromTheCells)
+    {
+        PictureRow row = PictureRow::fromProbe(u"a.jpg", u"/a.jpg", measured(10, 10, 72, 72));
+        const QStringList cells = cellsOf(row);
+        row.setTicked(true);
+        EXPECT_TRUE(row.isTicked());
+        EXPECT_EQ(cellsOf(row), cells);
+        row.setTicked(false);
+        EXPECT_FALSE(row.isTicked());
+    }
+
+} // namespace
+} // namespace cmcheck::test
