@@ -1,0 +1,233 @@
+#include "bmpfixtures.h"
+#include "bytebuilder.h"
+#include "cli/clirunner.h"
+#include "giffixtures.h"
+#include "jpegfixtures.h"
+#include "pngfixtures.h"
+#include "tifffixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    struct CliRun {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+
+    CliRun runCliWith(const QStringList& args)
+    {
+        CliRun run;
+        QTextStream out(&run.out);
+        QTextStream err(&run.err);
+        run.code = runCli(args, out, err);
+        out.flush();
+        err.flush();
+        return run;
+    }
+
+    class ScanCommand : public testing::Test {
+    protected:
+        QString write(const QString& relative, const QByteArray& bytes)
+        {
+            EXPECT_TRUE(QDir(m_dir.path()).mkpath(QFileInfo(relative).path()));
+            return writeFixture(m_dir.path(), relative, bytes);
+        }
+
+        // The folder as the scan shows it, with the platform's separators and one at the end.
+        [[nodiscard]] QString shownFolder() const
+        {
+            return QDir::toNativeSeparators(m_dir.path()) + QDir::separator();
+        }
+
+        // Output with the scanned folder written as {DIR} and "/" between folders.
+        [[nodiscard]] QString portable(const QString& output) const
+        {
+            QString text = output;
+            text.replace(shownFolder(), "{DIR}");
+            return QDir::fromNativeSeparators(text);
+        }
+
+        QTemporaryDir m_dir;
+    };
+
+    QByteArray jpeg(int width, int height, JpegColours colours, std::uint8_t unit, std::uint16_t xDensity,
+        std::uint16_t yDensity, std::optional<std::uint16_t> orientation = {})
+    {
+        JpegFixture fixture;
+        fixture.width = width;
+        fixture.height = height;
+        fixture.colours = colours;
+        fixture.jfifUnit = unit;
+        fixture.xDensity = xDensity;
+        fixture.yDensity = yDensity;
+        if (orientation) {
+            ExifFields exif;
+            exif.orientation = orientation;
+            fixture.segments.push_back(exifSegment(exif));
+        }
+        return writeJpeg(fixture);
+    }
+
+    QByteArray png(int width, int height, std::uint32_t pixelsPerMetre)
+    {
+        PngFixture fixture;
+        fixture.width = width;
+        fixture.height = height;
+        fixture.phys = PngPhys { pixelsPerMetre, pixelsPerMetre, 1 };
+        return writePng(fixture);
+    }
+
+    // Every file holds what the expected rows were worked out from by hand: its pixel size, its
+    // stored resolution and its colours.
+    TEST_F(ScanCommand, TsvListsTheTreeAsTheExpectedFileSays)
+    {
+        write("IMG_2.jpg", jpeg(40, 30, JpegColours::YCbCr, 1, 300, 300));
+        write("IMG_10.png", png(64, 48, 11811));
+        write("notes.txt", "price list\n");
+        write(".hidden.jpg", jpeg(40, 30, JpegColours::YCbCr, 1, 300, 300));
+        write(".thumbnails/IMG_2.png", png(64, 48, 11811));
+        write("sub/b.bmp", makeBmp({ .width = 20, .height = 10, .ppmX = 3780, .ppmY = 1890 }));
+        write("sub/dot.png", png(1, 1, 23622));
+        write("sub/IMG_2.jpg", jpeg(30, 40, JpegColours::Gray, 2, 118, 118));
+        write("sub/portrait.jpg", jpeg(40, 20, JpegColours::YCbCr, 1, 300, 150, 6));
+        write("sub/scan.tif",
+            tiffPicture({ .width = 50,
+                .height = 25,
+                .xResolution = 118.0F,
+                .yResolution = 118.0F,
+                .resolutionUnit = UNIT_CM }));
+        write("z/empty.jpg", {});
+        write("z/照片1.gif",
+            gifPicture({ .screenWidth = 40, .screenHeight = 30, .frames = { { 0, 0, 40, 30 } } }));
+
+        QFile expectedFile(CMCHECK_CLI_TEST_DATA "/scan-tree.expected.tsv");
+        ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+        const QString expected = QString::fromUtf8(expectedFile.readAll()).remove(u'\r');
+
+        // A doubled separator after the folder does not reach the paths.
+        const CliRun run = runCliWith({ "scan", m_dir.path() + "//" });
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(portable(run.out).toStdString(), expected.toStdString());
+        EXPECT_EQ(portable(run.err).toStdString(), "folder: {DIR}\nfiles: 10\n");
+    }
+
+    TEST_F(ScanCommand, CsvOpensInSpreadsheetsAsUtf8WithQuotedFields)
+    {
+        write("a,b.txt", "x");
+        const bool quoteAllowed = QFile(m_dir.filePath("say \"hi\".txt")).open(QIODevice::WriteOnly);
+        const CliRun run = runCliWith({ "scan", m_dir.path(), "--format", "csv" });
+        ASSERT_EQ(run.code, 0);
+        const QString folder = shownFolder();
+        QString expected = QChar(0xFEFF)
+            + QString("图片名称,宽PX,高PX,宽CM,高CM,像素/厘米,像素格式,像素/"
+                      "英寸,垂直分辨率,图片路径,对应尺寸名称,成本\r\n")
+            + "\"a,b.txt\",,,,,,,,,\"" + folder + "a,b.txt\",,\r\n";
+        if (quoteAllowed)
+            expected += "\"say \"\"hi\"\".txt\",,,,,,,,,\"" + folder + "say \"\"hi\"\".txt\",,\r\n";
+        EXPECT_EQ(run.out.toStdString(), expected.toStdString());
+    }
+
+    TEST_F(ScanCommand, JsonUsesEnglishKeysAndKeepsAwkwardNamesIntact)
+    {
+        write("IMG_2.jpg", jpeg(40, 30, JpegColours::YCbCr, 1, 300, 300));
+        const QString awkward = "line\nbreak \"quoted\" \ttab.txt";
+        const bool awkwardAllowed = QFile(m_dir.filePath(awkward)).open(QIODevice::WriteOnly);
+        const CliRun run = runCliWith({ "scan", "--format=json", m_dir.path() });
+        ASSERT_EQ(run.code, 0);
+
+        QJsonParseError error {};
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        const QJsonArray rows = document.array();
+        ASSERT_EQ(rows.size(), awkwardAllowed ? 2 : 1);
+        const QJsonObject picture = rows[0].toObject();
+        EXPECT_EQ(picture.keys(),
+            QStringList({ "cost", "dpiX", "dpiY", "heightCm", "heightPx", "name", "path", "pixelFormat",
+                "pixelsPerCm", "sizeName", "widthCm", "widthPx" }));
+        EXPECT_EQ(picture["name"].toString(), "IMG_2.jpg");
+        EXPECT_EQ(picture["widthCm"].toString(), "0.34");
+        EXPECT_EQ(picture["pixelFormat"].toString(), "137224");
+        EXPECT_EQ(picture["path"].toString(), shownFolder() + "IMG_2.jpg");
+        EXPECT_EQ(picture["sizeName"].toString(), "");
+        if (awkwardAllowed) {
+            EXPECT_EQ(rows[1].toObject()["name"].toString(), awkward);
+            EXPECT_EQ(rows[1].toObject()["widthPx"].toString(), "");
+        }
+    }
+
+    TEST_F(ScanCommand, AnEmptyFolderGivesTheHeaderAlone)
+    {
+        const CliRun run = runCliWith({ "scan", m_dir.path() });
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out.count(u'\n'), 1);
+        EXPECT_TRUE(run.out.startsWith("图片名称\t"));
+        EXPECT_TRUE(run.err.endsWith("files: 0\n"));
+    }
+
+    TEST_F(ScanCommand, TabsAndLineBreaksInANameDoNotBreakATsvRow)
+    {
+        if (!QFile(m_dir.filePath("a\tb\nc.txt")).open(QIODevice::WriteOnly))
+            GTEST_SKIP() << "this file system refuses such names";
+        const CliRun run = runCliWith({ "scan", m_dir.path() });
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[1].split(u'\t').size(), 12);
+        EXPECT_TRUE(lines[1].startsWith("a b c.txt\t"));
+    }
+
+    struct BadCall {
+        const char* name;
+        QStringList args; // after "scan"; {DIR} stands for an existing folder, {FILE} for a file
+        const char* message; // the first line on stderr, {DIR} and {FILE} as above
+    };
+
+    void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
+
+    class ScanCommandRefuses : public testing::TestWithParam<BadCall> { };
+
+    TEST_P(ScanCommandRefuses, WithAClearMessageAndExitCode2)
+    {
+        QTemporaryDir dir;
+        const QString file = writeFixture(dir.path(), "a.jpg", "x");
+        const auto fill
+            = [&](QString text) { return text.replace("{DIR}", dir.path()).replace("{FILE}", file); };
+        QStringList args { "scan" };
+        for (const QString& arg : GetParam().args)
+            args << fill(arg);
+
+        const CliRun run = runCliWith(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(run.err.section(u'\n', 0, 0).toStdString(), fill(GetParam().message).toStdString());
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, ScanCommandRefuses,
+        testing::Values(BadCall { "no_folder", {}, "cmcheck-cli scan: no folder given" },
+            BadCall {
+                "missing_folder", { "{DIR}/missing" }, "cmcheck-cli scan: no such folder: {DIR}/missing" },
+            BadCall {
+                "a_file_instead_of_a_folder", { "{FILE}" }, "cmcheck-cli scan: no such folder: {FILE}" },
+            BadCall { "unknown_format", { "{DIR}", "--format", "xml" },
+                "cmcheck-cli scan: unknown format 'xml': use tsv, csv or json" },
+            BadCall { "format_without_value", { "{DIR}", "--format" },
+                "cmcheck-cli scan: --format needs a value: tsv, csv or json" },
+            BadCall { "unknown_option", { "--fast", "{DIR}" }, "cmcheck-cli scan: unknown option '--fast'" },
+            BadCall { "two_folders", { "{DIR}", "{DIR}" },
+                "cmcheck-cli scan: more than one folder given: '{DIR}'" }),
+        [](const testing::TestParamInfo<BadCall>& param) { return param.param.name; });
+
+} // namespace
+} // namespace cmcheck::test
