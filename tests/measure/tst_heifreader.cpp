@@ -1,5 +1,210 @@
+#include "bytebuilder.h"
 #include "heiffixtures.h"
+#include "measure/bytesource.h"
+#include "measure/formats/formatreader.h"
+#include "probeprinter.h"
+#include "tifffixtures.h"
+
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
-TEST(HeifReader, Placeholder) { SUCCEED(); }
+namespace cmcheck::test {
+namespace {
+
+    std::span<const std::uint8_t> asBytes(const QByteArray& bytes)
+    {
+        return { reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size()) };
+    }
+
+    template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& row)
+    {
+        return row.param.name;
+    }
+
+    ProbeResult readBytes(const QByteArray& bytes)
+    {
+        MemoryByteSource source(asBytes(bytes));
+        return readHeif(source);
+    }
+
+    const std::pair<std::uint32_t, std::uint32_t> R300 { 300, 1 };
+    const std::pair<std::uint32_t, std::uint32_t> R150 { 150, 1 };
+    const std::pair<std::uint32_t, std::uint32_t> R118 { 118, 1 };
+    const std::pair<std::uint32_t, std::uint32_t> R_ZERO { 0, 1 };
+
+    // ---- resolution from the primary image's EXIF block ----
+
+    struct ExifCase {
+        std::string name;
+        std::optional<ExifContent> exif;
+        ProbeResult expected;
+    };
+
+    void PrintTo(const ExifCase& c, std::ostream* os) { *os << c.name; }
+
+    class HeifExif : public testing::TestWithParam<ExifCase> { };
+
+    TEST_P(HeifExif, ResolutionAsJpegExifOrientationLeftToIrot)
+    {
+        const ExifCase& c = GetParam();
+        HeifPicture picture { .width = 64, .height = 48 };
+        if (c.exif)
+            picture.exif = exifBlock(*c.exif);
+        EXPECT_EQ(readBytes(heifPicture(picture)), c.expected);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Blocks, HeifExif,
+        testing::Values(ExifCase { "no_exif", std::nullopt, probed(64, 48, 96.0F, 96.0F, 137224) },
+            ExifCase { "per_inch",
+                ExifContent { .xResolution = R300, .yResolution = R150, .resolutionUnit = 2 },
+                probed(64, 48, 300.0F, 150.0F, 137224) },
+            ExifCase { "per_cm_times_2_54",
+                ExifContent {
+                    .xResolution = R118, .yResolution = R118, .resolutionUnit = 3, .bigEndian = true },
+                probed(64, 48, 299.72F, 299.72F, 137224) },
+            ExifCase { "offset_field_skips_the_exif_marker",
+                ExifContent {
+                    .xResolution = R300, .yResolution = R300, .resolutionUnit = 2, .exifMarker = true },
+                probed(64, 48, 300.0F, 300.0F, 137224) },
+            ExifCase { "zero_resolution_gives_96", ExifContent { .xResolution = R_ZERO, .yResolution = R300 },
+                probed(64, 48, 96.0F, 96.0F, 137224) },
+            ExifCase { "exif_orientation_6_is_not_applied",
+                ExifContent {
+                    .xResolution = R300, .yResolution = R150, .resolutionUnit = 2, .orientation = 6 },
+                probed(64, 48, 300.0F, 150.0F, 137224) }),
+        caseName<ExifCase>);
+
+    // ---- size as displayed, pixel format ----
+
+    struct PictureCase {
+        std::string name;
+        HeifPicture picture;
+        ProbeResult expected;
+    };
+
+    void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+    class HeifPictures : public testing::TestWithParam<PictureCase> { };
+
+    TEST_P(HeifPictures, SizeAsDisplayedAndAlpha)
+    {
+        const PictureCase& c = GetParam();
+        EXPECT_EQ(readBytes(heifPicture(c.picture)), c.expected);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Files, HeifPictures,
+        testing::Values(
+            PictureCase { "hevc", { .width = 64, .height = 48 }, probed(64, 48, 96.0F, 96.0F, 137224) },
+            PictureCase { "hevc_with_alpha", { .width = 64, .height = 48, .alpha = true },
+                probed(64, 48, 96.0F, 96.0F, 2498570) },
+            PictureCase { "av1", { .width = 64, .height = 48, .codec = HeifCodec::Av1 },
+                probed(64, 48, 96.0F, 96.0F, 137224) },
+            PictureCase { "rotated_90", { .width = 64, .height = 48, .orientation = 6 },
+                probed(48, 64, 96.0F, 96.0F, 137224) },
+            PictureCase { "rotated_270", { .width = 64, .height = 48, .orientation = 8 },
+                probed(48, 64, 96.0F, 96.0F, 137224) },
+            PictureCase { "rotated_180", { .width = 64, .height = 48, .orientation = 3 },
+                probed(64, 48, 96.0F, 96.0F, 137224) },
+            PictureCase { "mirrored", { .width = 64, .height = 48, .orientation = 2 },
+                probed(64, 48, 96.0F, 96.0F, 137224) }),
+        caseName<PictureCase>);
+
+    // ---- the coded image in mdat is not read ----
+
+    TEST(HeifHeaderOnly, LargeMdatIsSkipped)
+    {
+        const QByteArray bytes = heifPicture({ .width = 512,
+            .height = 512,
+            .exif = exifBlock({ .xResolution = R300, .yResolution = R300, .resolutionUnit = 2 }),
+            .noisePixels = true });
+        ASSERT_GT(bytes.size(), 200'000);
+        MemoryByteSource source(asBytes(bytes));
+        EXPECT_EQ(readHeif(source), probed(512, 512, 300.0F, 300.0F, 137224));
+        EXPECT_LT(source.bytesRead(), 8 * 1024);
+    }
+
+    TEST(HeifHeaderOnly, FileCutInsideMdatFailsWithoutReadingIt)
+    {
+        // libheif needs every item whole; what is left of the coded image is still not read.
+        const QByteArray bytes = heifPicture({ .width = 512, .height = 512, .noisePixels = true });
+        const QByteArray cut = bytes.left(bytes.size() / 2);
+        MemoryByteSource source(asBytes(cut));
+        EXPECT_FALSE(readHeif(source).ok);
+        EXPECT_LT(source.bytesRead(), 8 * 1024);
+    }
+
+    // ---- damaged files ----
+
+    struct DamagedCase {
+        std::string name;
+        QByteArray bytes;
+    };
+
+    void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+    class HeifDamaged : public testing::TestWithParam<DamagedCase> { };
+
+    TEST_P(HeifDamaged, NeverCrashesAndFails)
+    {
+        const DamagedCase& c = GetParam();
+        MemoryByteSource source(asBytes(c.bytes));
+        EXPECT_FALSE(readHeif(source).ok);
+        EXPECT_LE(source.bytesRead(), 4 * c.bytes.size());
+    }
+
+    QByteArray plain() { return heifPicture({ .width = 64, .height = 48 }); }
+
+    QByteArray ftypOnly() { return ByteBuilder().be32(20).ascii("ftypheic").be32(0).ascii("mif1").data(); }
+
+    // A box that claims four gigabytes after a valid ftyp.
+    QByteArray hugeBoxAfterFtyp()
+    {
+        return ftypOnly() + ByteBuilder().be32(0xFFFFFFF0).ascii("meta").zeros(8).data();
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Files, HeifDamaged,
+        testing::Values(DamagedCase { "ftyp_cut", ftypOnly().left(12) },
+            DamagedCase { "ftyp_only", ftypOnly() },
+            DamagedCase { "box_size_past_the_end", hugeBoxAfterFtyp() },
+            DamagedCase { "cut_inside_meta", plain().left(120) }),
+        caseName<DamagedCase>);
+
+    // ---- signature ----
+
+    struct SniffCase {
+        std::string name;
+        QByteArray head;
+        bool matches;
+    };
+
+    void PrintTo(const SniffCase& c, std::ostream* os) { *os << c.name; }
+
+    class HeifSniff : public testing::TestWithParam<SniffCase> { };
+
+    TEST_P(HeifSniff, FtypWithAHeifBrand) { EXPECT_EQ(isHeif(asBytes(GetParam().head)), GetParam().matches); }
+
+    QByteArray ftyp(std::string_view major, std::vector<std::string_view> compatible)
+    {
+        ByteBuilder box;
+        box.be32(static_cast<std::uint32_t>(16 + 4 * compatible.size())).ascii("ftyp").ascii(major).be32(0);
+        for (const std::string_view brand : compatible)
+            box.ascii(brand);
+        return box.data();
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Heads, HeifSniff,
+        testing::Values(SniffCase { "major_heic", ftyp("heic", { "mif1" }), true },
+            SniffCase { "major_avif", ftyp("avif", {}), true },
+            SniffCase { "major_mif1", ftyp("mif1", { "miaf" }), true },
+            SniffCase { "compatible_heix_only", ftyp("abcd", { "isom", "heix" }), true },
+            SniffCase { "video_brands_only", ftyp("mp42", { "isom", "mp41" }), false },
+            SniffCase { "brand_past_the_box_end", ftyp("mp42", { "isom" }) + "avif", false },
+            SniffCase { "not_ftyp", ByteBuilder().be32(16).ascii("moovheic").be32(0).data(), false },
+            SniffCase { "too_short", ftyp("heic", {}).left(11), false }),
+        caseName<SniffCase>);
+
+} // namespace
+} // namespace cmcheck::test
