@@ -22,10 +22,10 @@ namespace {
 
     // Bytes fetched per refill: the markers before the frame header are small, except the
     // segments that are skipped without being read.
-    constexpr std::size_t CHUNK_BYTES = 8 * 1024;
+    constexpr std::size_t CHUNK_BYTES = 8192;
     // A header that needs more than this (a file of fill bytes, thousands of segments) is
     // not a picture worth reading further.
-    constexpr std::int64_t MAX_FETCHED_BYTES = 16 * 1024 * 1024;
+    constexpr std::int64_t MAX_FETCHED_BYTES = std::int64_t { 16 } * 1024 * 1024;
     constexpr std::size_t MAX_SEGMENT_BYTES = 65533;
     constexpr std::array<std::uint8_t, 6> EXIF_PREFIX { 'E', 'x', 'i', 'f', 0, 0 };
 
