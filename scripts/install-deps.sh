@@ -13,7 +13,7 @@ PACKAGES=(
     # fonts so Chinese texts render
     fonts-wqy-zenhei
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev python3
+    libgtest-dev libgmock-dev libbenchmark-dev python3 time
 )
 
 SUDO=""
