@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <io.h>
