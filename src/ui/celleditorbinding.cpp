@@ -1,0 +1,91 @@
+#include "celleditorbinding.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace cmcheck {
+
+CellEditorBinding::CellEditorBinding(CellEditor& editor, QTableView& list, QLineEdit& box, QObject* parent)
+    : QObject(parent)
+    , m_editor(editor)
+    , m_list(list)
+    , m_box(box)
+{
+    m_list.viewport()->installEventFilter(this);
+    m_box.installEventFilter(this);
+    connect(&m_box, &QLineEdit::returnPressed, this, [this] { m_editor.commitEdit(); });
+}
+
+bool CellEditorBinding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list.viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton)
+            m_editor.beginEdit(click->position().toPoint().x());
+    } else if (watched == &m_box && event->type() == QEvent::FocusOut) {
+        m_editor.commitEdit();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int CellEditorBinding::currentRow() const
+{
+    const QModelIndex current = m_list.currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int CellEditorBinding::columnCount() const { return m_list.model() ? m_list.model()->columnCount() : 0; }
+
+int CellEditorBinding::columnWidth(int column) const { return m_list.columnWidth(column); }
+
+bool CellEditorBinding::hasHeaderBar() const { return !m_list.horizontalHeader()->isHidden(); }
+
+int CellEditorBinding::headerBarHeight() const { return m_list.horizontalHeader()->height(); }
+
+int CellEditorBinding::firstVisibleRow() const { return std::max(0, m_list.rowAt(0)); }
+
+int CellEditorBinding::scrolledX() const { return m_list.horizontalHeader()->offset(); }
+
+QPoint CellEditorBinding::listPosition() const
+{
+    return m_box.parentWidget() ? m_list.mapTo(m_box.parentWidget(), QPoint(0, 0)) : m_list.pos();
+}
+
+QString CellEditorBinding::cellText(int row, int column) const
+{
+    return m_list.model() ? m_list.model()->index(row, column).data(Qt::EditRole).toString() : QString();
+}
+
+void CellEditorBinding::setCellText(int row, int column, const QString& text)
+{
+    // A cell that no longer exists (the list was refilled meanwhile) takes nothing.
+    if (QAbstractItemModel* model = m_list.model())
+        model->setData(model->index(row, column), text, Qt::EditRole);
+}
+
+void CellEditorBinding::setRowHeight(int pixels)
+{
+    // A row's grid line is part of its section, so rows are a pixel further apart.
+    m_list.verticalHeader()->setDefaultSectionSize(pixels + (m_list.showGrid() ? 1 : 0));
+}
+
+void CellEditorBinding::showBox(const QRect& geometry)
+{
+    m_box.setGeometry(geometry);
+    m_box.show();
+    m_box.raise();
+}
+
+void CellEditorBinding::hideBox() { m_box.hide(); }
+
+void CellEditorBinding::focusBox() { m_box.setFocus(Qt::OtherFocusReason); }
+
+QString CellEditorBinding::boxText() const { return m_box.text(); }
+
+void CellEditorBinding::setBoxText(const QString& text) { m_box.setText(text); }
+
+} // namespace cmcheck

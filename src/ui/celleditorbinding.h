@@ -1,0 +1,47 @@
+#pragma once
+
+#include "catalogue/celleditor.h"
+
+#include <QObject>
+
+class QLineEdit;
+class QTableView;
+
+namespace cmcheck {
+
+// Binds the CellEditor to a real list view and line edit: a double-click in the list begins
+// an edit at the pointer's x, Enter or the box losing the focus commits. Positions are mapped
+// through the widget tree, so the box sits over the cell wherever the list is nested.
+class CellEditorBinding final : public QObject, public CellEditor::Surface {
+    Q_OBJECT
+
+public:
+    CellEditorBinding(CellEditor& editor, QTableView& list, QLineEdit& box, QObject* parent = nullptr);
+
+    [[nodiscard]] int currentRow() const override;
+    [[nodiscard]] int columnCount() const override;
+    [[nodiscard]] int columnWidth(int column) const override;
+    [[nodiscard]] bool hasHeaderBar() const override;
+    [[nodiscard]] int headerBarHeight() const override;
+    [[nodiscard]] int firstVisibleRow() const override;
+    [[nodiscard]] int scrolledX() const override;
+    [[nodiscard]] QPoint listPosition() const override;
+    [[nodiscard]] QString cellText(int row, int column) const override;
+    void setCellText(int row, int column, const QString& text) override;
+    void setRowHeight(int pixels) override;
+    void showBox(const QRect& geometry) override;
+    void hideBox() override;
+    void focusBox() override;
+    [[nodiscard]] QString boxText() const override;
+    void setBoxText(const QString& text) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CellEditor& m_editor;
+    QTableView& m_list;
+    QLineEdit& m_box;
+};
+
+} // namespace cmcheck

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace cmcheck {
+
+// What the window asks or tells the operator in a dialog of its own; tests answer it from a
+// script.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The folder the operator picks, or an empty text when the dialog is cancelled.
+    [[nodiscard]] virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
+    // A modal message with an OK button, under the platform's default title.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+};
+
+} // namespace cmcheck

@@ -1,0 +1,90 @@
+#include "mainwindow.h"
+
+#include "catalogue/collectfiles.h"
+#include "desktop.h"
+#include "dialogs.h"
+#include "measure/numbertext.h"
+#include "messages.h"
+#include "reportlist.h"
+#include "scanprogressdialog.h"
+#include "tabcontrol.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace cmcheck {
+
+MainWindow::MainWindow(Dialogs& dialogs, Desktop& desktop, const QString& dataDir, QWidget* parent)
+    : QMainWindow(parent)
+    , m_dialogs(dialogs)
+    , m_desktop(desktop)
+    , m_dataDir(dataDir)
+{
+    m_form.setUp(*this);
+    m_form.超级列表框1->setModel(&m_pictures);
+    m_cellEditorBinding
+        = std::make_unique<CellEditorBinding>(m_cellEditor, *m_form.超级列表框1, *m_form.编辑框1);
+
+    auto* reveal = new QAction(Message::REVEAL_FILE.toString(), m_form.超级列表框1);
+    m_form.超级列表框1->addAction(reveal);
+    m_form.超级列表框1->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(m_form.按钮1, &QPushButton::clicked, this, &MainWindow::scanFolder);
+    connect(&m_scan, &FolderScanJob::filesProbed, this, [this](qsizetype, qsizetype total) {
+        m_form.编辑框3->setText(numberToText(static_cast<long long>(total)));
+    });
+    connect(&m_scan, &FolderScanJob::finished, this, &MainWindow::showScanResult);
+    connect(m_form.选择框10, &QCheckBox::clicked, this, &MainWindow::tickAll);
+    connect(m_form.超级列表框1, &ReportList::rowNotified, this, &MainWindow::revealCurrentFile);
+    connect(reveal, &QAction::triggered, this, &MainWindow::revealCurrentFile);
+
+    startUp();
+}
+
+void MainWindow::startUp()
+{
+    setWindowTitle(Message::WINDOW_TITLE.toString());
+    m_cellEditor.bindEditor(*m_cellEditorBinding);
+    m_form.高级选择夹1->setCurrentIndex(0);
+}
+
+void MainWindow::scanFolder()
+{
+    const QString folder = m_dialogs.chooseFolder(this, Message::FOLDER_DIALOG_TITLE.toString());
+    if (folder.isEmpty())
+        return; // cancelled: the list stays as it was
+    m_pictures.clear();
+    m_form.透明标签3->setText(folderPathWithSeparator(folder));
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    new ScanProgressDialog(m_scan, this);
+    m_scan.start(folder);
+}
+
+void MainWindow::showScanResult()
+{
+    ScanResult result = m_scan.takeResult();
+    m_pictures.appendRows(std::move(result.rows));
+    // After a cancel, the files listed rather than those found.
+    m_form.编辑框3->setText(numberToText(m_pictures.rowCount()));
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void MainWindow::tickAll(bool ticked)
+{
+    for (int row = 0, count = m_pictures.rowCount(); row < count; ++row)
+        m_pictures.setTicked(row, ticked);
+}
+
+void MainWindow::revealCurrentFile()
+{
+    const QModelIndex current = m_form.超级列表框1->currentIndex();
+    if (!current.isValid())
+        return;
+    m_desktop.revealFile(m_pictures.cell(current.row(), PictureColumn::PATH));
+}
+
+} // namespace cmcheck

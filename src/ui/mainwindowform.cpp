@@ -1,0 +1,190 @@
+#include "mainwindowform.h"
+
+#include "appearance.h"
+#include "messages.h"
+#include "reportlist.h"
+#include "tabcontrol.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include <vector>
+
+namespace cmcheck {
+
+namespace {
+
+    constexpr QRect WINDOW_GEOMETRY { 50, 50, 728, 498 };
+    constexpr QColor RED { 255, 0, 0 };
+    constexpr QColor BLACK { 0, 0, 0 };
+
+    template <class Control> Control* place(Control* control, QStringView name, const QRect& geometry)
+    {
+        control->setObjectName(name.toString());
+        control->setGeometry(geometry);
+        return control;
+    }
+
+    QPushButton* button(QWidget* parent, QStringView name, QStringView caption, const QRect& geometry)
+    {
+        return place(new QPushButton(caption.toString(), parent), name, geometry);
+    }
+
+    // A text label without a background of its own: the page shows through around the text.
+    QLabel* label(QWidget* parent, QStringView name, QStringView caption, const QRect& geometry)
+    {
+        auto* control = place(new QLabel(caption.toString(), parent), name, geometry);
+        control->setAutoFillBackground(false);
+        return control;
+    }
+
+    QLineEdit* editBox(QWidget* parent, QStringView name, const QRect& geometry)
+    {
+        return place(new QLineEdit(parent), name, geometry);
+    }
+
+    QGroupBox* groupBox(QWidget* parent, QStringView name, const QRect& geometry)
+    {
+        return place(new QGroupBox(parent), name, geometry);
+    }
+
+    void setLook(QWidget* control, const QFont& font, const QColor& textColour)
+    {
+        control->setFont(font);
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::WindowText, textColour);
+        control->setPalette(palette);
+    }
+
+    struct Column {
+        QStringView caption;
+        int width = 0;
+    };
+
+    // A list whose model, until a feature supplies its own, holds just the column captions.
+    ReportList* list(
+        QWidget* parent, QStringView name, const QRect& geometry, const std::vector<Column>& columns)
+    {
+        auto* control = place(new ReportList(parent), name, geometry);
+        auto* model = new QStandardItemModel(0, static_cast<int>(columns.size()), control);
+        std::vector<int> widths;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            model->setHeaderData(static_cast<int>(i), Qt::Horizontal, columns[i].caption.toString());
+            widths.push_back(columns[i].width);
+        }
+        control->setColumnWidths(std::move(widths));
+        control->setModel(model);
+        return control;
+    }
+
+    std::vector<Column> sortedListColumns(QStringView nameCaption)
+    {
+        return { { nameCaption, 200 }, { Message::WIDTH_PIXELS, 100 }, { Message::HEIGHT_PIXELS, 100 },
+            { Message::WIDTH_CM, 100 }, { Message::HEIGHT_CM, 100 }, { Message::PIXELS_PER_CM, 130 },
+            { Message::PIXEL_FORMAT, 0 }, { Message::PIXELS_PER_INCH, 130 },
+            { Message::VERTICAL_RESOLUTION, 0 }, { Message::PICTURE_PATH, 0 } };
+    }
+
+    TabControl* tabControl(QWidget* parent, QStringView name, const QRect& geometry)
+    {
+        auto* control = place(new TabControl(parent), name, geometry);
+        control->setStripFont(songTi(12));
+        return control;
+    }
+
+} // namespace
+
+void MainWindowForm::setUp(QMainWindow& window)
+{
+    window.setWindowTitle(Message::FORM_CAPTION.toString());
+    window.move(WINDOW_GEOMETRY.topLeft());
+    // The layout does not follow a change of size, so the size is fixed.
+    window.setFixedSize(WINDOW_GEOMETRY.size());
+
+    helpMenu = window.menuBar()->addMenu(Message::MENU_HELP.toString());
+    tutorialAction = helpMenu->addAction(Message::MENU_TUTORIAL.toString());
+    checkUpdateAction = helpMenu->addAction(Message::MENU_CHECK_UPDATE.toString());
+
+    auto* area = new QWidget(&window);
+    window.setCentralWidget(area);
+    高级选择夹1 = tabControl(area, u"高级选择夹1", { 4, 1, 604, 439 });
+
+    QWidget* page = 高级选择夹1->addPage(Message::PAGE_CHECK.toString());
+    超级列表框1 = place(new ReportList(page), u"超级列表框1", { 2, 27, 594, 324 });
+    超级列表框1->setColumnWidths({ 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60 });
+    按钮1 = button(page, u"按钮1", Message::CHOOSE_FOLDER, { 3, 352, 72, 24 });
+    透明标签3 = label(page, u"透明标签3", Message::FOLDER_HINT, { 79, 355, 365, 23 });
+    setLook(透明标签3, songTi(11, true), RED);
+    透明标签1 = label(page, u"透明标签1", Message::TOTAL_FILES, { 462, 353, 70, 21 });
+    透明标签1->setFont(songTi(16));
+    编辑框3 = editBox(page, u"编辑框3", { 534, 350, 58, 24 });
+    分组框1 = groupBox(page, u"分组框1", { 1, 389, 603, 48 });
+    按钮_分类横竖方 = button(分组框1, u"按钮_分类横竖方", Message::SORT_ORIENTATIONS, { 2, 18, 105, 24 });
+    按钮_检查对应尺寸 = button(分组框1, u"按钮_检查对应尺寸", Message::CHECK_SIZES, { 108, 18, 105, 24 });
+    选择框10
+        = place(new QCheckBox(Message::SELECT_ALL.toString(), 分组框1), u"选择框10", { 215, 19, 76, 24 });
+    按钮_计算选中图成本
+        = button(分组框1, u"按钮_计算选中图成本", Message::PRICE_SELECTED, { 288, 18, 104, 24 });
+    透明标签16 = label(分组框1, u"透明标签16", Message::TOTAL_BEFORE, { 393, 16, 16, 24 });
+    编辑框7 = editBox(分组框1, u"编辑框7", { 407, 17, 71, 24 });
+    透明标签15 = label(分组框1, u"透明标签15", Message::YUAN, { 480, 16, 16, 24 });
+
+    page = 高级选择夹1->addPage(Message::PAGE_SORT.toString());
+    超级列表框2 = list(page, u"超级列表框2", { 2, 27, 140, 300 }, sortedListColumns(Message::LANDSCAPE_NAME));
+    超级列表框3
+        = list(page, u"超级列表框3", { 149, 27, 140, 300 }, sortedListColumns(Message::PORTRAIT_NAME));
+    超级列表框4 = list(page, u"超级列表框4", { 293, 27, 140, 300 }, sortedListColumns(Message::SQUARE_NAME));
+    透明标签5 = label(page, u"透明标签5", Message::LANDSCAPE_COUNT, { 4, 335, 136, 16 });
+    透明标签6 = label(page, u"透明标签6", Message::PORTRAIT_COUNT, { 149, 335, 136, 16 });
+    透明标签7 = label(page, u"透明标签7", Message::SQUARE_COUNT, { 293, 335, 136, 16 });
+    按钮_横照片保存1 = button(page, u"按钮_横照片保存1", Message::SAVE_LANDSCAPE, { 4, 359, 136, 24 });
+    按钮_竖照片保存1 = button(page, u"按钮_竖照片保存1", Message::SAVE_PORTRAIT, { 150, 359, 136, 24 });
+    按钮_方照片保存1 = button(page, u"按钮_方照片保存1", Message::SAVE_SQUARE, { 296, 359, 136, 24 });
+    按钮_清空横照片 = button(page, u"按钮_清空横照片", Message::CLEAR_LANDSCAPE, { 4, 391, 96, 24 });
+    按钮_清空竖照片 = button(page, u"按钮_清空竖照片", Message::CLEAR_PORTRAIT, { 150, 391, 96, 24 });
+    按钮_清空方照片 = button(page, u"按钮_清空方照片", Message::CLEAR_SQUARE, { 296, 391, 96, 24 });
+
+    page = 高级选择夹1->addPage(Message::PAGE_SIZES.toString());
+    超级列表框5 = list(page, u"超级列表框5", { 2, 27, 330, 380 },
+        { { Message::SIZE_NAME, 150 }, { Message::SIZE_WIDTH_CM, 50 }, { Message::SIZE_HEIGHT_CM, 50 },
+            { Message::SIZE_COST, 75 } });
+    高级选择夹2 = tabControl(page, u"高级选择夹2", { 331, 27, 272, 188 });
+    透明标签13 = label(page, u"透明标签13", Message::PRICE_RULE, { 339, 225, 257, 24 });
+    setLook(透明标签13, songTi(12, true), BLACK);
+    编辑框_一平米 = editBox(page, u"编辑框_一平米", { 337, 255, 64, 24 });
+    透明标签14 = label(page, u"透明标签14", Message::YUAN, { 407, 255, 16, 24 });
+    按钮_修改 = button(page, u"按钮_修改", Message::MODIFY, { 444, 253, 52, 24 });
+    编辑框6 = editBox(page, u"编辑框6", { 337, 95, 200, 20 });
+    编辑框6->hide();
+
+    QWidget* editorPage = 高级选择夹2->addPage(Message::PAGE_SIZE_EDITOR.toString());
+    分组框2 = groupBox(editorPage, u"分组框2", { 4, 28, 263, 152 });
+    透明标签2 = label(分组框2, u"透明标签2", Message::SIZE_NAME, { 8, 18, 56, 20 });
+    编辑框_图片名称 = editBox(分组框2, u"编辑框_图片名称", { 62, 19, 179, 20 });
+    透明标签4 = label(分组框2, u"透明标签4", Message::PICTURE_WIDTH, { 8, 41, 56, 20 });
+    编辑框2 = editBox(分组框2, u"编辑框2", { 62, 42, 147, 20 });
+    透明标签8 = label(分组框2, u"透明标签8", Message::CM, { 216, 41, 56, 20 });
+    透明标签10 = label(分组框2, u"透明标签10", Message::PICTURE_HEIGHT, { 8, 64, 56, 20 });
+    编辑框4 = editBox(分组框2, u"编辑框4", { 62, 65, 147, 20 });
+    透明标签9 = label(分组框2, u"透明标签9", Message::CM, { 216, 64, 56, 20 });
+    透明标签11 = label(分组框2, u"透明标签11", Message::COST, { 8, 89, 56, 20 });
+    编辑框5 = editBox(分组框2, u"编辑框5", { 62, 90, 147, 20 });
+    透明标签12 = label(分组框2, u"透明标签12", Message::YUAN, { 217, 91, 56, 20 });
+    按钮11 = button(分组框2, u"按钮11", Message::ADD, { 8, 115, 48, 24 });
+    按钮12 = button(分组框2, u"按钮12", Message::MODIFY, { 66, 115, 48, 24 });
+    按钮13 = button(分组框2, u"按钮13", Message::REMOVE, { 125, 115, 48, 24 });
+
+    // Its web view comes with the side panel.
+    高级选择夹1->addPage(Message::PAGE_TOOLBOX.toString());
+
+    // The cell editor floats over the main list; created last, so it lies above the pages.
+    编辑框1 = editBox(area, u"编辑框1", { 507, 405, 96, 24 });
+}
+
+} // namespace cmcheck

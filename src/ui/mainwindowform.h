@@ -1,0 +1,87 @@
+#pragma once
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QPushButton;
+
+namespace cmcheck {
+
+class ReportList;
+class TabControl;
+
+// The main window's fixed layout: every control with its layout name as objectName and as the
+// member that holds it, its caption, position, size, font and colour. Positions are relative
+// to the parent: the window's area below the menu bar, a tab control's corner (tab strip
+// included) or a group box. Nothing here reacts to anything.
+struct MainWindowForm {
+    // Builds every control into window, which gets its caption, position and size.
+    void setUp(QMainWindow& window);
+
+    // Menu "使用教程与检查更新"
+    QMenu* helpMenu = nullptr;
+    QAction* tutorialAction = nullptr;
+    QAction* checkUpdateAction = nullptr;
+
+    TabControl* 高级选择夹1 = nullptr;
+    QLineEdit* 编辑框1 = nullptr;
+
+    // Page "检查厘米"
+    ReportList* 超级列表框1 = nullptr;
+    QPushButton* 按钮1 = nullptr;
+    QLabel* 透明标签3 = nullptr;
+    QLabel* 透明标签1 = nullptr;
+    QLineEdit* 编辑框3 = nullptr;
+    QGroupBox* 分组框1 = nullptr;
+    QPushButton* 按钮_分类横竖方 = nullptr;
+    QPushButton* 按钮_检查对应尺寸 = nullptr;
+    QCheckBox* 选择框10 = nullptr;
+    QPushButton* 按钮_计算选中图成本 = nullptr;
+    QLabel* 透明标签16 = nullptr;
+    QLineEdit* 编辑框7 = nullptr;
+    QLabel* 透明标签15 = nullptr;
+
+    // Page "分类保存"
+    ReportList* 超级列表框2 = nullptr;
+    ReportList* 超级列表框3 = nullptr;
+    ReportList* 超级列表框4 = nullptr;
+    QLabel* 透明标签5 = nullptr;
+    QLabel* 透明标签6 = nullptr;
+    QLabel* 透明标签7 = nullptr;
+    QPushButton* 按钮_横照片保存1 = nullptr;
+    QPushButton* 按钮_竖照片保存1 = nullptr;
+    QPushButton* 按钮_方照片保存1 = nullptr;
+    QPushButton* 按钮_清空横照片 = nullptr;
+    QPushButton* 按钮_清空竖照片 = nullptr;
+    QPushButton* 按钮_清空方照片 = nullptr;
+
+    // Page "尺寸设置"
+    ReportList* 超级列表框5 = nullptr;
+    TabControl* 高级选择夹2 = nullptr;
+    QLabel* 透明标签13 = nullptr;
+    QLineEdit* 编辑框_一平米 = nullptr;
+    QLabel* 透明标签14 = nullptr;
+    QPushButton* 按钮_修改 = nullptr;
+    QLineEdit* 编辑框6 = nullptr;
+    QGroupBox* 分组框2 = nullptr;
+    QLabel* 透明标签2 = nullptr;
+    QLineEdit* 编辑框_图片名称 = nullptr;
+    QLabel* 透明标签4 = nullptr;
+    QLineEdit* 编辑框2 = nullptr;
+    QLabel* 透明标签8 = nullptr;
+    QLabel* 透明标签10 = nullptr;
+    QLineEdit* 编辑框4 = nullptr;
+    QLabel* 透明标签9 = nullptr;
+    QLabel* 透明标签11 = nullptr;
+    QLineEdit* 编辑框5 = nullptr;
+    QLabel* 透明标签12 = nullptr;
+    QPushButton* 按钮11 = nullptr;
+    QPushButton* 按钮12 = nullptr;
+    QPushButton* 按钮13 = nullptr;
+};
+
+} // namespace cmcheck

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QStringView>
+
+// Every text the operator sees in the window, once. The picture list's column captions are
+// PictureColumn::CAPTIONS (catalogue), shared with the exports.
+namespace cmcheck::Message {
+
+// Window and menu
+inline constexpr QStringView FORM_CAPTION = u"青禾图片厘米检查器";
+inline constexpr QStringView WINDOW_TITLE = u"青禾影楼图片厘米尺寸检查器";
+inline constexpr QStringView MENU_HELP = u"使用教程与检查更新";
+inline constexpr QStringView MENU_TUTORIAL = u"使用教程";
+inline constexpr QStringView MENU_CHECK_UPDATE = u"检查更新";
+
+// Pages of 高级选择夹1 and 高级选择夹2
+inline constexpr QStringView PAGE_CHECK = u"检查厘米";
+inline constexpr QStringView PAGE_SORT = u"分类保存";
+inline constexpr QStringView PAGE_SIZES = u"尺寸设置";
+inline constexpr QStringView PAGE_TOOLBOX = u"设计师工具箱";
+inline constexpr QStringView PAGE_SIZE_EDITOR = u"设置尺寸";
+
+// Page "检查厘米"
+inline constexpr QStringView CHOOSE_FOLDER = u"选择文件夹";
+inline constexpr QStringView FOLDER_HINT = u"请点击“选择文件夹”，选择要检查的图片所在的文件夹";
+inline constexpr QStringView TOTAL_FILES = u"总文件数";
+inline constexpr QStringView SORT_ORIENTATIONS = u"分类横/竖/方图片";
+inline constexpr QStringView CHECK_SIZES = u"检查对应尺寸名称";
+inline constexpr QStringView SELECT_ALL = u"全部选中";
+inline constexpr QStringView PRICE_SELECTED = u"计算选中图片成本";
+inline constexpr QStringView TOTAL_BEFORE = u"共";
+inline constexpr QStringView YUAN = u"元";
+inline constexpr QStringView REVEAL_FILE = u"打开文件所在位置";
+
+// Folder scan
+inline constexpr QStringView FOLDER_DIALOG_TITLE = u"请选择输出目录";
+inline constexpr QStringView SCAN_TITLE = u"正在检查图片";
+inline constexpr QStringView SCAN_WALKING = u"正在查找文件，已找到 %1 个……";
+inline constexpr QStringView SCAN_PROBING = u"正在读取图片尺寸：%1 / %2";
+inline constexpr QStringView SCAN_CANCEL = u"取消";
+
+// Page "分类保存"
+inline constexpr QStringView LANDSCAPE_COUNT = u"横图片有：";
+inline constexpr QStringView PORTRAIT_COUNT = u"竖图片有：";
+inline constexpr QStringView SQUARE_COUNT = u"方图片有：";
+inline constexpr QStringView SAVE_LANDSCAPE = u"横图片另存为。。。";
+inline constexpr QStringView SAVE_PORTRAIT = u"竖图片另存为。。。";
+inline constexpr QStringView SAVE_SQUARE = u"方图片另存为。。。";
+inline constexpr QStringView CLEAR_LANDSCAPE = u"清空横图片";
+inline constexpr QStringView CLEAR_PORTRAIT = u"清空竖图片";
+inline constexpr QStringView CLEAR_SQUARE = u"清空方图片";
+inline constexpr QStringView LANDSCAPE_NAME = u"横图片名称";
+inline constexpr QStringView PORTRAIT_NAME = u"竖图片名称";
+inline constexpr QStringView SQUARE_NAME = u"方图片名称";
+inline constexpr QStringView WIDTH_PIXELS = u"像素宽度";
+inline constexpr QStringView HEIGHT_PIXELS = u"像素高度";
+inline constexpr QStringView WIDTH_CM = u"宽度厘米";
+inline constexpr QStringView HEIGHT_CM = u"高度厘米";
+inline constexpr QStringView PIXELS_PER_CM = u"分辨率（像素/厘米）";
+inline constexpr QStringView PIXEL_FORMAT = u"像素格式";
+inline constexpr QStringView PIXELS_PER_INCH = u"分辨率（像素/英寸）";
+inline constexpr QStringView VERTICAL_RESOLUTION = u"垂直分辨率";
+inline constexpr QStringView PICTURE_PATH = u"图片路径";
+
+// Page "尺寸设置"
+inline constexpr QStringView SIZE_NAME = u"图片名称";
+inline constexpr QStringView SIZE_WIDTH_CM = u"宽CM";
+inline constexpr QStringView SIZE_HEIGHT_CM = u"高CM";
+inline constexpr QStringView SIZE_COST = u"成本（元）";
+inline constexpr QStringView PRICE_RULE = u"如果遇到没有设置尺寸的片子价格，一平米";
+inline constexpr QStringView MODIFY = u"修改";
+inline constexpr QStringView PICTURE_WIDTH = u"图片宽";
+inline constexpr QStringView PICTURE_HEIGHT = u"图片高";
+inline constexpr QStringView CM = u"CM";
+inline constexpr QStringView COST = u"成本";
+inline constexpr QStringView ADD = u"添加";
+inline constexpr QStringView REMOVE = u"删除";
+
+} // namespace cmcheck::Message

@@ -1,0 +1,59 @@
+#include "reportlist.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace cmcheck {
+
+ReportList::ReportList(QWidget* parent)
+    : QTableView(parent)
+{
+    // The sunken 2-pixel border of a classic report list, which the cell editor's placement
+    // arithmetic allows for.
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerItem);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = horizontalHeader();
+    // Left alone, the last section would stretch a width-0 column into view.
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void ReportList::setColumnWidths(std::vector<int> widths)
+{
+    m_widths = std::move(widths);
+    applyColumnWidths();
+}
+
+void ReportList::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    applyColumnWidths();
+}
+
+void ReportList::applyColumnWidths()
+{
+    for (std::size_t column = 0; column < m_widths.size(); ++column)
+        horizontalHeader()->resizeSection(static_cast<int>(column), m_widths[column]);
+}
+
+void ReportList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit rowNotified();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace cmcheck

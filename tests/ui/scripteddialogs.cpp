@@ -1,0 +1,13 @@
+#include "scripteddialogs.h"
+
+namespace cmcheck::test {
+
+QString ScriptedDialogs::chooseFolder(QWidget*, const QString& title)
+{
+    m_folderTitles << title;
+    return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
+}
+
+void ScriptedDialogs::showMessage(QWidget*, const QString& text) { m_messages << text; }
+
+} // namespace cmcheck::test

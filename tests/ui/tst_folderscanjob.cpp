@@ -1,0 +1,92 @@
+#include "bytebuilder.h"
+#include "ui/folderscanjob.h"
+#include "windowtesting.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    // Four files that a stand-in probe measures; what arrives from the job, on the thread
+    // the signals were received on.
+    class ScanJob : public testing::Test {
+    protected:
+        ScanJob()
+        {
+            (void)testApplication();
+            for (const char* name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg" })
+                (void)writeFixture(folder.path(), name, "x");
+            QObject::connect(
+                &job, &FolderScanJob::filesProbed, &receiver, [this](qsizetype, qsizetype total) {
+                    totals << total;
+                    onWindowThread
+                        = onWindowThread && QThread::currentThread() == QApplication::instance()->thread();
+                });
+            QObject::connect(&job, &FolderScanJob::finished, &receiver, [this] { finished = true; });
+        }
+
+        QTemporaryDir folder;
+        FolderScanJob job;
+        QObject receiver;
+        QList<qsizetype> totals;
+        bool onWindowThread = true;
+        bool finished = false;
+    };
+
+    TEST_F(ScanJob, reportsProgressAndEndsWithEveryRowOnTheWindowsThread)
+    {
+        ScanOptions options;
+        options.probe = [](const QString&) { return ProbeResult {}; };
+        job.start(folder.path(), options);
+
+        EXPECT_TRUE(job.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+        ASSERT_FALSE(totals.isEmpty());
+        EXPECT_EQ(totals.first(), 4);
+        EXPECT_TRUE(onWindowThread);
+        const ScanResult result = job.takeResult();
+        EXPECT_FALSE(job.isRunning());
+        EXPECT_FALSE(result.cancelled);
+        ASSERT_EQ(result.rows.size(), 4U);
+        EXPECT_EQ(result.rows[3].cell(PictureColumn::NAME), "d.jpg");
+    }
+
+    // The probe of the second file waits until the job is cancelled; the rows then are those
+    // of the files taken before, in walk order.
+    TEST_F(ScanJob, cancelKeepsTheRowsProbedSoFar)
+    {
+        std::atomic<bool> cancelled = false;
+        std::atomic<int> calls = 0;
+        ScanOptions options;
+        options.threads = 1;
+        options.probe = [&](const QString&) {
+            if (++calls == 2) {
+                while (!cancelled)
+                    std::this_thread::yield();
+            }
+            return ProbeResult {};
+        };
+        job.start(folder.path(), options);
+        QTRY_COMPARE(calls.load(), 2);
+
+        job.cancel();
+        cancelled = true;
+
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+        const ScanResult result = job.takeResult();
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(result.fileCount, 4);
+        ASSERT_EQ(result.rows.size(), 2U);
+        EXPECT_EQ(result.rows[1].cell(PictureColumn::NAME), "b.jpg");
+    }
+
+} // namespace
+} // namespace cmcheck::test

@@ -1,0 +1,571 @@
+#include "bytebuilder.h"
+#include "catalogue/picturelistmodel.h"
+#include "jpegfixtures.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+#include "ui/mainwindow.h"
+#include "ui/reportlist.h"
+#include "ui/tabcontrol.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    // The real window, shown on the offscreen platform, with a scripted operator.
+    class Window : public testing::Test {
+    protected:
+        Window()
+        {
+            (void)testApplication();
+            window.emplace(dialogs, desktop, dataDir.path());
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
+        }
+
+        template <class Control = QWidget> Control* control(const QString& name) const
+        {
+            auto* found = window->findChild<Control*>(name);
+            EXPECT_NE(found, nullptr) << name.toStdString();
+            return found;
+        }
+
+        // Picks folder in the scripted dialog, presses "选择文件夹" and waits for the rows.
+        void scan(const QString& folder, int expectedRows)
+        {
+            dialogs.answerFolder(folder);
+            QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(window->pictures().rowCount(), expectedRows, 10000);
+            QTRY_COMPARE(control<QLineEdit>("编辑框3")->text(), QString::number(expectedRows));
+        }
+
+        // A folder with a picture 600 × 300 at 300 dpi, a text file and, in a subfolder, a
+        // picture 300 × 600 at 150 dpi.
+        QString pictureFolder()
+        {
+            const QString folder = pictures.path();
+            (void)writeFixture(folder, "wide.jpg", writeJpeg(jpeg(600, 300, 300)));
+            (void)writeFixture(folder, "notes.txt", "not a picture");
+            EXPECT_TRUE(QDir(folder).mkdir("more"));
+            (void)writeFixture(folder + "/more", "tall.jpg", writeJpeg(jpeg(300, 600, 150)));
+            return folder;
+        }
+
+        static JpegFixture jpeg(int width, int height, std::uint16_t dpi)
+        {
+            JpegFixture fixture;
+            fixture.width = width;
+            fixture.height = height;
+            fixture.xDensity = dpi;
+            fixture.yDensity = dpi;
+            return fixture;
+        }
+
+        QStringList row(int index) const
+        {
+            QStringList cells;
+            for (int column = 0; column < PictureColumn::COUNT; ++column)
+                cells << window->pictures().cell(index, column);
+            return cells;
+        }
+
+        ScriptedDialogs dialogs;
+        RecordingDesktop desktop;
+        QTemporaryDir dataDir;
+        QTemporaryDir pictures;
+        std::optional<MainWindow> window;
+    };
+
+    // ---- Layout -------------------------------------------------------------------------
+
+    struct ControlCase {
+        std::string label;
+        const char* name;
+        const char* kind;
+        QString parent; // the control its position is relative to; empty: the window's area
+        QString caption;
+        QRect geometry;
+    };
+
+    class Control : public Window, public testing::WithParamInterface<ControlCase> { };
+
+    QString captionOf(const QWidget& control)
+    {
+        if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
+            return button->text();
+        if (const auto* label = qobject_cast<const QLabel*>(&control))
+            return label->text();
+        if (const auto* edit = qobject_cast<const QLineEdit*>(&control))
+            return edit->text();
+        if (const auto* group = qobject_cast<const QGroupBox*>(&control))
+            return group->title();
+        return {};
+    }
+
+    TEST_P(Control, hasItsKindCaptionAndPlace)
+    {
+        const ControlCase& c = GetParam();
+        const auto* found = control(c.name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_TRUE(found->inherits(c.kind)) << found->metaObject()->className();
+        EXPECT_EQ(captionOf(*found), c.caption);
+        const QWidget* parent = c.parent.isEmpty() ? window->centralWidget() : control(c.parent);
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(QRect(found->mapTo(parent, QPoint(0, 0)), found->size()), c.geometry);
+    }
+
+    const QString TABS = "高级选择夹1";
+    const QString GROUP1 = "分组框1";
+    const QString TABS2 = "高级选择夹2";
+    const QString GROUP2 = "分组框2";
+
+    INSTANTIATE_TEST_SUITE_P(Layout, Control,
+        testing::Values(ControlCase { "main_tab_control", "高级选择夹1", "cmcheck::TabControl", "", "",
+                            { 4, 1, 604, 439 } },
+            ControlCase { "cell_editor_box", "编辑框1", "QLineEdit", "", "", { 507, 405, 96, 24 } },
+            // Page "检查厘米"
+            ControlCase { "picture_list", "超级列表框1", "QTableView", TABS, "", { 2, 27, 594, 324 } },
+            ControlCase {
+                "choose_folder_button", "按钮1", "QPushButton", TABS, "选择文件夹", { 3, 352, 72, 24 } },
+            ControlCase { "folder_label", "透明标签3", "QLabel", TABS,
+                "请点击“选择文件夹”，选择要检查的图片所在的文件夹", { 79, 355, 365, 23 } },
+            ControlCase {
+                "total_files_label", "透明标签1", "QLabel", TABS, "总文件数", { 462, 353, 70, 21 } },
+            ControlCase { "file_count_box", "编辑框3", "QLineEdit", TABS, "", { 534, 350, 58, 24 } },
+            ControlCase { "tool_group", "分组框1", "QGroupBox", TABS, "", { 1, 389, 603, 48 } },
+            ControlCase { "sort_button", "按钮_分类横竖方", "QPushButton", GROUP1, "分类横/竖/方图片",
+                { 2, 18, 105, 24 } },
+            ControlCase { "check_sizes_button", "按钮_检查对应尺寸", "QPushButton", GROUP1,
+                "检查对应尺寸名称", { 108, 18, 105, 24 } },
+            ControlCase {
+                "select_all_box", "选择框10", "QCheckBox", GROUP1, "全部选中", { 215, 19, 76, 24 } },
+            ControlCase { "price_button", "按钮_计算选中图成本", "QPushButton", GROUP1, "计算选中图片成本",
+                { 288, 18, 104, 24 } },
+            ControlCase { "total_before_label", "透明标签16", "QLabel", GROUP1, "共", { 393, 16, 16, 24 } },
+            ControlCase { "total_cost_box", "编辑框7", "QLineEdit", GROUP1, "", { 407, 17, 71, 24 } },
+            ControlCase { "total_yuan_label", "透明标签15", "QLabel", GROUP1, "元", { 480, 16, 16, 24 } },
+            // Page "分类保存"
+            ControlCase { "landscape_list", "超级列表框2", "QTableView", TABS, "", { 2, 27, 140, 300 } },
+            ControlCase { "portrait_list", "超级列表框3", "QTableView", TABS, "", { 149, 27, 140, 300 } },
+            ControlCase { "square_list", "超级列表框4", "QTableView", TABS, "", { 293, 27, 140, 300 } },
+            ControlCase {
+                "landscape_count_label", "透明标签5", "QLabel", TABS, "横图片有：", { 4, 335, 136, 16 } },
+            ControlCase {
+                "portrait_count_label", "透明标签6", "QLabel", TABS, "竖图片有：", { 149, 335, 136, 16 } },
+            ControlCase {
+                "square_count_label", "透明标签7", "QLabel", TABS, "方图片有：", { 293, 335, 136, 16 } },
+            ControlCase { "save_landscape_button", "按钮_横照片保存1", "QPushButton", TABS,
+                "横图片另存为。。。", { 4, 359, 136, 24 } },
+            ControlCase { "save_portrait_button", "按钮_竖照片保存1", "QPushButton", TABS,
+                "竖图片另存为。。。", { 150, 359, 136, 24 } },
+            ControlCase { "save_square_button", "按钮_方照片保存1", "QPushButton", TABS, "方图片另存为。。。",
+                { 296, 359, 136, 24 } },
+            ControlCase { "clear_landscape_button", "按钮_清空横照片", "QPushButton", TABS, "清空横图片",
+                { 4, 391, 96, 24 } },
+            ControlCase { "clear_portrait_button", "按钮_清空竖照片", "QPushButton", TABS, "清空竖图片",
+                { 150, 391, 96, 24 } },
+            ControlCase { "clear_square_button", "按钮_清空方照片", "QPushButton", TABS, "清空方图片",
+                { 296, 391, 96, 24 } },
+            // Page "尺寸设置"
+            ControlCase { "size_list", "超级列表框5", "QTableView", TABS, "", { 2, 27, 330, 380 } },
+            ControlCase { "size_editor_tab_control", "高级选择夹2", "cmcheck::TabControl", TABS, "",
+                { 331, 27, 272, 188 } },
+            ControlCase { "price_rule_label", "透明标签13", "QLabel", TABS,
+                "如果遇到没有设置尺寸的片子价格，一平米", { 339, 225, 257, 24 } },
+            ControlCase {
+                "price_per_square_metre_box", "编辑框_一平米", "QLineEdit", TABS, "", { 337, 255, 64, 24 } },
+            ControlCase { "price_yuan_label", "透明标签14", "QLabel", TABS, "元", { 407, 255, 16, 24 } },
+            ControlCase {
+                "save_price_button", "按钮_修改", "QPushButton", TABS, "修改", { 444, 253, 52, 24 } },
+            ControlCase { "picked_size_box", "编辑框6", "QLineEdit", TABS, "", { 337, 95, 200, 20 } },
+            ControlCase { "size_editor_group", "分组框2", "QGroupBox", TABS2, "", { 4, 28, 263, 152 } },
+            ControlCase { "size_name_label", "透明标签2", "QLabel", GROUP2, "图片名称", { 8, 18, 56, 20 } },
+            ControlCase { "size_name_box", "编辑框_图片名称", "QLineEdit", GROUP2, "", { 62, 19, 179, 20 } },
+            ControlCase { "width_label", "透明标签4", "QLabel", GROUP2, "图片宽", { 8, 41, 56, 20 } },
+            ControlCase { "width_box", "编辑框2", "QLineEdit", GROUP2, "", { 62, 42, 147, 20 } },
+            ControlCase { "width_cm_label", "透明标签8", "QLabel", GROUP2, "CM", { 216, 41, 56, 20 } },
+            ControlCase { "height_label", "透明标签10", "QLabel", GROUP2, "图片高", { 8, 64, 56, 20 } },
+            ControlCase { "height_box", "编辑框4", "QLineEdit", GROUP2, "", { 62, 65, 147, 20 } },
+            ControlCase { "height_cm_label", "透明标签9", "QLabel", GROUP2, "CM", { 216, 64, 56, 20 } },
+            ControlCase { "cost_label", "透明标签11", "QLabel", GROUP2, "成本", { 8, 89, 56, 20 } },
+            ControlCase { "cost_box", "编辑框5", "QLineEdit", GROUP2, "", { 62, 90, 147, 20 } },
+            ControlCase { "cost_yuan_label", "透明标签12", "QLabel", GROUP2, "元", { 217, 91, 56, 20 } },
+            ControlCase { "add_button", "按钮11", "QPushButton", GROUP2, "添加", { 8, 115, 48, 24 } },
+            ControlCase { "modify_button", "按钮12", "QPushButton", GROUP2, "修改", { 66, 115, 48, 24 } },
+            ControlCase { "delete_button", "按钮13", "QPushButton", GROUP2, "删除", { 125, 115, 48, 24 } }),
+        [](const testing::TestParamInfo<ControlCase>& row) { return row.param.label; });
+
+    TEST_F(Window, opensTitledOnTheFirstPageWithItsMenuAndTheEditorHidden)
+    {
+        EXPECT_EQ(window->windowTitle(), "青禾影楼图片厘米尺寸检查器");
+        EXPECT_EQ(window->pos(), QPoint(50, 50));
+        EXPECT_EQ(window->size(), QSize(728, 498));
+
+        const QList<QAction*> menus = window->menuBar()->actions();
+        ASSERT_EQ(menus.size(), 1);
+        EXPECT_EQ(menus[0]->text(), "使用教程与检查更新");
+        ASSERT_NE(menus[0]->menu(), nullptr);
+        QStringList items;
+        for (const QAction* item : menus[0]->menu()->actions())
+            items << item->text();
+        EXPECT_EQ(items, QStringList({ "使用教程", "检查更新" }));
+
+        const auto* tabs = control<TabControl>("高级选择夹1");
+        ASSERT_NE(tabs, nullptr);
+        QStringList pages;
+        for (int i = 0; i < tabs->count(); ++i)
+            pages << tabs->pageCaption(i);
+        EXPECT_EQ(pages, QStringList({ "检查厘米", "分类保存", "尺寸设置", "设计师工具箱" }));
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_TRUE(control("超级列表框1")->isVisible());
+        EXPECT_FALSE(control("超级列表框5")->isVisible());
+        const auto* editorTabs = control<TabControl>("高级选择夹2");
+        ASSERT_NE(editorTabs, nullptr);
+        ASSERT_EQ(editorTabs->count(), 1);
+        EXPECT_EQ(editorTabs->pageCaption(0), "设置尺寸");
+
+        EXPECT_TRUE(control("编辑框1")->isHidden());
+        EXPECT_TRUE(control("编辑框6")->isHidden());
+    }
+
+    TEST_F(Window, switchingPagesShowsEachPageOverTheTabStripCorner)
+    {
+        auto* tabs = control<TabControl>("高级选择夹1");
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+        EXPECT_EQ(tabs->currentIndex(), 2);
+        EXPECT_TRUE(control("超级列表框5")->isVisible());
+        EXPECT_FALSE(control("超级列表框1")->isVisible());
+        // The strip stays clickable above the pages.
+        EXPECT_EQ(tabs->childAt(tabs->tabBar()->tabRect(0).center()), tabs->tabBar());
+    }
+
+    struct LookCase {
+        std::string label;
+        const char* name;
+        int pixelSize;
+        bool bold;
+        std::optional<QColor> colour; // empty: the default
+    };
+
+    class Look : public Window, public testing::WithParamInterface<LookCase> { };
+
+    TEST_P(Look, isSongTiAtItsHeightWeightAndColour)
+    {
+        const LookCase& c = GetParam();
+        const QWidget* found = control(c.name);
+        ASSERT_NE(found, nullptr);
+        if (const auto* tabs = qobject_cast<const TabControl*>(found))
+            found = tabs->tabBar();
+        EXPECT_EQ(found->font().family(), "宋体");
+        EXPECT_EQ(found->font().pixelSize(), c.pixelSize);
+        EXPECT_EQ(found->font().bold(), c.bold);
+        EXPECT_EQ(found->palette().color(QPalette::WindowText),
+            c.colour.value_or(QApplication::palette().color(QPalette::WindowText)));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Fonts, Look,
+        testing::Values(LookCase { "total_files_label", "透明标签1", 16, false, std::nullopt },
+            LookCase { "folder_label", "透明标签3", 11, true, QColor(255, 0, 0) },
+            LookCase { "price_rule_label", "透明标签13", 12, true, QColor(0, 0, 0) },
+            LookCase { "main_tab_strip", "高级选择夹1", 12, false, std::nullopt },
+            LookCase { "size_editor_tab_strip", "高级选择夹2", 12, false, std::nullopt },
+            LookCase { "a_button_in_the_default_font", "按钮1", 12, false, std::nullopt }),
+        [](const testing::TestParamInfo<LookCase>& row) { return row.param.label; });
+
+    TEST_F(Window, labelsHaveNoBackgroundOfTheirOwn)
+    {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->objectName().startsWith("透明标签")) {
+                EXPECT_FALSE(label->autoFillBackground()) << label->objectName().toStdString();
+                EXPECT_FALSE(label->testAttribute(Qt::WA_OpaquePaintEvent))
+                    << label->objectName().toStdString();
+            }
+        }
+    }
+
+    struct ListCase {
+        std::string label;
+        const char* name;
+        QStringList captions;
+        QList<int> widths;
+        bool ticks;
+    };
+
+    class ListColumns : public Window, public testing::WithParamInterface<ListCase> { };
+
+    // Checked once shown, when a stretched last section would have taken the free width.
+    TEST_P(ListColumns, haveTheirCaptionsAndWidthsAndTicksOnlyInThePictureList)
+    {
+        const ListCase& c = GetParam();
+        auto* list = control<ReportList>(c.name);
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModel* model = list->model();
+        ASSERT_EQ(model->columnCount(), c.captions.size());
+        QStringList captions;
+        QList<int> widths;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            captions << model->headerData(column, Qt::Horizontal).toString();
+            widths << list->columnWidth(column);
+        }
+        EXPECT_EQ(captions, c.captions);
+        EXPECT_EQ(widths, c.widths);
+
+        if (auto* pictureList = qobject_cast<PictureListModel*>(model)) {
+            (void)pictureList->appendRow();
+        } else {
+            ASSERT_TRUE(model->insertRow(0));
+        }
+        EXPECT_EQ(model->flags(model->index(0, 0)).testFlag(Qt::ItemIsUserCheckable), c.ticks);
+    }
+
+    QStringList sortedCaptions(const QString& first)
+    {
+        return { first, "像素宽度", "像素高度", "宽度厘米", "高度厘米", "分辨率（像素/厘米）", "像素格式",
+            "分辨率（像素/英寸）", "垂直分辨率", "图片路径" };
+    }
+
+    const QList<int> SORTED_WIDTHS { 200, 100, 100, 100, 100, 130, 0, 130, 0, 0 };
+
+    INSTANTIATE_TEST_SUITE_P(Lists, ListColumns,
+        testing::Values(ListCase { "picture_list", "超级列表框1",
+                            { "图片名称", "宽PX", "高PX", "宽CM", "高CM", "像素/厘米", "像素格式",
+                                "像素/英寸", "垂直分辨率", "图片路径", "对应尺寸名称", "成本" },
+                            { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60 }, true },
+            ListCase { "landscape_list", "超级列表框2", sortedCaptions("横图片名称"), SORTED_WIDTHS, false },
+            ListCase { "portrait_list", "超级列表框3", sortedCaptions("竖图片名称"), SORTED_WIDTHS, false },
+            ListCase { "square_list", "超级列表框4", sortedCaptions("方图片名称"), SORTED_WIDTHS, false },
+            ListCase { "size_list", "超级列表框5", { "图片名称", "宽CM", "高CM", "成本（元）" },
+                { 150, 50, 50, 75 }, false }),
+        [](const testing::TestParamInfo<ListCase>& row) { return row.param.label; });
+
+    // ---- Folder scan ----------------------------------------------------------------------
+
+    TEST_F(Window, scanListsEveryFileWithItsMeasuresUntickedAndShowsFolderAndCount)
+    {
+        const QString folder = pictureFolder();
+        const QString shown = QDir::toNativeSeparators(folder) + QDir::separator();
+        scan(folder, 3);
+
+        EXPECT_EQ(dialogs.folderTitles(), QStringList { "请选择输出目录" });
+        EXPECT_EQ(control<QLabel>("透明标签3")->text(), shown);
+        // A folder's own files in name order, then its subfolders'; a file that is not a
+        // picture keeps its name and path only. 600 px at 300 dpi is 5.08 cm, 118 px/cm.
+        EXPECT_EQ(row(0),
+            QStringList({ "notes.txt", "", "", "", "", "", "", "", "", shown + "notes.txt", "", "" }));
+        const QStringList wide = row(1);
+        EXPECT_EQ(wide.mid(0, 6), QStringList({ "wide.jpg", "600", "300", "5.08", "2.54", "118" }));
+        EXPECT_EQ(wide.mid(7), QStringList({ "300", "300", shown + "wide.jpg", "", "" }));
+        const QStringList tall = row(2);
+        const QString tallPath = shown + "more" + QDir::separator() + "tall.jpg";
+        EXPECT_EQ(tall.mid(0, 6), QStringList({ "tall.jpg", "300", "600", "5.08", "10.16", "59" }));
+        EXPECT_EQ(tall.mid(7), QStringList({ "150", "150", tallPath, "", "" }));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(window->pictures().isTicked(i));
+        EXPECT_EQ(control<QAbstractItemView>("超级列表框1")->model()->rowCount(), 3);
+    }
+
+    TEST_F(Window, cancelledFolderDialogKeepsTheListLabelAndCount)
+    {
+        const QString folder = pictureFolder();
+        scan(folder, 3);
+        const QString label = control<QLabel>("透明标签3")->text();
+
+        QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
+
+        EXPECT_EQ(dialogs.folderTitles().size(), 2);
+        EXPECT_EQ(window->pictures().rowCount(), 3);
+        EXPECT_EQ(control<QLabel>("透明标签3")->text(), label);
+        EXPECT_EQ(control<QLineEdit>("编辑框3")->text(), "3");
+    }
+
+    TEST_F(Window, secondScanReplacesTheRowsAndUnticksThemKeepingColumnWidths)
+    {
+        scan(pictureFolder(), 3);
+        QTest::mouseClick(control<QCheckBox>("选择框10"), Qt::LeftButton);
+        QTemporaryDir other;
+        (void)writeFixture(other.path(), "only.jpg", writeJpeg({}));
+
+        scan(other.path(), 1);
+
+        EXPECT_EQ(row(0)[0], "only.jpg");
+        EXPECT_FALSE(window->pictures().isTicked(0));
+        EXPECT_TRUE(control<QCheckBox>("选择框10")->isChecked());
+        EXPECT_EQ(control<QTableView>("超级列表框1")->columnWidth(9), 0);
+        EXPECT_EQ(control<QTableView>("超级列表框1")->columnWidth(11), 60);
+    }
+
+    // ---- Picture list interactions ----------------------------------------------------------
+
+    TEST_F(Window, selectAllTicksEveryRowAndUntickingUnticksEvenRowsTickedOneByOne)
+    {
+        scan(pictureFolder(), 3);
+        auto* selectAll = control<QCheckBox>("选择框10");
+        PictureListModel& model = window->pictures();
+
+        QTest::mouseClick(selectAll, Qt::LeftButton);
+        EXPECT_TRUE(model.isTicked(0) && model.isTicked(1) && model.isTicked(2));
+
+        QTest::mouseClick(selectAll, Qt::LeftButton);
+        EXPECT_FALSE(model.isTicked(0) || model.isTicked(1) || model.isTicked(2));
+
+        model.setTicked(1, true);
+        QTest::mouseClick(selectAll, Qt::LeftButton);
+        QTest::mouseClick(selectAll, Qt::LeftButton);
+        EXPECT_FALSE(model.isTicked(1));
+    }
+
+    class Editing : public Window {
+    protected:
+        // Double-clicks the cell of the picture list, which becomes the current row.
+        void doubleClickCell(int rowIndex, int column)
+        {
+            auto* list = control<QTableView>("超级列表框1");
+            const QPoint at = list->visualRect(list->model()->index(rowIndex, column)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        }
+
+        QLineEdit* box() const { return control<QLineEdit>("编辑框1"); }
+    };
+
+    TEST_F(Editing, doubleClickOpensTheBoxOverTheCellLoadedWithItsText)
+    {
+        scan(pictureFolder(), 3);
+        doubleClickCell(1, 3);
+
+        ASSERT_TRUE(box()->isVisible());
+        EXPECT_EQ(box()->text(), "5.08");
+        EXPECT_TRUE(box()->hasFocus());
+        auto* list = control<QTableView>("超级列表框1");
+        QRect cell = list->visualRect(list->model()->index(1, 3));
+        cell.moveTopLeft(list->viewport()->mapTo(window->centralWidget(), cell.topLeft()));
+        const QRect editor = box()->geometry();
+        // The cell's grid lines, right and below, are a pixel past its visual rectangle.
+        cell.adjust(0, 0, 1, 1);
+        EXPECT_TRUE(cell.contains(editor.center()));
+        EXPECT_GE(editor.left(), cell.left());
+        EXPECT_LE(editor.right(), cell.right());
+        EXPECT_GE(editor.top(), cell.top());
+        EXPECT_LE(editor.bottom(), cell.bottom() + 1);
+    }
+
+    TEST_F(Editing, enterWritesTheTextIntoTheCellAndHidesTheBox)
+    {
+        scan(pictureFolder(), 3);
+        doubleClickCell(1, 3);
+        box()->selectAll();
+        QTest::keyClicks(box(), "6.5");
+        QTest::keyClick(box(), Qt::Key_Return);
+
+        QTRY_COMPARE(window->pictures().cell(1, 3), QString("6.5"));
+        EXPECT_TRUE(box()->isHidden());
+        EXPECT_EQ(window->pictures().cell(1, 4), "2.54");
+    }
+
+    TEST_F(Editing, escapeDoesNothingAndLeavingTheBoxWritesTheText)
+    {
+        scan(pictureFolder(), 3);
+        doubleClickCell(2, 0);
+        box()->selectAll();
+        QInputMethodEvent typed;
+        typed.setCommitString("横幅.jpg");
+        QApplication::sendEvent(box(), &typed);
+        QTest::keyClick(box(), Qt::Key_Escape);
+        EXPECT_TRUE(box()->isVisible());
+        EXPECT_EQ(window->pictures().cell(2, 0), "tall.jpg");
+
+        control("编辑框3")->setFocus();
+
+        QTRY_COMPARE(window->pictures().cell(2, 0), QString("横幅.jpg"));
+        EXPECT_TRUE(box()->isHidden());
+    }
+
+    TEST_F(Editing, doubleClickOnAWidth0ColumnBoundaryOpensNothing)
+    {
+        scan(pictureFolder(), 3);
+        auto* list = control<QTableView>("超级列表框1");
+        // Columns 0 to 5 end at 370, where the width-0 column 6 sits.
+        const int y = list->visualRect(list->model()->index(0, 0)).center().y();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, y));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(370, y));
+        EXPECT_TRUE(box()->isHidden());
+    }
+
+    TEST_F(Window, enterOnARowRevealsItsFileAsOnePath)
+    {
+        const QString folder = pictureFolder();
+        scan(folder, 3);
+        auto* list = control<QTableView>("超级列表框1");
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(2, 0));
+
+        QTest::keyClick(list, Qt::Key_Return);
+
+        EXPECT_EQ(desktop.revealed(), QStringList { window->pictures().cell(2, PictureColumn::PATH) });
+        EXPECT_TRUE(desktop.revealed()[0].endsWith("tall.jpg"));
+    }
+
+    TEST_F(Window, contextMenuItemRevealsTheCurrentRowsFile)
+    {
+        scan(pictureFolder(), 3);
+        auto* list = control<QTableView>("超级列表框1");
+        list->setCurrentIndex(list->model()->index(1, 0));
+        const QList<QAction*> actions = list->actions();
+        ASSERT_EQ(actions.size(), 1);
+        EXPECT_EQ(actions[0]->text(), "打开文件所在位置");
+
+        actions[0]->trigger();
+
+        EXPECT_EQ(desktop.revealed(), QStringList { window->pictures().cell(1, PictureColumn::PATH) });
+    }
+
+    TEST_F(Window, revealWithoutACurrentRowDoesNothing)
+    {
+        auto* list = control<QTableView>("超级列表框1");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_TRUE(desktop.revealed().isEmpty());
+    }
+
+    // ---- Start-up and exit ------------------------------------------------------------------
+
+    TEST_F(Window, closingTheWindowEndsTheEventLoopWithCode0)
+    {
+        QTimer::singleShot(0, &*window, &QWidget::close);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        EXPECT_EQ(QApplication::exec(), 0);
+    }
+
+    TEST(Application, qtsOwnDialogsSpeakChinese)
+    {
+        (void)testApplication();
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
+    }
+
+} // namespace
+} // namespace cmcheck::test
