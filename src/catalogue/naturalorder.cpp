@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace cmcheck {
 
 namespace {
@@ -19,6 +21,14 @@ namespace {
             return QChar::surrogateToUcs4(first, second);
         }
         return first;
+    }
+
+    // Case folding, with the common ASCII letters done inline.
+    char32_t fold(char32_t c)
+    {
+        if (c < 0x80)
+            return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+        return QChar::toCaseFolded(c);
     }
 
     int threeWay(auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); }
@@ -63,8 +73,19 @@ namespace {
 
 int naturalCompare(QStringView a, QStringView b)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
+    // Names in one folder mostly share a prefix ("IMG_"): skip what is identical, back to the
+    // start of a digit run so that numbers are still compared whole.
+    qsizetype same = 0;
+    const qsizetype shorter = std::min(a.size(), b.size());
+    while (same < shorter && a[same] == b[same])
+        ++same;
+    if (same == a.size() && same == b.size())
+        return 0;
+    while (same > 0 && (isDigit(a[same - 1].unicode()) || a[same - 1].isHighSurrogate()))
+        --same;
+
+    qsizetype i = same;
+    qsizetype j = same;
     while (i < a.size() && j < b.size()) {
         if (isDigit(a[i].unicode()) && isDigit(b[j].unicode())) {
             if (const int order = compareNumbers(a, i, b, j); order != 0)
@@ -72,14 +93,14 @@ int naturalCompare(QStringView a, QStringView b)
             continue;
         }
         // Digits never fold, so a digit against another character orders as the digit itself.
-        const char32_t foldedA = QChar::toCaseFolded(takeCodePoint(a, i));
-        const char32_t foldedB = QChar::toCaseFolded(takeCodePoint(b, j));
+        const char32_t foldedA = fold(takeCodePoint(a, i));
+        const char32_t foldedB = fold(takeCodePoint(b, j));
         if (const int order = threeWay(foldedA, foldedB); order != 0)
             return order;
     }
     if (const int byRest = threeWay(a.size() - i, b.size() - j); byRest != 0)
         return byRest;
-    return compareCodePoints(a, b);
+    return compareCodePoints(a.sliced(same), b.sliced(same));
 }
 
 } // namespace cmcheck
