@@ -34,6 +34,7 @@ namespace {
         testing::Values(OrderCase { "digits_compare_as_numbers", u"IMG_2.jpg", u"IMG_10.jpg" },
             OrderCase { "a_whole_name_of_digits_compares_as_a_number", u"9", u"10" },
             OrderCase { "later_digit_runs_compare_as_numbers_too", u"a1b2.png", u"a1b10.png" },
+            OrderCase { "a_shared_start_ending_inside_a_number", u"IMG_12x.jpg", u"IMG_123.jpg" },
             OrderCase { "letters_ignore_case", u"apple.jpg", u"Banana.jpg" },
             OrderCase { "case_does_not_outweigh_the_number", u"img_3.JPG", u"IMG_10.jpg" },
             OrderCase { "a_name_before_its_longer_continuation", u"photo", u"photo1" },
