@@ -120,11 +120,11 @@ namespace {
     // they are written as spaces.
     QString tsvField(const QString& text)
     {
+        const auto breaksRow = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; };
+        if (std::none_of(text.cbegin(), text.cend(), breaksRow))
+            return text;
         QString field = text;
-        for (QChar& c : field) {
-            if (c == u'\t' || c == u'\n' || c == u'\r')
-                c = u' ';
-        }
+        std::replace_if(field.begin(), field.end(), breaksRow, QChar(u' '));
         return field;
     }
 
