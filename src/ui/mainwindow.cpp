@@ -52,6 +52,26 @@ void MainWindow::startUp()
     m_form.高级选择夹1->setCurrentIndex(0);
 }
 
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    fitOuterSize();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fitOuterSize();
+}
+
+void MainWindow::fitOuterSize()
+{
+    const QSize frame = frameGeometry().size() - size();
+    const QSize inner = MainWindowForm::OUTER_GEOMETRY.size() - frame;
+    if (inner != size())
+        setFixedSize(inner);
+}
+
 void MainWindow::scanFolder()
 {
     const QString folder = m_dialogs.chooseFolder(this, Message::FOLDER_DIALOG_TITLE.toString());

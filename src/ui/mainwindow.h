@@ -28,7 +28,13 @@ public:
     [[nodiscard]] PictureListModel& pictures() { return m_pictures; }
     [[nodiscard]] const PictureListModel& pictures() const { return m_pictures; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
+    // Keeps the outer size, frame included, at the layout's once the platform tells the frame.
+    void fitOuterSize();
     // Once every control exists: title, cell editor, first page.
     void startUp();
     // 按钮1: pick a folder and list every file below it.

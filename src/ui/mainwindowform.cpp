@@ -20,7 +20,6 @@ namespace cmcheck {
 
 namespace {
 
-    constexpr QRect WINDOW_GEOMETRY { 50, 50, 728, 498 };
     constexpr QColor RED { 255, 0, 0 };
     constexpr QColor BLACK { 0, 0, 0 };
 
@@ -103,9 +102,9 @@ namespace {
 void MainWindowForm::setUp(QMainWindow& window)
 {
     window.setWindowTitle(Message::FORM_CAPTION.toString());
-    window.move(WINDOW_GEOMETRY.topLeft());
+    window.move(OUTER_GEOMETRY.topLeft());
     // The layout does not follow a change of size, so the size is fixed.
-    window.setFixedSize(WINDOW_GEOMETRY.size());
+    window.setFixedSize(OUTER_GEOMETRY.size());
 
     helpMenu = window.menuBar()->addMenu(Message::MENU_HELP.toString());
     tutorialAction = helpMenu->addAction(Message::MENU_TUTORIAL.toString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -19,7 +21,11 @@ class TabControl;
 // to the parent: the window's area below the menu bar, a tab control's corner (tab strip
 // included) or a group box. Nothing here reacts to anything.
 struct MainWindowForm {
-    // Builds every control into window, which gets its caption, position and size.
+    // The window's position and outer size, its frame included.
+    static constexpr QRect OUTER_GEOMETRY { 50, 50, 728, 498 };
+
+    // Builds every control into window, which gets its caption, position and size (without
+    // the frame, which the platform adds; see OUTER_GEOMETRY).
     void setUp(QMainWindow& window);
 
     // Menu "使用教程与检查更新"

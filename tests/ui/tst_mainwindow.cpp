@@ -219,8 +219,8 @@ namespace {
     TEST_F(Window, opensTitledOnTheFirstPageWithItsMenuAndTheEditorHidden)
     {
         EXPECT_EQ(window->windowTitle(), "青禾影楼图片厘米尺寸检查器");
-        EXPECT_EQ(window->pos(), QPoint(50, 50));
-        EXPECT_EQ(window->size(), QSize(728, 498));
+        // The offscreen platform draws a frame of its own, as a window manager would.
+        EXPECT_EQ(window->frameGeometry(), QRect(50, 50, 728, 498));
 
         const QList<QAction*> menus = window->menuBar()->actions();
         ASSERT_EQ(menus.size(), 1);
