@@ -175,10 +175,10 @@ namespace {
         return std::pair(*x, *y);
     }
 
-    // The GDI+ code for a TIFF layout. Rows the rules name are exact; for the rest: gray or
-    // palette of 2 or 4 bits fit 4bppIndexed, gray with alpha and any depth other than 1-8 or 16
-    // (e.g. 32-bit float) decode to 32bppARGB, three-colour models other than RGB (YCbCr, Lab)
-    // count as RGB, and CMYK with extra channels counts as CMYK.
+    // The GDI+ code for a TIFF layout. Beyond the usual layouts (RGB, RGBA, gray, palette and CMYK
+    // at their common depths): 2-bit gray or palette fits 4bppIndexed; gray with alpha and every
+    // other depth (e.g. 32-bit float) decode to 32bppARGB; YCbCr, Lab and other three-colour
+    // models count as RGB; CMYK with extra channels counts as CMYK.
     [[nodiscard]] std::int32_t tiffPixelFormat(
         std::uint16_t photometric, std::uint16_t samples, std::uint16_t bits)
     {
