@@ -4,13 +4,13 @@
 # list model. Needs /usr/bin/time (Debian package `time`).
 #
 #   bench/run.sh            build in build/bench, corpus in bench/out (made once, kept)
-#   BUILD=dir RUNS=n bench/run.sh
+#   BUILD=dir RUNS=n OUT=dir bench/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD=${BUILD:-build/bench}
 RUNS=${RUNS:-5}
-OUT=bench/out
+OUT=${OUT:-bench/out}
 
 cmake --preset release -B "$BUILD" -DCMCHECK_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j2 --target cmcheck-cli cmcheck-makecorpus cmcheck-baseline cmcheck-modelfill >/dev/null
@@ -42,10 +42,9 @@ measure() {
     awk -v a="$start" -v b="$end" -v kib="$(cat "$TIMES")" 'BEGIN { printf "%.4f %d\n", b - a, kib }'
 }
 
-# The median of RUNS runs: "seconds peak-KiB".
+# The median line of a list of "seconds peak-KiB" lines.
 median() {
-    local i
-    for ((i = 0; i < RUNS; i++)); do measure "$@"; done | sort -n | sed -n "$(((RUNS + 1) / 2))p"
+    sort -n | sed -n "$(((RUNS + 1) / 2))p"
 }
 
 report() {
@@ -53,8 +52,14 @@ report() {
     files=$(cat "$OUT/$corpus.count")
     "$BASELINE" "$OUT/$corpus" >/dev/null # warm the cache
     "$CLI" scan "$OUT/$corpus" >/dev/null 2>&1
-    read -r base_s base_kib <<<"$(median "$BASELINE" "$OUT/$corpus")"
-    read -r scan_s scan_kib <<<"$(median "$CLI" scan "$OUT/$corpus")"
+    # Runs alternate, so a busy machine weighs on both alike.
+    local base_runs="" scan_runs="" i
+    for ((i = 0; i < RUNS; i++)); do
+        base_runs+="$(measure "$BASELINE" "$OUT/$corpus")"$'\n'
+        scan_runs+="$(measure "$CLI" scan "$OUT/$corpus")"$'\n'
+    done
+    read -r base_s base_kib <<<"$(printf '%s' "$base_runs" | median)"
+    read -r scan_s scan_kib <<<"$(printf '%s' "$scan_runs" | median)"
     awk -v corpus="$corpus" -v files="$files" -v runs="$RUNS" -v bs="$base_s" -v bk="$base_kib" \
         -v ss="$scan_s" -v sk="$scan_kib" 'BEGIN {
             printf "%s corpus, %d files, median of %d warm runs\n", corpus, files, runs
@@ -64,7 +69,7 @@ report() {
         }'
 }
 
-echo "== $(nproc) cores"
+echo "== $(nproc) cores, load average $(cut -d" " -f1-3 /proc/loadavg)"
 report mixed
 report many
 echo "== list model"
