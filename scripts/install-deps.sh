@@ -8,6 +8,8 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
     # Qt 6
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
+    # data files
+    libsqlite3-dev
     # picture libraries
     libjpeg62-turbo-dev libexif-dev libpng-dev libtiff-dev libgif-dev libwebp-dev libheif-dev
     # fonts so Chinese texts render
