@@ -2,9 +2,14 @@
 // fixture writers the tests use. Usage: make_seeds DIR
 #include "bmpfixtures.h"
 #include "bytebuilder.h"
+#include "giffixtures.h"
+#include "heiffixtures.h"
 #include "icofixtures.h"
 #include "jpegfixtures.h"
+#include "pngfixtures.h"
 #include "psdfixtures.h"
+#include "tifffixtures.h"
+#include "webpfixtures.h"
 
 #include <QDir>
 
@@ -42,6 +47,41 @@ int main(int argc, char* argv[])
     jpeg.segments = { exifSegment({ ExifRational { 118, 1 }, ExifRational { 59, 1 }, 3, 8, true, true }) };
     jpeg.colours = JpegColours::Cmyk;
     seeds.emplace_back("jpeg-exif-be-cmyk", writeJpeg(jpeg));
+
+    const QByteArray exif = exifBlock(ExifContent { std::pair { 300U, 1U }, std::pair { 300U, 1U }, 2, 6 });
+
+    PngFixture png;
+    png.width = 8;
+    png.height = 4;
+    png.phys = PngPhys { 11811, 11811, 1 };
+    seeds.emplace_back("png-rgb-phys", writePng(png));
+    png.colours = PngColours::Palette;
+    png.bitDepth = 4;
+    png.transparency = true;
+    png.exif = exif;
+    seeds.emplace_back("png-palette-trns-exif", writePng(png));
+
+    TiffPicture tiff;
+    tiff.xResolution = 300.0F;
+    tiff.yResolution = 150.0F;
+    tiff.resolutionUnit = 2;
+    tiff.orientation = 6;
+    seeds.emplace_back("tiff-rgb-le", tiffPicture(tiff));
+    tiff.bigEndian = true;
+    tiff.bigTiff = true;
+    tiff.photometric = Photometric::SEPARATED;
+    tiff.samplesPerPixel = 4;
+    seeds.emplace_back("tiff-cmyk-big-be", tiffPicture(tiff));
+
+    seeds.emplace_back("gif-one-frame", gifPicture({}));
+    seeds.emplace_back("gif-animated",
+        gifPicture({ 6, 4, { GifFrame { 0, 0, 6, 4 }, GifFrame { 1, 1, 2, 2 } }, true, false }));
+
+    seeds.emplace_back("webp-lossy", webpPicture({}));
+    seeds.emplace_back("webp-lossless-alpha-exif", webpPicture({ 4, 3, true, true, false, exif }));
+
+    seeds.emplace_back("heic", heifPicture({ 16, 8, false, HeifCodec::Hevc, 6, exif, false }));
+    seeds.emplace_back("avif-alpha", heifPicture({ 16, 8, true, HeifCodec::Av1, 1, {}, false }));
 
     for (const auto& [name, bytes] : seeds)
         writeFixture(dir, name, bytes);
