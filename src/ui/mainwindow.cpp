@@ -74,6 +74,9 @@ void MainWindow::fitOuterSize()
 
 void MainWindow::scanFolder()
 {
+    // Until its progress window shows, a running scan leaves the window open to clicks.
+    if (m_scan.isRunning())
+        return;
     const QString folder = m_dialogs.chooseFolder(this, Message::FOLDER_DIALOG_TITLE.toString());
     if (folder.isEmpty())
         return; // cancelled: the list stays as it was

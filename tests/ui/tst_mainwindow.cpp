@@ -416,6 +416,20 @@ namespace {
         EXPECT_EQ(control<QTableView>("超级列表框1")->columnWidth(11), 60);
     }
 
+    TEST_F(Window, pressingChooseFolderAgainWhileAScanRunsAsksNothing)
+    {
+        const QString folder = pictureFolder();
+        dialogs.answerFolder(folder);
+        dialogs.answerFolder(folder);
+        auto* button = control<QPushButton>("按钮1");
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        EXPECT_EQ(dialogs.folderTitles().size(), 1);
+        QTRY_COMPARE(window->pictures().rowCount(), 3);
+    }
+
     // ---- Picture list interactions ----------------------------------------------------------
 
     TEST_F(Window, selectAllTicksEveryRowAndUntickingUnticksEvenRowsTickedOneByOne)

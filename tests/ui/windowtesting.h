@@ -12,7 +12,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 namespace cmcheck::test {
 
 // The one application of a window test, set up as the program sets it up, on the offscreen
-// platform unless another is asked for.
+// platform unless another is asked for. It ends after the last test.
 QApplication& testApplication();
 
 } // namespace cmcheck::test
