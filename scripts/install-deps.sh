@@ -16,6 +16,8 @@ PACKAGES=(
     fonts-wqy-zenhei
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev python3 time
+    # looking at the real window: a virtual display, clicks, screenshots
+    xvfb xauth xdotool imagemagick
 )
 
 SUDO=""
