@@ -1,5 +1,6 @@
 #include "celleditorbinding.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -27,7 +28,9 @@ bool CellEditorBinding::eventFilter(QObject* watched, QEvent* event)
         if (click->button() == Qt::LeftButton)
             m_editor.beginEdit(click->position().toPoint().x());
     } else if (watched == &m_box && event->type() == QEvent::FocusOut) {
-        m_editor.commitEdit();
+        // The box's own context menu keeps the edit going; any other focus loss commits.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            m_editor.commitEdit();
     }
     return QObject::eventFilter(watched, event);
 }
