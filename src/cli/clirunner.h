@@ -7,10 +7,13 @@ namespace cmcheck {
 
 // Exit codes of cmcheck-cli.
 inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_FAILED = 1; // the work could not be done (a data file, a name not found)
 inline constexpr int EXIT_USAGE = 2;
 
 // Runs one cmcheck-cli command. args excludes the program name; normal output goes to out,
-// messages to err. Returns the process exit code.
-[[nodiscard]] int runCli(const QStringList& args, QTextStream& out, QTextStream& err);
+// messages to err. programDir is the directory of the executable, where the data files live
+// when it is writable. Returns the process exit code.
+[[nodiscard]] int runCli(
+    const QStringList& args, QTextStream& out, QTextStream& err, const QString& programDir = {});
 
 } // namespace cmcheck

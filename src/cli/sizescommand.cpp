@@ -1,0 +1,129 @@
+#include "clirunner.h"
+#include "commands.h"
+#include "data/datadirectory.h"
+#include "data/datamessages.h"
+#include "data/sizecsv.h"
+#include "data/sizelistmodel.h"
+#include "data/sizetableeditor.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace cmcheck {
+
+namespace {
+
+    const char* const SIZES_USAGE
+        = "usage: cmcheck-cli sizes list [--data-dir DIR]\n"
+          "       cmcheck-cli sizes add NAME WIDTH HEIGHT PRICE [--data-dir DIR]\n"
+          "       cmcheck-cli sizes modify OLD-NAME NAME WIDTH HEIGHT PRICE [--data-dir DIR]\n"
+          "       cmcheck-cli sizes delete NAME [--data-dir DIR]\n"
+          "       cmcheck-cli sizes import FILE.csv [--data-dir DIR]\n";
+
+    int usageError(QTextStream& err, const QString& problem)
+    {
+        err << "cmcheck-cli sizes: " << problem << '\n' << SIZES_USAGE;
+        return EXIT_USAGE;
+    }
+
+    void printList(const SizeListModel& sizes, QTextStream& out)
+    {
+        out << DataMessage::SIZE_LIST_CAPTIONS.join(u'\t') << '\n';
+        for (int row = 0; row < sizes.rowCount(); ++row) {
+            const SizeTexts texts = sizes.texts(row);
+            out << texts.name << '\t' << texts.width << '\t' << texts.height << '\t' << texts.price << '\n';
+        }
+    }
+
+} // namespace
+
+DataCommandLine parseDataCommandLine(const QStringList& args)
+{
+    DataCommandLine parsed;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (optionsEnded) {
+            parsed.operands.append(arg);
+        } else if (arg == u"--") {
+            optionsEnded = true;
+        } else if (arg == u"--data-dir" || arg.startsWith(u"--data-dir=")) {
+            const QString value = arg == u"--data-dir" ? (i + 1 < args.size() ? args[++i] : QString())
+                                                       : arg.mid(QStringLiteral("--data-dir=").size());
+            if (value.isEmpty() || (arg == u"--data-dir" && value.startsWith(u"--"))) {
+                parsed.error = QStringLiteral("--data-dir needs a directory");
+                return parsed;
+            }
+            parsed.dataDir = value;
+        } else if (arg.startsWith(u"--")) {
+            parsed.error = QStringLiteral("unknown option '%1'").arg(arg);
+            return parsed;
+        } else {
+            parsed.operands.append(arg);
+        }
+    }
+    return parsed;
+}
+
+int finishDataCommand(const EditOutcome& outcome, QTextStream& out, QTextStream& err)
+{
+    QTextStream& stream = outcome.ok ? out : err;
+    for (const QString& message : outcome.messages)
+        stream << message << '\n';
+    return outcome.ok ? EXIT_OK : EXIT_FAILED;
+}
+
+int runSizesCommand(const QStringList& args, const QString& programDir, QTextStream& out, QTextStream& err)
+{
+    const DataCommandLine line = parseDataCommandLine(args);
+    if (!line.error.isEmpty())
+        return usageError(err, line.error);
+    if (line.operands.isEmpty())
+        return usageError(err, QStringLiteral("no action given"));
+    const QString action = line.operands.first();
+    const QStringList operands = line.operands.mid(1);
+    const qsizetype expected = action == u"list"     ? 0
+        : action == u"add"                           ? 4
+        : action == u"modify"                        ? 5
+        : action == u"delete" || action == u"import" ? 1
+                                                     : -1;
+    if (expected < 0)
+        return usageError(err, QStringLiteral("unknown action '%1'").arg(action));
+    if (operands.size() != expected)
+        return usageError(err,
+            QStringLiteral("%1 takes %2 arguments, got %3").arg(action).arg(expected).arg(operands.size()));
+
+    // The file to import is read and checked before any data file is touched.
+    QList<SizeTexts> imported;
+    if (action == u"import") {
+        const QString csvPath = QDir::toNativeSeparators(operands[0]);
+        QFile csv(operands[0]);
+        if (!csv.open(QIODevice::ReadOnly)) {
+            err << DataMessage::importUnreadable(csvPath, csv.errorString()) << '\n';
+            return EXIT_FAILED;
+        }
+        const SizeCsv read = readSizeCsv(csv.readAll(), csvPath);
+        if (!read.problem.isEmpty()) {
+            err << read.problem << '\n';
+            return EXIT_FAILED;
+        }
+        imported = read.sizes;
+    }
+
+    SizeListModel sizes;
+    SizeTableEditor editor(sizes, line.dataDir.isEmpty() ? chooseDataDirectory(programDir) : line.dataDir);
+    EditOutcome outcome = editor.start();
+    if (action == u"add")
+        outcome.append(editor.add({ operands[0], operands[1], operands[2], operands[3] }));
+    else if (action == u"modify")
+        outcome.append(editor.modify(operands[0], { operands[1], operands[2], operands[3], operands[4] }));
+    else if (action == u"delete")
+        outcome.append(editor.remove(operands[0]));
+    else if (action == u"import")
+        outcome.append(editor.importSizes(imported));
+    else
+        printList(sizes, out);
+    return finishDataCommand(outcome, out, err);
+}
+
+} // namespace cmcheck

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every text of the local data that the operator sees, in the window and in cmcheck-cli alike.
+namespace cmcheck::DataMessage {
+
+inline const QString ADDED = QStringLiteral("添加成功！");
+inline const QString MODIFIED = QStringLiteral("修改成功！");
+inline const QString DELETED = QStringLiteral("删除成功！");
+inline const QString NO_SETTINGS_RECORD = QStringLiteral("无法保存：设置文件中没有找到设置记录。");
+
+// Captions of the size list columns: name, width, height, price.
+inline const QStringList SIZE_LIST_CAPTIONS = { QStringLiteral("图片名称"), QStringLiteral("宽CM"),
+    QStringLiteral("高CM"), QStringLiteral("成本（元）") };
+
+[[nodiscard]] inline QString nothingToModify(const QString& name)
+{
+    return QStringLiteral("没有找到名称为“%1”的尺寸，未做修改。").arg(name);
+}
+
+[[nodiscard]] inline QString nothingToDelete(const QString& name)
+{
+    return QStringLiteral("没有找到名称为“%1”的尺寸，未删除任何记录。").arg(name);
+}
+
+// A data file that could not be opened, read or written; path as the operator's system writes it.
+[[nodiscard]] inline QString dataFileFailed(const QString& nativePath, const QString& reason)
+{
+    return QStringLiteral("无法读写数据文件：%1（%2）").arg(nativePath, reason);
+}
+
+[[nodiscard]] inline QString imported(qsizetype count)
+{
+    return QStringLiteral("导入成功！共导入%1个尺寸。").arg(count);
+}
+
+[[nodiscard]] inline QString importRejected(const QString& nativePath, qsizetype line, const QString& problem)
+{
+    return QStringLiteral("无法导入 %1：第%2行%3，未导入任何尺寸。").arg(nativePath).arg(line).arg(problem);
+}
+
+[[nodiscard]] inline QString importUnreadable(const QString& nativePath, const QString& reason)
+{
+    return QStringLiteral("无法导入 %1：%2，未导入任何尺寸。").arg(nativePath, reason);
+}
+
+// Why a data file could not be used (the part after the path in dataFileFailed).
+namespace Reason {
+    inline const QString MISSING = QStringLiteral("文件不存在");
+    inline const QString CANNOT_OPEN = QStringLiteral("无法打开文件");
+    inline const QString NOT_A_DATABASE = QStringLiteral("不是数据文件");
+    inline const QString DAMAGED = QStringLiteral("文件已损坏");
+    inline const QString FOREIGN = QStringLiteral("不是本程序的数据文件");
+    inline const QString FOLDER_MISSING = QStringLiteral("文件夹不存在");
+    inline const QString WRONG_FIELDS = QStringLiteral("文件中的字段与本程序的不符");
+    inline const QString LOCKED = QStringLiteral("文件正被其他程序使用");
+    inline const QString READ_ONLY = QStringLiteral("文件是只读的");
+    inline const QString NO_PERMISSION = QStringLiteral("没有读写权限");
+    inline const QString DISK_FULL = QStringLiteral("磁盘已满");
+    inline const QString IO_ERROR = QStringLiteral("读写出错");
+    inline const QString NO_CURRENT_RECORD = QStringLiteral("没有当前记录");
+    inline const QString TOO_MANY_FIELDS = QStringLiteral("字段太多");
+    [[nodiscard]] inline QString cannotCreate(const QString& detail)
+    {
+        return QStringLiteral("无法创建文件：%1").arg(detail);
+    }
+    [[nodiscard]] inline QString other(int code, const QString& detail)
+    {
+        return QStringLiteral("数据库错误 %1：%2").arg(code).arg(detail);
+    }
+} // namespace Reason
+
+// What is wrong with a row of an imported size file (after "第N行").
+namespace ImportProblem {
+    [[nodiscard]] inline QString fieldCount(qsizetype count)
+    {
+        return QStringLiteral("有%1个字段，应为4个（名称、宽、高、成本）").arg(count);
+    }
+    [[nodiscard]] inline QString notANumber(const QString& caption, const QString& text)
+    {
+        return QStringLiteral("的“%1”不是数字：“%2”").arg(caption, text);
+    }
+    inline const QString OPEN_QUOTE = QStringLiteral("的引号没有结束");
+    inline const QString NOT_UTF8 = QStringLiteral("不是 UTF-8 文本");
+    inline const QString NO_ROWS = QStringLiteral("文件中没有尺寸");
+} // namespace ImportProblem
+
+} // namespace cmcheck::DataMessage

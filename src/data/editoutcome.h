@@ -1,0 +1,65 @@
+#pragma once
+
+#include "datamessages.h"
+#include "tablestore.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace cmcheck {
+
+// What one operator action on the data files came to, for the window or cmcheck-cli to show.
+struct EditOutcome {
+    // Everything asked was done and every data file needed could be used.
+    bool ok = true;
+    // Texts for the operator, in the order they arose; each at most once.
+    QStringList messages;
+    // The stored price per square metre that a refill loaded; none: leave the price box as it is.
+    std::optional<QString> price;
+    // Data files that could not be used, each reported once.
+    QStringList failedFiles;
+
+    void say(const QString& message) { add(message, {}); }
+
+    // A data file failed: its message, unless this file has already been reported.
+    void report(const TableError& error)
+    {
+        ok = false;
+        if (failedFiles.contains(error.path))
+            return;
+        failedFiles.append(error.path);
+        add(DataMessage::dataFileFailed(error.path, error.reason), error.path);
+    }
+
+    // Adds what a following step came to; a file already reported is not reported again.
+    void append(const EditOutcome& later)
+    {
+        ok = ok && later.ok;
+        for (qsizetype i = 0; i < later.messages.size(); ++i) {
+            const QString& file = later.m_messageFiles[i];
+            if (file.isEmpty() || !failedFiles.contains(file))
+                add(later.messages[i], file);
+        }
+        for (const QString& file : later.failedFiles) {
+            if (!failedFiles.contains(file))
+                failedFiles.append(file);
+        }
+        if (later.price)
+            price = later.price;
+    }
+
+private:
+    void add(const QString& message, const QString& file)
+    {
+        if (messages.contains(message))
+            return;
+        messages.append(message);
+        m_messageFiles.append(file);
+    }
+
+    QStringList m_messageFiles; // the failed file each message is about, or empty
+};
+
+} // namespace cmcheck

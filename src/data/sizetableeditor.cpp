@@ -1,0 +1,142 @@
+#include "sizetableeditor.h"
+
+#include "datafiles.h"
+#include "measure/numbertext.h"
+#include "pricesetting.h"
+#include "sizelistmodel.h"
+#include "tablestore.h"
+
+namespace cmcheck {
+
+namespace {
+
+    QVariantList recordOf(const SizeTexts& size)
+    {
+        return { size.name, textToNumber(size.width), textToNumber(size.height), textToNumber(size.price) };
+    }
+
+} // namespace
+
+SizeTableEditor::SizeTableEditor(SizeListModel& sizes, QString dataDir)
+    : m_sizes(sizes)
+    , m_dataDir(std::move(dataDir))
+{
+}
+
+QString SizeTableEditor::sizeTablePath() const { return cmcheck::sizeTablePath(m_dataDir); }
+
+EditOutcome SizeTableEditor::start()
+{
+    EditOutcome outcome;
+    if (const std::optional<TableError> error = ensureSizeTable(m_dataDir))
+        outcome.report(*error);
+    outcome.append(refill());
+    if (const std::optional<TableError> error = ensureSettingsTable(m_dataDir))
+        outcome.report(*error);
+    return outcome;
+}
+
+EditOutcome SizeTableEditor::refill()
+{
+    EditOutcome outcome;
+    QList<SizeEntry> entries;
+    TableStore table;
+    table.open(sizeTablePath(), sizeTableFields(), TableStore::Access::Read);
+    for (table.goToFirst(); !table.atEnd(); table.skip()) {
+        const QVariantList record = table.record();
+        if (record.size() != SizeField::PRICE)
+            break;
+        entries.append(
+            { record[0].toString(), record[1].toFloat(), record[2].toFloat(), record[3].toFloat() });
+    }
+    if (!table.close()) {
+        outcome.report(*table.error());
+        entries.clear(); // a list that stopped half way would not mirror the file
+    }
+    m_sizes.setEntries(std::move(entries));
+    outcome.append(loadPricePerSquareMetre(m_dataDir));
+    return outcome;
+}
+
+std::optional<SizeTexts> SizeTableEditor::chooseRow(int row) const
+{
+    if (row < 0 || row >= m_sizes.rowCount())
+        return std::nullopt;
+    return m_sizes.texts(row);
+}
+
+EditOutcome SizeTableEditor::add(const SizeTexts& size)
+{
+    EditOutcome outcome;
+    TableStore table;
+    table.open(sizeTablePath(), sizeTableFields());
+    table.addRecord(recordOf(size));
+    if (table.close())
+        outcome.say(DataMessage::ADDED);
+    else
+        outcome.report(*table.error());
+    outcome.append(refill());
+    return outcome;
+}
+
+EditOutcome SizeTableEditor::modify(const QString& chosenName, const SizeTexts& size)
+{
+    EditOutcome outcome;
+    TableStore table;
+    table.open(sizeTablePath(), sizeTableFields());
+    table.goToFirst();
+    const bool found = table.find(SizeField::NAME, chosenName);
+    if (found)
+        table.modifyRecord(recordOf(size));
+    if (!table.close()) {
+        outcome.report(*table.error());
+    } else if (!found) {
+        outcome.ok = false;
+        outcome.say(DataMessage::nothingToModify(chosenName));
+    } else {
+        outcome.say(DataMessage::MODIFIED);
+    }
+    outcome.append(refill());
+    return outcome;
+}
+
+EditOutcome SizeTableEditor::remove(const QString& name)
+{
+    EditOutcome outcome;
+    TableStore table;
+    table.open(sizeTablePath(), sizeTableFields());
+    const int matched = table.deleteMatching(SizeField::NAME, name);
+    table.purge();
+    if (!table.close()) {
+        outcome.report(*table.error());
+    } else if (matched == 0) {
+        outcome.ok = false;
+        outcome.say(DataMessage::nothingToDelete(name));
+    } else {
+        outcome.say(DataMessage::DELETED);
+    }
+    outcome.append(refill());
+    return outcome;
+}
+
+EditOutcome SizeTableEditor::importSizes(const QList<SizeTexts>& sizes)
+{
+    EditOutcome outcome;
+    TableStore table;
+    table.open(sizeTablePath(), sizeTableFields());
+    for (const SizeTexts& size : sizes)
+        table.addRecord(recordOf(size));
+    if (table.close())
+        outcome.say(DataMessage::imported(sizes.size()));
+    else
+        outcome.report(*table.error());
+    outcome.append(refill());
+    return outcome;
+}
+
+EditOutcome SizeTableEditor::savePrice(const QString& price)
+{
+    return savePricePerSquareMetre(m_dataDir, price);
+}
+
+} // namespace cmcheck

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editoutcome.h"
+#include "sizetexts.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace cmcheck {
+
+class SizeListModel;
+
+// The size table editor and the price per square metre, without widgets: each operator action
+// is one call that works on the size list and on plain texts and returns what to show. Every
+// edit is one transaction on the size table, then a refill of the list, which reloads the
+// stored price. Names compare exactly (byte for byte, case and spaces count).
+class SizeTableEditor {
+public:
+    SizeTableEditor(SizeListModel& sizes, QString dataDir);
+
+    [[nodiscard]] const QString& dataDir() const { return m_dataDir; }
+
+    // Start-up: makes sure the size table exists, refills the list (loading the price), then
+    // makes sure the settings table exists, in that order.
+    [[nodiscard]] EditOutcome start();
+    // Reloads the list from the size table, then the stored price (outcome.price).
+    [[nodiscard]] EditOutcome refill();
+    // The texts a chosen row puts into the editor boxes; its name is also the key that a later
+    // modify() looks for. None without such a row.
+    [[nodiscard]] std::optional<SizeTexts> chooseRow(int row) const;
+
+    // Appends a size; width, height and price are read with textToNumber, nothing is refused.
+    [[nodiscard]] EditOutcome add(const SizeTexts& size);
+    // Gives the first size named chosenName (the name of the row chosen last) these texts,
+    // its name included.
+    [[nodiscard]] EditOutcome modify(const QString& chosenName, const SizeTexts& size);
+    // Deletes every size named name.
+    [[nodiscard]] EditOutcome remove(const QString& name);
+    // Appends all these sizes in one transaction, or none.
+    [[nodiscard]] EditOutcome importSizes(const QList<SizeTexts>& sizes);
+
+    // Stores the price per square metre as typed.
+    [[nodiscard]] EditOutcome savePrice(const QString& price);
+
+private:
+    [[nodiscard]] QString sizeTablePath() const;
+
+    SizeListModel& m_sizes;
+    QString m_dataDir;
+};
+
+} // namespace cmcheck

@@ -1,0 +1,237 @@
+#include "cli/clirunner.h"
+#include "data/tablestore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    struct CliRun {
+        int code;
+        QString out;
+        QString err;
+    };
+
+    CliRun run(const QStringList& args)
+    {
+        CliRun r {};
+        QTextStream out(&r.out);
+        QTextStream err(&r.err);
+        r.code = runCli(args, out, err);
+        out.flush();
+        err.flush();
+        return r;
+    }
+
+    const QString HEADER = QStringLiteral("图片名称\t宽CM\t高CM\t成本（元）\n");
+
+    class SizesCommand : public ::testing::Test {
+    protected:
+        void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+        // Runs a command on this test's data directory, the option at the end.
+        CliRun data(QStringList args) const
+        {
+            args << "--data-dir" << m_dir.path();
+            return run(args);
+        }
+
+        [[nodiscard]] QString listed() const
+        {
+            const CliRun r = data({ "sizes", "list" });
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            return r.out;
+        }
+
+        [[nodiscard]] QString file(const QString& name) const { return m_dir.filePath(name); }
+
+        QTemporaryDir m_dir;
+    };
+
+    TEST_F(SizesCommand, AddModifyDeleteAndListWorkLikeTheWindow)
+    {
+        EXPECT_EQ(listed(), HEADER);
+        for (const QStringList& size : { QStringList { "6寸", "15.2", "10.2", "1.5" },
+                 { "8寸", "20", "25", "12.5" }, { "6寸", "abc", "1", "2" } }) {
+            const CliRun added = data(QStringList { "sizes", "add" } + size);
+            EXPECT_EQ(added.code, 0);
+            EXPECT_EQ(added.out, "添加成功！\n");
+        }
+        const CliRun modified = data({ "sizes", "modify", "8寸", "八寸", "20.3", "25.4", "13" });
+        EXPECT_EQ(modified.code, 0);
+        EXPECT_EQ(modified.out, "修改成功！\n");
+        EXPECT_EQ(listed(), HEADER + "6寸\t15.2\t10.2\t1.5\n八寸\t20.3\t25.4\t13\n6寸\t0\t1\t2\n");
+
+        const CliRun deleted = data({ "sizes", "delete", "6寸" });
+        EXPECT_EQ(deleted.code, 0);
+        EXPECT_EQ(deleted.out, "删除成功！\n");
+        EXPECT_EQ(listed(), HEADER + "八寸\t20.3\t25.4\t13\n");
+    }
+
+    TEST_F(SizesCommand, ANameNotFoundExitsWith1AndSaysSo)
+    {
+        ASSERT_EQ(data({ "sizes", "add", "8寸", "20", "25", "12.5" }).code, 0);
+        const CliRun modified = data({ "sizes", "modify", "8寸 ", "x", "1", "1", "1" });
+        EXPECT_EQ(modified.code, 1);
+        EXPECT_EQ(modified.out, "");
+        EXPECT_EQ(modified.err, "没有找到名称为“8寸 ”的尺寸，未做修改。\n");
+        const CliRun deleted = data({ "sizes", "delete", "8" });
+        EXPECT_EQ(deleted.code, 1);
+        EXPECT_EQ(deleted.err, "没有找到名称为“8”的尺寸，未删除任何记录。\n");
+        EXPECT_EQ(listed(), HEADER + "8寸\t20\t25\t12.5\n");
+    }
+
+    TEST_F(SizesCommand, ThePriceIsStoredAsTypedAndPrinted)
+    {
+        const CliRun first = data({ "price" });
+        EXPECT_EQ(first.code, 0);
+        EXPECT_EQ(first.out, "\n");
+        const CliRun saved = data({ "price", "0.5" });
+        EXPECT_EQ(saved.code, 0);
+        EXPECT_EQ(saved.out, "修改成功！\n");
+        EXPECT_EQ(data({ "price" }).out, "0.5\n");
+        // A negative number is a value, not an option.
+        EXPECT_EQ(data({ "price", "-3" }).code, 0);
+        EXPECT_EQ(data({ "price" }).out, "-3\n");
+    }
+
+    TEST_F(SizesCommand, TheDataDirectoryOptionMayStandAnywhereAfterTheCommand)
+    {
+        EXPECT_EQ(run({ "sizes", "--data-dir", m_dir.path(), "add", "a", "1", "2", "3" }).code, 0);
+        EXPECT_EQ(run({ "sizes", "add", "--data-dir=" + m_dir.path(), "b", "1", "2", "3" }).code, 0);
+        EXPECT_EQ(run({ "sizes", "add", "--", "--c", "1", "2", "3", "--data-dir", m_dir.path() }).code, 2)
+            << "no options after --";
+        EXPECT_EQ(run({ "sizes", "add", "--data-dir", m_dir.path(), "--", "--c", "1", "2", "3" }).code, 0);
+        EXPECT_EQ(listed(), HEADER + "a\t1\t2\t3\nb\t1\t2\t3\n--c\t1\t2\t3\n");
+        EXPECT_TRUE(QFile::exists(file("tupianchicun.edb")));
+        EXPECT_TRUE(QFile::exists(file("xzsz.edb")));
+    }
+
+    TEST_F(SizesCommand, ImportTakesAllRowsOrNone)
+    {
+        QFile good(file("good.csv"));
+        ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+        good.write("\xEF\xBB\xBF名称,宽,高,成本\r\n6寸,15.2,10.2,1.5\r\n8寸,20,25,12.5\r\n");
+        good.close();
+        QFile bad(file("bad.csv"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("10寸,25.4,30.5,20\n12寸,30.5,x,25\n");
+        bad.close();
+
+        const CliRun rejected = data({ "sizes", "import", bad.fileName() });
+        EXPECT_EQ(rejected.code, 1);
+        EXPECT_EQ(rejected.err,
+            "无法导入 " + QDir::toNativeSeparators(bad.fileName())
+                + "：第2行的“高CM”不是数字：“x”，未导入任何尺寸。\n");
+        EXPECT_FALSE(QFile::exists(file("tupianchicun.edb"))) << "nothing is touched for a bad file";
+
+        const CliRun imported = data({ "sizes", "import", good.fileName() });
+        EXPECT_EQ(imported.code, 0);
+        EXPECT_EQ(imported.out, "导入成功！共导入2个尺寸。\n");
+        EXPECT_EQ(listed(), HEADER + "6寸\t15.2\t10.2\t1.5\n8寸\t20\t25\t12.5\n");
+
+        const CliRun missing = data({ "sizes", "import", file("gone.csv") });
+        EXPECT_EQ(missing.code, 1);
+        EXPECT_TRUE(missing.err.startsWith("无法导入 " + QDir::toNativeSeparators(file("gone.csv")) + "："));
+    }
+
+    TEST_F(SizesCommand, AnUnreadableDataFileExitsWith1AndIsLeftAsItWas)
+    {
+        QFile damaged(file("tupianchicun.edb"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("图片名称,宽,高\n");
+        damaged.close();
+        const QString message
+            = "无法读写数据文件：" + QDir::toNativeSeparators(damaged.fileName()) + "（不是数据文件）\n";
+        for (const QStringList& args :
+            { QStringList { "sizes", "list" }, { "sizes", "add", "a", "1", "2", "3" } }) {
+            const CliRun r = data(args);
+            EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+            EXPECT_EQ(r.err, message);
+        }
+        ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+        EXPECT_EQ(damaged.readAll(), QByteArray("图片名称,宽,高\n"));
+    }
+
+    TEST(SizesCommandUsage, WrongArgumentsExitWith2)
+    {
+        QTemporaryDir dir;
+        for (const QStringList& args : { QStringList { "sizes" }, { "sizes", "show" },
+                 { "sizes", "add", "a", "1", "2" }, { "sizes", "modify", "a", "b", "1", "2" },
+                 { "sizes", "delete" }, { "sizes", "list", "extra" }, { "sizes", "list", "--data-dir" },
+                 { "sizes", "list", "--verbose" }, { "price", "1", "2" } }) {
+            const CliRun r = run(args + QStringList { "--data-dir=" + dir.path() });
+            EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(r.err.contains("usage: cmcheck-cli")) << r.err.toStdString();
+        }
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a usage error touches no data file";
+    }
+
+    // Two programs adding at the same time: every size of both arrives, each program's in its order.
+    TEST_F(SizesCommand, TwoProcessesAddingToTheSameFileLoseNothing)
+    {
+        ASSERT_EQ(listed(), HEADER);
+        constexpr int EACH = 15;
+        const QStringList writers { "甲", "乙" };
+        // Each writer runs its adds one after another; the two writers run side by side.
+        struct Chain {
+            QString who;
+            int next = 0;
+            std::unique_ptr<QProcess> process;
+        };
+        std::vector<Chain> chains;
+        for (const QString& who : writers)
+            chains.push_back({ who, 0, nullptr });
+        const auto startNext = [this](Chain& chain) {
+            chain.process = std::make_unique<QProcess>();
+            chain.process->start(QString::fromUtf8(CMCHECK_CLI),
+                { "sizes", "add", chain.who + QString::number(chain.next++), "1", "2", "3", "--data-dir",
+                    m_dir.path() });
+        };
+        for (Chain& chain : chains)
+            startNext(chain);
+        for (bool busy = true; busy;) {
+            busy = false;
+            for (Chain& chain : chains) {
+                if (!chain.process)
+                    continue;
+                busy = true;
+                if (!chain.process->waitForFinished(5))
+                    continue;
+                ASSERT_EQ(chain.process->exitStatus(), QProcess::NormalExit);
+                ASSERT_EQ(chain.process->exitCode(), 0)
+                    << chain.process->readAllStandardError().toStdString();
+                if (chain.next < EACH)
+                    startNext(chain);
+                else
+                    chain.process.reset();
+            }
+        }
+
+        QStringList lines = listed().split('\n', Qt::SkipEmptyParts);
+        lines.removeFirst();
+        ASSERT_EQ(lines.size(), 2 * EACH);
+        for (const QString& who : writers) {
+            QStringList own;
+            QStringList expected;
+            for (const QString& line : lines) {
+                if (line.startsWith(who))
+                    own << line.section('\t', 0, 0);
+            }
+            for (int i = 0; i < EACH; ++i)
+                expected << who + QString::number(i);
+            EXPECT_EQ(own, expected);
+        }
+    }
+
+} // namespace
+} // namespace cmcheck::test

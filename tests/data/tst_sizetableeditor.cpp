@@ -1,0 +1,325 @@
+#include "data/datafiles.h"
+#include "data/sizelistmodel.h"
+#include "data/sizetableeditor.h"
+#include "data/tablestore.h"
+#include "datatestsupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    using Rows = QList<SizeTexts>;
+
+    // One data directory, and a fresh "program start" on it whenever a test asks.
+    class SizeTableEditorTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(m_dir.isValid());
+            ASSERT_TRUE(m_editor.start().ok);
+        }
+
+        [[nodiscard]] Rows rows() const
+        {
+            Rows all;
+            for (int row = 0; row < m_sizes.rowCount(); ++row)
+                all.append(m_sizes.texts(row));
+            return all;
+        }
+
+        // What a restarted program lists.
+        [[nodiscard]] Rows rowsAfterRestart() const
+        {
+            SizeListModel sizes;
+            SizeTableEditor editor(sizes, m_dir.path());
+            EXPECT_TRUE(editor.start().ok);
+            Rows all;
+            for (int row = 0; row < sizes.rowCount(); ++row)
+                all.append(sizes.texts(row));
+            return all;
+        }
+
+        void add(const SizeTexts& size)
+        {
+            ASSERT_EQ(m_editor.add(size).messages, QStringList { "添加成功！" });
+        }
+
+        [[nodiscard]] QString sizePath() const { return m_dir.filePath("tupianchicun.edb"); }
+        [[nodiscard]] QString settingsPath() const { return m_dir.filePath("xzsz.edb"); }
+
+        QTemporaryDir m_dir;
+        SizeListModel m_sizes;
+        SizeTableEditor m_editor { m_sizes, m_dir.path() };
+    };
+
+    TEST_F(SizeTableEditorTest, ThreeSizesAreListedInTheOrderAddedAlsoAfterARestart)
+    {
+        add({ "6寸", "15.2", "10.2", "1.5" });
+        add({ "8寸", "20", "25", "12.5" });
+        add({ "A4", "21", "29.7", "8" });
+        const Rows expected { { "6寸", "15.2", "10.2", "1.5" }, { "8寸", "20", "25", "12.5" },
+            { "A4", "21", "29.7", "8" } };
+        EXPECT_EQ(rows(), expected);
+        EXPECT_EQ(rowsAfterRestart(), expected);
+    }
+
+    TEST_F(SizeTableEditorTest, WidthHeightAndPriceGoToTheirColumnsAndBackIntoTheBoxes)
+    {
+        add({ "a", "1", "1", "1" });
+        add({ "8寸", "20", "25", "12.5" });
+        EXPECT_EQ(m_sizes.cell(1, SizeListModel::WIDTH), "20");
+        EXPECT_EQ(m_sizes.cell(1, SizeListModel::HEIGHT), "25");
+        EXPECT_EQ(m_sizes.cell(1, SizeListModel::PRICE), "12.5");
+        EXPECT_EQ(m_editor.chooseRow(1), (SizeTexts { "8寸", "20", "25", "12.5" }));
+        EXPECT_EQ(m_editor.chooseRow(2), std::nullopt);
+        EXPECT_EQ(m_editor.chooseRow(-1), std::nullopt);
+
+        TableStore table; // the width is the field "长CM", the height "宽CM"
+        ASSERT_TRUE(table.open(sizePath(), sizeTableFields(), TableStore::Access::Read));
+        table.goToFirst();
+        table.skip();
+        EXPECT_EQ(table.record(), (QVariantList { "8寸", 20.0F, 25.0F, 12.5F }));
+        EXPECT_TRUE(table.close());
+    }
+
+    TEST_F(SizeTableEditorTest, TextsThatAreNotNumbersAreReadAsTextToNumberReadsThem)
+    {
+        add({ "", "abc", "12.5元", " 7" });
+        EXPECT_EQ(rows(), (Rows { { "", "0", "12.5", "7" } }));
+    }
+
+    TEST_F(SizeTableEditorTest, ASameNameIsAddedAgainThenModifiedOnlyFirstAndDeletedTogether)
+    {
+        add({ "同名", "1", "1", "1" });
+        add({ "别的", "2", "2", "2" });
+        add({ "同名", "3", "3", "3" });
+        EXPECT_EQ(rows().size(), 3);
+
+        EXPECT_EQ(m_editor.modify("同名", { "同名", "9", "9", "9" }).messages, QStringList { "修改成功！" });
+        EXPECT_EQ(rows(),
+            (Rows { { "同名", "9", "9", "9" }, { "别的", "2", "2", "2" }, { "同名", "3", "3", "3" } }));
+
+        EXPECT_EQ(m_editor.remove("同名").messages, QStringList { "删除成功！" });
+        EXPECT_EQ(rows(), (Rows { { "别的", "2", "2", "2" } }));
+    }
+
+    TEST_F(SizeTableEditorTest, ModifyRenamesTheChosenSizeAndTheOldNameThenFindsNothing)
+    {
+        add({ "8寸", "20", "25", "12.5" });
+        const SizeTexts chosen = m_editor.chooseRow(0).value();
+        EXPECT_EQ(m_editor.modify(chosen.name, { "八寸", "20.3", "25.4", "13" }).messages,
+            QStringList { "修改成功！" });
+        EXPECT_EQ(rows(), (Rows { { "八寸", "20.3", "25.4", "13" } }));
+
+        const QByteArray before = fileBytes(sizePath());
+        const EditOutcome again = m_editor.modify(chosen.name, { "十寸", "1", "1", "1" });
+        EXPECT_FALSE(again.ok);
+        EXPECT_EQ(again.messages, QStringList { "没有找到名称为“8寸”的尺寸，未做修改。" });
+        EXPECT_EQ(rowsAfterRestart(), (Rows { { "八寸", "20.3", "25.4", "13" } }));
+        EXPECT_EQ(fileBytes(sizePath()), before);
+    }
+
+    TEST_F(SizeTableEditorTest, ModifyBeforeAnyRowIsChosenLooksForAnEmptyName)
+    {
+        add({ "8寸", "20", "25", "12.5" });
+        EXPECT_EQ(m_editor.modify("", { "x", "1", "1", "1" }).messages,
+            QStringList { "没有找到名称为“”的尺寸，未做修改。" });
+        add({ "", "5", "5", "5" });
+        EXPECT_TRUE(m_editor.modify("", { "有名字了", "6", "6", "6" }).ok);
+        EXPECT_EQ(rows(), (Rows { { "8寸", "20", "25", "12.5" }, { "有名字了", "6", "6", "6" } }));
+    }
+
+    // Names compare exactly: only the very same text finds a size.
+    struct NameCase {
+        const char* name;
+        const char* typed;
+    };
+
+    class NearNameTest : public SizeTableEditorTest, public ::testing::WithParamInterface<NameCase> { };
+
+    TEST_P(NearNameTest, FindsNothingToModifyOrDelete)
+    {
+        add({ "A4 照片", "21", "29.7", "8" });
+        const QString typed = QString::fromUtf8(GetParam().typed);
+        const QByteArray before = fileBytes(sizePath());
+
+        const EditOutcome deleted = m_editor.remove(typed);
+        EXPECT_FALSE(deleted.ok);
+        EXPECT_EQ(deleted.messages, QStringList { "没有找到名称为“" + typed + "”的尺寸，未删除任何记录。" });
+        const EditOutcome modified = m_editor.modify(typed, { "x", "1", "1", "1" });
+        EXPECT_EQ(modified.messages, QStringList { "没有找到名称为“" + typed + "”的尺寸，未做修改。" });
+
+        EXPECT_EQ(rows(), (Rows { { "A4 照片", "21", "29.7", "8" } }));
+        EXPECT_EQ(fileBytes(sizePath()), before);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, NearNameTest,
+        ::testing::Values(NameCase { "trailing_space", "A4 照片 " }, NameCase { "leading_space", " A4 照片" },
+            NameCase { "other_case", "a4 照片" }, NameCase { "full_width_letters", "Ａ4 照片" },
+            NameCase { "prefix", "A4" }, NameCase { "empty", "" }),
+        [](const auto& p) { return std::string(p.param.name); });
+
+    TEST_F(SizeTableEditorTest, ThePriceIsStoredAsTypedAndComesBackAfterARestart)
+    {
+        for (const char* typed : { "0.5", "三十元", "", "  12.50 " }) {
+            const QString price = QString::fromUtf8(typed);
+            EXPECT_EQ(m_editor.savePrice(price).messages, QStringList { "修改成功！" });
+            SizeListModel sizes;
+            EXPECT_EQ(SizeTableEditor(sizes, m_dir.path()).start().price, price);
+        }
+    }
+
+    // Every edit refills the list, which loads the saved price over one typed but not saved.
+    struct EditCase {
+        const char* name;
+        std::function<EditOutcome(SizeTableEditor&)> edit;
+    };
+
+    class EditReloadsPriceTest : public SizeTableEditorTest,
+                                 public ::testing::WithParamInterface<EditCase> { };
+
+    TEST_P(EditReloadsPriceTest, GivesBackTheSavedPrice)
+    {
+        add({ "8寸", "20", "25", "12.5" });
+        ASSERT_TRUE(m_editor.savePrice("30").ok);
+        EXPECT_EQ(GetParam().edit(m_editor).price, QString("30"));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, EditReloadsPriceTest,
+        ::testing::Values(EditCase { "add",
+                              [](SizeTableEditor& e) {
+                                  return e.add({ "9寸", "1", "1", "1" });
+                              } },
+            EditCase { "modify",
+                [](SizeTableEditor& e) {
+                    return e.modify("8寸", { "8寸", "2", "2", "2" });
+                } },
+            EditCase { "modify_finding_nothing",
+                [](SizeTableEditor& e) {
+                    return e.modify("无", { "8寸", "2", "2", "2" });
+                } },
+            EditCase { "delete", [](SizeTableEditor& e) { return e.remove("8寸"); } },
+            EditCase { "delete_finding_nothing", [](SizeTableEditor& e) { return e.remove("无"); } }),
+        [](const auto& p) { return std::string(p.param.name); });
+
+    TEST_F(SizeTableEditorTest, ASettingsFileWithoutItsRecordLoadsNothingAndRefusesToSave)
+    {
+        ASSERT_TRUE(QFile::remove(settingsPath()));
+        ASSERT_EQ(TableStore::create(settingsPath(), settingsTableFields(), { { "图片设置 ", "25" } }),
+            TableStore::Creation::Created);
+        const QByteArray before = fileBytes(settingsPath());
+
+        const EditOutcome refilled = m_editor.refill();
+        EXPECT_TRUE(refilled.ok);
+        EXPECT_FALSE(refilled.price);
+        const EditOutcome saved = m_editor.savePrice("30");
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.messages, QStringList { "无法保存：设置文件中没有找到设置记录。" });
+        EXPECT_EQ(fileBytes(settingsPath()), before);
+    }
+
+    // A size file that cannot be read: every action says so, changes nothing and confirms nothing.
+    struct SizeAction {
+        const char* name;
+        std::function<EditOutcome(SizeTableEditor&)> act;
+    };
+
+    class DamagedSizeFileTest : public SizeTableEditorTest,
+                                public ::testing::WithParamInterface<SizeAction> { };
+
+    TEST_P(DamagedSizeFileTest, IsReportedOnceAndLeftAsItWas)
+    {
+        add({ "8寸", "20", "25", "12.5" });
+        ASSERT_TRUE(m_editor.savePrice("30").ok);
+        QByteArray damaged = fileBytes(sizePath());
+        damaged.replace(0, 16, "not a table file");
+        writeBytes(sizePath(), damaged);
+
+        const EditOutcome outcome = GetParam().act(m_editor);
+
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.messages,
+            QStringList { "无法读写数据文件：" + QDir::toNativeSeparators(sizePath()) + "（不是数据文件）" });
+        EXPECT_EQ(outcome.price, QString("30")) << "the settings file is still read";
+        EXPECT_EQ(m_sizes.rowCount(), 0);
+        EXPECT_EQ(fileBytes(sizePath()), damaged);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, DamagedSizeFileTest,
+        ::testing::Values(SizeAction { "start", [](SizeTableEditor& e) { return e.start(); } },
+            SizeAction { "add",
+                [](SizeTableEditor& e) {
+                    return e.add({ "9寸", "1", "1", "1" });
+                } },
+            SizeAction { "modify",
+                [](SizeTableEditor& e) {
+                    return e.modify("8寸", { "8寸", "2", "2", "2" });
+                } },
+            SizeAction { "delete", [](SizeTableEditor& e) { return e.remove("8寸"); } },
+            SizeAction { "import",
+                [](SizeTableEditor& e) {
+                    return e.importSizes({ { "9寸", "1", "1", "1" } });
+                } }),
+        [](const auto& p) { return std::string(p.param.name); });
+
+    TEST_F(SizeTableEditorTest, ADamagedSettingsFileIsReportedOnSaveAndLeftAsItWas)
+    {
+        const QByteArray damaged("一平米 30 元");
+        writeBytes(settingsPath(), damaged);
+        const EditOutcome saved = m_editor.savePrice("40");
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.messages,
+            QStringList {
+                "无法读写数据文件：" + QDir::toNativeSeparators(settingsPath()) + "（不是数据文件）" });
+        EXPECT_EQ(fileBytes(settingsPath()), damaged);
+    }
+
+    TEST_F(SizeTableEditorTest, ImportAddsAllSizesInOrderAtOnce)
+    {
+        add({ "原有", "1", "1", "1" });
+        const EditOutcome outcome
+            = m_editor.importSizes({ { "6寸", "15.2", "10.2", "1.5" }, { "8寸", "20", "25", "12.5" } });
+        EXPECT_EQ(outcome.messages, QStringList { "导入成功！共导入2个尺寸。" });
+        EXPECT_EQ(rowsAfterRestart(),
+            (Rows { { "原有", "1", "1", "1" }, { "6寸", "15.2", "10.2", "1.5" },
+                { "8寸", "20", "25", "12.5" } }));
+    }
+
+    TEST_F(SizeTableEditorTest, TwoProgramsEditingTheSameFilesSeeEachOthersSizes)
+    {
+        SizeListModel otherSizes;
+        SizeTableEditor other(otherSizes, m_dir.path());
+        ASSERT_TRUE(other.start().ok);
+        add({ "甲", "1", "1", "1" });
+        ASSERT_TRUE(other.add({ "乙", "2", "2", "2" }).ok);
+        ASSERT_TRUE(other.remove("甲").ok);
+        add({ "丙", "3", "3", "3" });
+        const Rows expected { { "乙", "2", "2", "2" }, { "丙", "3", "3", "3" } };
+        EXPECT_EQ(rows(), expected);
+        EXPECT_TRUE(other.refill().ok);
+        EXPECT_EQ(otherSizes.texts(1), expected[1]);
+    }
+
+    TEST_F(SizeTableEditorTest, TheSizeListPassesTheModelTesterThroughRefills)
+    {
+        QAbstractItemModelTester tester(&m_sizes, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        add({ "8寸", "20", "25", "12.5" });
+        add({ "A4", "21", "29.7", "8" });
+        EXPECT_TRUE(m_editor.remove("8寸").ok);
+        EXPECT_EQ(m_sizes.columnCount(), 4);
+        QStringList captions;
+        for (int column = 0; column < m_sizes.columnCount(); ++column)
+            captions << m_sizes.headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(captions, (QStringList { "图片名称", "宽CM", "高CM", "成本（元）" }));
+        EXPECT_EQ(m_sizes.data(m_sizes.index(0, SizeListModel::HEIGHT)), QVariant("29.7"));
+    }
+
+} // namespace
+} // namespace cmcheck::test
