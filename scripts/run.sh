@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release
-exec ./build/release/src/app/cmcheck-cli "$@"
+cmake --build --preset release --target cmcheck cmcheck-cli
+exec ./build/release/src/app/cmcheck
