@@ -50,12 +50,40 @@ std::size_t FileByteSource::readAt(std::int64_t offset, std::span<std::uint8_t> 
 {
     if (!m_file.isOpen() || offset < 0 || offset >= m_size || buffer.empty())
         return 0;
+    const auto blockEnd = m_blockStart + static_cast<std::int64_t>(m_block.size());
+    const auto wantedEnd = std::min(offset + static_cast<std::int64_t>(buffer.size()), m_size);
+    if (offset >= m_blockStart && wantedEnd <= blockEnd) {
+        const auto count = static_cast<std::size_t>(wantedEnd - offset);
+        std::memcpy(buffer.data(), m_block.data() + (offset - m_blockStart), count);
+        return count;
+    }
+    // Large reads go straight to the caller's buffer; small ones refill the block.
+    if (buffer.size() >= READ_AHEAD / 2)
+        return readFromFile(offset, buffer);
+    m_block.resize(READ_AHEAD);
+    m_block.resize(readFromFile(offset, m_block));
+    m_blockStart = offset;
+    const std::size_t count = std::min(buffer.size(), m_block.size());
+    std::memcpy(buffer.data(), m_block.data(), count);
+    return count;
+}
+
+std::size_t FileByteSource::readFromFile(std::int64_t offset, std::span<std::uint8_t> buffer)
+{
     if (m_file.pos() != offset && !m_file.seek(offset))
         return 0;
     const auto wanted = static_cast<qint64>(
         std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), m_size - offset));
-    const qint64 got = m_file.read(reinterpret_cast<char*>(buffer.data()), wanted);
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
+    std::size_t done = 0;
+    // A read may return less than asked (network files): keep reading until done or stuck.
+    while (static_cast<qint64>(done) < wanted) {
+        const qint64 got
+            = m_file.read(reinterpret_cast<char*>(buffer.data() + done), wanted - static_cast<qint64>(done));
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 } // namespace cmcheck

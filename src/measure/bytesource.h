@@ -47,7 +47,9 @@ private:
     std::int64_t m_total = 0;
 };
 
-// One open file. Opening it is the probe's job alone.
+// One open file. Opening it is the probe's job alone. Small reads are served from a block
+// read ahead, so a reader that walks a header field by field costs a few system calls, not
+// one per field (which matters on network shares).
 class FileByteSource final : public ByteSource {
 public:
     explicit FileByteSource(const QString& path);
@@ -56,9 +58,15 @@ public:
     [[nodiscard]] std::int64_t size() const override;
     std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override;
 
+    static constexpr std::size_t READ_AHEAD = 16 * 1024;
+
 private:
+    std::size_t readFromFile(std::int64_t offset, std::span<std::uint8_t> buffer);
+
     QFile m_file;
     std::int64_t m_size = -1;
+    std::vector<std::uint8_t> m_block; // bytes read ahead, starting at m_blockStart
+    std::int64_t m_blockStart = 0;
 };
 
 } // namespace cmcheck

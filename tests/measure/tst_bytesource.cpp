@@ -1,0 +1,58 @@
+#include "bytebuilder.h"
+#include "measure/bytesource.h"
+
+#include <QTemporaryDir>
+
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    // Reads at scattered offsets and lengths, inside, across and past the read-ahead block, must
+    // give exactly the file's bytes.
+    TEST(FileByteSource, GivesExactlyTheFilesBytesWhereverAReadFalls)
+    {
+        QTemporaryDir dir;
+        QByteArray content(100'000, '\0');
+        std::mt19937 random(7);
+        for (char& c : content)
+            c = static_cast<char>(random() & 0xFF);
+        const QString path = writeFixture(dir.path(), "noise.bin", content);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.constData());
+
+        FileByteSource file(path);
+        MemoryByteSource memory({ bytes, static_cast<std::size_t>(content.size()) });
+        ASSERT_TRUE(file.isOpen());
+        ASSERT_EQ(file.size(), content.size());
+
+        const std::int64_t block = FileByteSource::READ_AHEAD;
+        std::vector<std::pair<std::int64_t, std::size_t>> reads { { 0, 4 }, { 2, 10 }, { block - 2, 4 },
+            { block - 1, 1 }, { block, 3 }, { 99'990, 64 }, { 99'999, 1 }, { 100'000, 4 }, { 500, 20'000 },
+            { 10, 8'192 }, { 0, 0 } };
+        for (int i = 0; i < 2000; ++i)
+            reads.emplace_back(random() % 101'000, random() % 300);
+        for (const auto& [offset, length] : reads) {
+            std::vector<std::uint8_t> fromFile(length, 0xAA);
+            std::vector<std::uint8_t> fromMemory(length, 0xAA);
+            const std::size_t gotFile = file.readAt(offset, fromFile);
+            const std::size_t gotMemory = memory.readAt(offset, fromMemory);
+            ASSERT_EQ(gotFile, gotMemory) << "at " << offset << " length " << length;
+            ASSERT_EQ(fromFile, fromMemory) << "at " << offset << " length " << length;
+        }
+    }
+
+    TEST(FileByteSource, MissingFileIsNotOpenAndReadsNothing)
+    {
+        QTemporaryDir dir;
+        FileByteSource file(dir.filePath("nothing-here.jpg"));
+        std::vector<std::uint8_t> buffer(8);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(file.readAt(0, buffer), 0U);
+        EXPECT_EQ(file.readAt(-1, buffer), 0U);
+    }
+
+} // namespace
+} // namespace cmcheck::test
