@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace cmcheck {
+
+// A file of a sorted list that was not copied, and why.
+struct CopyFailure {
+    QString name;
+    QString reason;
+
+    friend bool operator==(const CopyFailure&, const CopyFailure&) = default;
+};
+
+// What copying a sorted list into a folder came to.
+struct CopyReport {
+    // Files that are now in the folder: written, or found there with the same content. Those
+    // saved under a numbered name count here and in renamed.
+    qsizetype copied = 0;
+    qsizetype renamed = 0;
+    std::vector<CopyFailure> failures {}; // in list order
+    bool cancelled = false;
+    qsizetype notCopied = 0; // rows left when cancelled, the one being copied included
+
+    // At most this many failures are listed in the message.
+    static constexpr qsizetype LISTED_FAILURES = 20;
+
+    [[nodiscard]] bool allCopied() const { return failures.empty() && !cancelled; }
+    // The text to show: "转存成功！" when everything went as asked; otherwise what was and was not
+    // copied, then one line per failed file (name and reason), "……" after the twentieth.
+    [[nodiscard]] QString message() const;
+};
+
+} // namespace cmcheck

@@ -1,0 +1,277 @@
+#include "copytofolder.h"
+
+#include "catalogue/collectfiles.h"
+#include "sortingmessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+
+namespace cmcheck {
+
+namespace {
+
+    namespace Reason = SortingMessage::CopyReason;
+
+    constexpr qint64 CHUNK_SIZE = qint64 { 1 } << 20;
+
+    // The state of one copyToFolder call: options, progress so far and the read buffers.
+    class Copying {
+    public:
+        explicit Copying(const CopyOptions& options, qsizetype total)
+            : m_options(options)
+            , m_buffers(2)
+        {
+            m_progress.total = total;
+        }
+
+        [[nodiscard]] bool stopRequested() const { return m_options.stop.stop_requested(); }
+        [[nodiscard]] QByteArray& buffer(std::size_t i) { return m_buffers[i]; }
+
+        void startFile(qint64 bytes)
+        {
+            m_progress.fileBytesWritten = 0;
+            m_progress.fileBytes = bytes;
+        }
+        void written(qint64 bytes)
+        {
+            m_progress.fileBytesWritten += bytes;
+            tell();
+        }
+        void fileDone(qsizetype done)
+        {
+            m_progress.done = done;
+            m_progress.fileBytesWritten = 0;
+            m_progress.fileBytes = 0;
+            tell();
+        }
+
+    private:
+        void tell() const
+        {
+            if (m_options.progress)
+                m_options.progress(m_progress);
+        }
+
+        const CopyOptions& m_options;
+        CopyProgress m_progress;
+        std::vector<QByteArray> m_buffers;
+    };
+
+    enum class Outcome { Copied, Renamed, Failed, Cancelled };
+
+    struct FileOutcome {
+        Outcome outcome = Outcome::Copied;
+        QString reason; // when Failed
+    };
+
+    FileOutcome failed(const QString& reason) { return { Outcome::Failed, reason }; }
+
+    // "name (n).ext"; the extension is what follows the last dot, unless that dot starts the name.
+    QString numberedPath(const QString& path, int number)
+    {
+        const QString name = QFileInfo(path).fileName();
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const qsizetype stemLength = dot > 0 ? dot : name.size();
+        return path.left(path.size() - name.size()) + name.left(stemLength)
+            + QStringLiteral(" (%1)").arg(number) + name.mid(stemLength);
+    }
+
+    bool isTaken(const QString& path)
+    {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink(); // a broken link still holds the name
+    }
+
+    // Reads up to a chunk into buffer; -1 on a read error.
+    qint64 readChunk(QFile& file, QByteArray& buffer)
+    {
+        buffer.resize(CHUNK_SIZE);
+        const qint64 read = file.read(buffer.data(), CHUNK_SIZE);
+        buffer.resize(read > 0 ? read : 0);
+        return read;
+    }
+
+    enum class Slot { Free, SameContent, Taken, Cancelled };
+
+    // What a destination name holds, compared with the source.
+    Slot examine(const QString& path, QFile& source, Copying& copying)
+    {
+        if (!isTaken(path))
+            return Slot::Free;
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() != source.size())
+            return Slot::Taken;
+        QFile existing(path);
+        if (!existing.open(QIODevice::ReadOnly) || !source.seek(0))
+            return Slot::Taken; // what cannot be read may differ, so it is left alone
+        while (true) {
+            if (copying.stopRequested())
+                return Slot::Cancelled;
+            const qint64 fromSource = readChunk(source, copying.buffer(0));
+            const qint64 fromExisting = readChunk(existing, copying.buffer(1));
+            if (fromSource < 0 || fromExisting < 0 || copying.buffer(0) != copying.buffer(1))
+                return Slot::Taken;
+            if (fromSource == 0)
+                return Slot::SameContent;
+        }
+    }
+
+    enum class Written { Done, NameTaken, Failed, Cancelled };
+
+    struct WriteOutcome {
+        Written written = Written::Done;
+        QString reason; // when Failed
+    };
+
+    QString writeFailure(const QString& folder, qint64 bytesLeft)
+    {
+        const QStorageInfo storage(folder);
+        return storage.isValid() && storage.bytesAvailable() < bytesLeft ? Reason::DISK_FULL
+                                                                         : Reason::WRITE_FAILED;
+    }
+
+    // Writes the source under a temporary name in folder, then gives it the name target. The
+    // temporary file is removed whenever it does not get that name.
+    WriteOutcome writeAs(const QString& target, QFile& source, const QFileInfo& sourceInfo,
+        const QString& folder, Copying& copying)
+    {
+        QTemporaryFile temporary(folder + QStringLiteral(".cmcheck-copy-XXXXXX"));
+        if (!temporary.open()) {
+            return { Written::Failed,
+                QFileInfo(folder).isDir() ? Reason::DESTINATION_NOT_WRITABLE : Reason::DESTINATION_MISSING };
+        }
+        if (!source.seek(0))
+            return { Written::Failed, Reason::SOURCE_UNREADABLE };
+        const qint64 size = source.size();
+        copying.startFile(size);
+        qint64 done = 0;
+        while (true) {
+            if (copying.stopRequested())
+                return { Written::Cancelled, {} };
+            QByteArray& buffer = copying.buffer(0);
+            const qint64 read = readChunk(source, buffer);
+            if (read < 0)
+                return { Written::Failed, Reason::SOURCE_UNREADABLE };
+            if (read == 0)
+                break;
+            if (temporary.write(buffer) != read)
+                return { Written::Failed, writeFailure(folder, size - done) };
+            done += read;
+            copying.written(read);
+        }
+        if (!temporary.flush())
+            return { Written::Failed, writeFailure(folder, size - done) };
+        // The copy keeps the source's permissions and time of last change where the file system
+        // allows; where it does not, the copy is still whole, so a refusal is passed over.
+        temporary.setPermissions(source.permissions());
+        temporary.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
+        // Renaming never replaces a file that has taken the name since it was looked at.
+        if (temporary.rename(target)) {
+            temporary.setAutoRemove(false);
+            return { Written::Done, {} };
+        }
+        return isTaken(target) ? WriteOutcome { Written::NameTaken, {} }
+                               : WriteOutcome { Written::Failed, Reason::RENAME_FAILED };
+    }
+
+    FileOutcome copyOne(const SortedRow& row, const QString& folder, Copying& copying)
+    {
+        const std::optional<QString> target = copyDestination(folder, row.name);
+        if (!target)
+            return failed(Reason::NOT_A_FILE_NAME);
+        const QFileInfo sourceInfo(row.path);
+        if (row.path.isEmpty() || !sourceInfo.exists())
+            return failed(Reason::SOURCE_MISSING);
+        QFile source(row.path);
+        if (!sourceInfo.isFile() || !source.open(QIODevice::ReadOnly))
+            return failed(Reason::SOURCE_UNREADABLE);
+        if (!QFileInfo(folder).isDir())
+            return failed(Reason::DESTINATION_MISSING);
+
+        for (int number = 1;; ++number) {
+            const QString candidate = number == 1 ? *target : numberedPath(*target, number);
+            const Outcome done = number == 1 ? Outcome::Copied : Outcome::Renamed;
+            switch (examine(candidate, source, copying)) {
+            case Slot::SameContent:
+                return { done, {} };
+            case Slot::Taken:
+                continue;
+            case Slot::Cancelled:
+                return { Outcome::Cancelled, {} };
+            case Slot::Free:
+                break;
+            }
+            const WriteOutcome written = writeAs(candidate, source, sourceInfo, folder, copying);
+            switch (written.written) {
+            case Written::Done:
+                return { done, {} };
+            case Written::NameTaken:
+                // Something took the name meanwhile: look at it again, it may be this picture.
+                --number;
+                continue;
+            case Written::Failed:
+                return failed(written.reason);
+            case Written::Cancelled:
+                return { Outcome::Cancelled, {} };
+            }
+        }
+    }
+
+} // namespace
+
+QString copyFolderPath(const QString& chosenFolder) { return folderPathWithSeparator(chosenFolder); }
+
+std::optional<QString> copyDestination(const QString& folder, const QString& name)
+{
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/')
+        || name.contains(QDir::separator()) || name.contains(QChar(0)))
+        return std::nullopt;
+#ifdef Q_OS_WIN
+    // A drive letter would leave the folder ("C:x"); trailing dots and spaces are dropped by the system.
+    if (name.contains(u':') || name.endsWith(u'.') || name.endsWith(u' '))
+        return std::nullopt;
+#endif
+    const QString path = folder + name;
+    // However the name reads, the file must land directly in the folder.
+    const QString cleanFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).path() != cleanFolder)
+        return std::nullopt;
+    return path;
+}
+
+CopyReport copyToFolder(
+    const std::vector<SortedRow>& rows, const QString& chosenFolder, const CopyOptions& options)
+{
+    const QString folder = copyFolderPath(chosenFolder);
+    const auto total = static_cast<qsizetype>(rows.size());
+    Copying copying(options, total);
+    CopyReport report;
+    copying.fileDone(0);
+    for (qsizetype i = 0; i < total; ++i) {
+        const SortedRow& row = rows[static_cast<std::size_t>(i)];
+        const FileOutcome outcome = copying.stopRequested() ? FileOutcome { Outcome::Cancelled, {} }
+                                                            : copyOne(row, folder, copying);
+        switch (outcome.outcome) {
+        case Outcome::Renamed:
+            ++report.renamed;
+            [[fallthrough]];
+        case Outcome::Copied:
+            ++report.copied;
+            break;
+        case Outcome::Failed:
+            report.failures.push_back({ row.name, outcome.reason });
+            break;
+        case Outcome::Cancelled:
+            report.cancelled = true;
+            report.notCopied = total - i;
+            return report;
+        }
+        copying.fileDone(i + 1);
+    }
+    return report;
+}
+
+} // namespace cmcheck

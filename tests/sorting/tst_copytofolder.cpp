@@ -1,0 +1,361 @@
+#include "sorting/copytofolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+#ifdef Q_OS_LINUX
+#include <sys/fsuid.h>
+#include <unistd.h>
+#endif
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace cmcheck {
+
+inline void PrintTo(const CopyFailure& failure, std::ostream* os)
+{
+    *os << "{" << failure.name.toStdString() << ": " << failure.reason.toStdString() << "}";
+}
+
+namespace test {
+    namespace {
+
+        // While alive, files are accessed as an ordinary user, so that permission bits bite even
+        // when the tests run as root. The files involved must be open to others.
+        class AsOrdinaryUser {
+        public:
+            AsOrdinaryUser()
+            {
+#ifdef Q_OS_LINUX
+                if (geteuid() == 0) {
+                    m_group = setfsgid(NOBODY);
+                    m_user = setfsuid(NOBODY);
+                }
+#endif
+            }
+            ~AsOrdinaryUser()
+            {
+#ifdef Q_OS_LINUX
+                if (geteuid() == 0) {
+                    setfsuid(static_cast<uid_t>(m_user));
+                    setfsgid(static_cast<gid_t>(m_group));
+                }
+#endif
+            }
+            AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+            AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+        private:
+            static constexpr unsigned NOBODY = 65534;
+            int m_user = 0;
+            int m_group = 0;
+        };
+
+        QByteArray bytesOf(const QString& path)
+        {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        }
+
+        // Every file and folder below root, hidden ones included, relative and sorted.
+        QStringList tree(const QString& root)
+        {
+            QStringList entries;
+            QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                QDirIterator::Subdirectories);
+            while (it.hasNext())
+                entries << QDir(root).relativeFilePath(it.next());
+            entries.sort();
+            return entries;
+        }
+
+        const QDateTime LAST_YEAR = QDateTime::currentDateTime().addYears(-1).addMSecs(-123);
+
+        class CopyToFolder : public testing::Test {
+        protected:
+            void SetUp() override
+            {
+                ASSERT_TRUE(m_dir.isValid());
+                ASSERT_TRUE(QDir(m_dir.path()).mkpath("src/sub"));
+                ASSERT_TRUE(QDir(m_dir.path()).mkpath("dst"));
+            }
+
+            // A source file, changed last a year ago; its row names it by its file name.
+            SortedRow source(const QString& relative, const QByteArray& bytes)
+            {
+                const QString path = m_dir.filePath("src/" + relative);
+                write(path, bytes);
+                return { QFileInfo(path).fileName(), path };
+            }
+
+            static void write(const QString& path, const QByteArray& bytes)
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << path.toStdString();
+                ASSERT_EQ(file.write(bytes), bytes.size());
+                ASSERT_TRUE(file.flush());
+                ASSERT_TRUE(file.setFileTime(LAST_YEAR, QFileDevice::FileModificationTime));
+            }
+
+            [[nodiscard]] QString dst(const QString& name = {}) const
+            {
+                return m_dir.filePath("dst/" + name);
+            }
+            [[nodiscard]] QStringList copied() const { return tree(dst()); }
+
+            QTemporaryDir m_dir;
+        };
+
+        TEST_F(CopyToFolder, CopiesEachFileUnderItsNameAndLeavesTheSourcesAsTheyWere)
+        {
+            const std::vector<SortedRow> rows { source("a.jpg", "AAAA"), source("sub/b.png", "BB"),
+                source("空.jpg", "") };
+            const QStringList sourcesBefore = tree(m_dir.filePath("src"));
+            std::vector<qsizetype> done;
+            CopyOptions options;
+            options.progress = [&](const CopyProgress& progress) {
+                if (progress.fileBytes == 0)
+                    done.push_back(progress.done);
+                EXPECT_EQ(progress.total, 3);
+            };
+
+            const CopyReport report = copyToFolder(rows, dst(), options);
+
+            EXPECT_EQ(report.message(), "转存成功！");
+            EXPECT_EQ(report.copied, 3);
+            EXPECT_EQ(copied(), QStringList({ "a.jpg", "b.png", "空.jpg" }));
+            EXPECT_EQ(bytesOf(dst("a.jpg")), "AAAA");
+            EXPECT_EQ(bytesOf(dst("b.png")), "BB");
+            EXPECT_EQ(QFileInfo(dst("b.png")).lastModified(), LAST_YEAR);
+            EXPECT_EQ(done, std::vector<qsizetype>({ 0, 1, 2, 3 }));
+            EXPECT_EQ(tree(m_dir.filePath("src")), sourcesBefore);
+            for (const SortedRow& row : rows)
+                EXPECT_EQ(QFileInfo(row.path).lastModified(), LAST_YEAR) << row.path.toStdString();
+            EXPECT_EQ(bytesOf(rows[0].path), "AAAA");
+        }
+
+        TEST_F(CopyToFolder, AnEmptyListCopiesNothingAndSucceeds)
+        {
+            const CopyReport report = copyToFolder({}, dst());
+            EXPECT_EQ(report.message(), "转存成功！");
+            EXPECT_EQ(copied(), QStringList());
+        }
+
+        TEST_F(CopyToFolder, ADoubledSeparatorAfterTheFolderDoesNotMatter)
+        {
+            const CopyReport report = copyToFolder({ source("a.jpg", "A") }, dst() + "//");
+            EXPECT_TRUE(report.allCopied()) << report.message().toStdString();
+            EXPECT_EQ(copied(), QStringList({ "a.jpg" }));
+        }
+
+        TEST(CopyDestination, ARootKeepsItsSingleSeparator)
+        {
+            const QString root = QDir::toNativeSeparators(QDir::rootPath());
+            EXPECT_EQ(copyFolderPath(QDir::rootPath()), root);
+            EXPECT_EQ(copyDestination(copyFolderPath(QDir::rootPath()), "a.jpg"), root + "a.jpg");
+            EXPECT_EQ(copyFolderPath(QDir::rootPath() + "照片"), root + "照片" + QDir::separator());
+        }
+
+        TEST_F(CopyToFolder, TheSamePictureTwiceGivesOneFile)
+        {
+            const SortedRow row = source("a.jpg", "AAAA");
+            const CopyReport report = copyToFolder({ row, row }, dst());
+            EXPECT_EQ(report.message(), "转存成功！");
+            EXPECT_EQ(report.copied, 2);
+            EXPECT_EQ(copied(), QStringList({ "a.jpg" }));
+        }
+
+        TEST_F(CopyToFolder, AFileWithTheSameContentAlreadyThereCountsAsCopiedAndIsLeftAlone)
+        {
+            write(dst("a.jpg"), "AAAA");
+            const QDateTime before = QFileInfo(dst("a.jpg")).lastModified();
+            const CopyReport report = copyToFolder({ source("a.jpg", "AAAA") }, dst());
+            EXPECT_EQ(report.message(), "转存成功！");
+            EXPECT_EQ(copied(), QStringList({ "a.jpg" }));
+            EXPECT_EQ(QFileInfo(dst("a.jpg")).lastModified(), before);
+        }
+
+        TEST_F(CopyToFolder, OtherContentUnderTheNameGoesToTheFirstFreeNumberedNameAndARepeatAddsNothing)
+        {
+            write(dst("a.jpg"), "older");
+            write(dst("a (2).jpg"), "also older");
+            const std::vector<SortedRow> rows { source("a.jpg", "first"), source("sub/a.jpg", "second") };
+
+            const CopyReport report = copyToFolder(rows, dst());
+            EXPECT_EQ(report.message(), "转存成功！其中 2 个文件因目标文件夹已有同名的不同文件而改名保存。");
+            EXPECT_EQ(copied(), QStringList({ "a (2).jpg", "a (3).jpg", "a (4).jpg", "a.jpg" }));
+            EXPECT_EQ(bytesOf(dst("a.jpg")), "older");
+            EXPECT_EQ(bytesOf(dst("a (2).jpg")), "also older");
+            EXPECT_EQ(bytesOf(dst("a (3).jpg")), "first");
+            EXPECT_EQ(bytesOf(dst("a (4).jpg")), "second");
+
+            const CopyReport again = copyToFolder(rows, dst());
+            EXPECT_EQ(again.copied, 2);
+            EXPECT_EQ(copied(), QStringList({ "a (2).jpg", "a (3).jpg", "a (4).jpg", "a.jpg" }));
+        }
+
+        struct NumberedCase {
+            const char* name;
+            QString fileName;
+            QString numbered;
+        };
+
+        void PrintTo(const NumberedCase& c, std::ostream* os) { *os << c.name; }
+
+        class NumberedName : public CopyToFolder, public testing::WithParamInterface<NumberedCase> { };
+
+        TEST_P(NumberedName, PutsTheNumberBeforeTheExtension)
+        {
+            const NumberedCase& c = GetParam();
+            write(dst(c.fileName), "taken");
+            const CopyReport report = copyToFolder({ source(c.fileName, "new") }, dst());
+            EXPECT_EQ(report.renamed, 1);
+            EXPECT_EQ(bytesOf(dst(c.numbered)), "new");
+        }
+
+        INSTANTIATE_TEST_SUITE_P(Cases, NumberedName,
+            testing::Values(NumberedCase { "an_extension", "IMG_1.jpg", "IMG_1 (2).jpg" },
+                NumberedCase { "no_extension", "notes", "notes (2)" },
+                NumberedCase { "two_dots", "scan.tar.gz", "scan.tar (2).gz" },
+                NumberedCase { "a_name_starting_with_a_dot", ".hidden", ".hidden (2)" },
+                NumberedCase { "a_chinese_name", "照片.JPG", "照片 (2).JPG" }),
+            [](const auto& p) { return std::string(p.param.name); });
+
+        TEST_F(CopyToFolder, AFolderHoldingTheNameIsPassedBy)
+        {
+            ASSERT_TRUE(QDir(dst()).mkdir("a.jpg"));
+            const CopyReport report = copyToFolder({ source("a.jpg", "A") }, dst());
+            EXPECT_EQ(report.renamed, 1);
+            EXPECT_EQ(bytesOf(dst("a (2).jpg")), "A");
+        }
+
+        enum class Fault { MissingSource, EmptyPath, SourceIsAFolder, Name };
+
+        struct FaultCase {
+            const char* name;
+            Fault fault;
+            QString rowName; // for Fault::Name; {DIR} stands for the test's folder
+            const char* reason;
+        };
+
+        void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+        class FailedRow : public CopyToFolder, public testing::WithParamInterface<FaultCase> { };
+
+        // The faulty row stands between two good ones, which are copied all the same; nothing is
+        // written outside the chosen folder.
+        TEST_P(FailedRow, IsReportedByNameAndReasonWhileTheOthersAreCopied)
+        {
+            const FaultCase& c = GetParam();
+            const SortedRow first = source("a.jpg", "A");
+            const SortedRow last = source("c.jpg", "C");
+            SortedRow faulty = source("b.jpg", "B");
+            switch (c.fault) {
+            case Fault::MissingSource:
+                ASSERT_TRUE(QFile::remove(faulty.path));
+                break;
+            case Fault::EmptyPath:
+                faulty.path.clear();
+                break;
+            case Fault::SourceIsAFolder:
+                faulty.path = m_dir.filePath("src/sub");
+                break;
+            case Fault::Name:
+                faulty.name = QString(c.rowName).replace("{DIR}", m_dir.path());
+                break;
+            }
+            QStringList expectedTree = tree(m_dir.path()) + QStringList({ "dst/a.jpg", "dst/c.jpg" });
+            expectedTree.sort();
+
+            const CopyReport report = copyToFolder({ first, faulty, last }, dst());
+
+            EXPECT_EQ(report.message(),
+                "转存未全部完成：成功 2 个，失败 1 个。\n" + faulty.name + "："
+                    + QString::fromUtf8(c.reason));
+            EXPECT_EQ(
+                report.failures, std::vector<CopyFailure>({ { faulty.name, QString::fromUtf8(c.reason) } }));
+            EXPECT_EQ(copied(), QStringList({ "a.jpg", "c.jpg" }));
+            EXPECT_EQ(tree(m_dir.path()), expectedTree);
+        }
+
+        INSTANTIATE_TEST_SUITE_P(Cases, FailedRow,
+            testing::Values(
+                FaultCase { "a_source_that_no_longer_exists", Fault::MissingSource, {}, "源文件不存在" },
+                FaultCase { "a_row_without_a_path", Fault::EmptyPath, {}, "源文件不存在" },
+                FaultCase { "a_source_that_is_a_folder", Fault::SourceIsAFolder, {}, "无法读取源文件" },
+                FaultCase { "a_name_leading_to_the_parent_folder", Fault::Name, "../b.jpg",
+                    "文件名无效（不能含有文件夹）" },
+                FaultCase {
+                    "a_name_into_a_subfolder", Fault::Name, "sub/b.jpg", "文件名无效（不能含有文件夹）" },
+                FaultCase { "an_absolute_path_as_name", Fault::Name, "{DIR}/outside.jpg",
+                    "文件名无效（不能含有文件夹）" },
+                FaultCase { "the_parent_folder_as_name", Fault::Name, "..", "文件名无效（不能含有文件夹）" },
+                FaultCase { "the_folder_itself_as_name", Fault::Name, ".", "文件名无效（不能含有文件夹）" },
+                FaultCase { "an_empty_name", Fault::Name, "", "文件名无效（不能含有文件夹）" }),
+            [](const auto& p) { return std::string(p.param.name); });
+
+        TEST_F(CopyToFolder, AMissingDestinationFolderIsReportedForEveryFile)
+        {
+            const CopyReport report
+                = copyToFolder({ source("a.jpg", "A"), source("b.jpg", "B") }, dst("gone"));
+            EXPECT_EQ(report.message(),
+                "转存未全部完成：成功 0 个，失败 2 个。\na.jpg：目标文件夹不存在\nb.jpg：目标文件夹不存在");
+            EXPECT_FALSE(QFileInfo::exists(dst("gone")));
+        }
+
+        TEST_F(CopyToFolder, AReadOnlyDestinationIsReportedAndLeftEmpty)
+        {
+            const std::vector<SortedRow> rows { source("a.jpg", "A"), source("b.jpg", "B") };
+            const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+            ASSERT_TRUE(QFile::setPermissions(m_dir.path(), open));
+            ASSERT_TRUE(QFile::setPermissions(m_dir.filePath("src"), open));
+            ASSERT_TRUE(QFile::setPermissions(dst(), open & ~QFile::WriteOwner));
+
+            CopyReport report;
+            {
+                const AsOrdinaryUser ordinary;
+                if (QFile probe(dst("probe")); probe.open(QIODevice::WriteOnly)) {
+                    probe.remove();
+                    GTEST_SKIP() << "this user may write into a read-only folder";
+                }
+                report = copyToFolder(rows, dst());
+            }
+            ASSERT_TRUE(QFile::setPermissions(dst(), open));
+
+            EXPECT_EQ(report.message(),
+                "转存未全部完成：成功 0 个，失败 2 "
+                "个。\na.jpg：目标文件夹不能写入\nb.jpg：目标文件夹不能写入");
+            EXPECT_EQ(copied(), QStringList());
+        }
+
+        TEST_F(CopyToFolder, CancellingWithinAFileLeavesNeitherItNorATemporaryFile)
+        {
+            const std::vector<SortedRow> rows { source("a.jpg", "A"),
+                source("big.tif", QByteArray(3 << 20, 'x')), source("c.jpg", "C") };
+            std::stop_source stop;
+            CopyOptions options;
+            options.stop = stop.get_token();
+            options.progress = [&](const CopyProgress& progress) {
+                if (progress.done == 1 && progress.fileBytesWritten > 0)
+                    stop.request_stop();
+            };
+
+            const CopyReport report = copyToFolder(rows, dst(), options);
+
+            EXPECT_TRUE(report.cancelled);
+            EXPECT_EQ(report.message(), "转存已取消：成功 1 个，失败 0 个，未转存 2 个。");
+            EXPECT_EQ(copied(), QStringList({ "a.jpg" }));
+        }
+
+    } // namespace
+} // namespace test
+} // namespace cmcheck
