@@ -1,3 +1,4 @@
+#include "data/datadirectory.h"
 #include "ui/appearance.h"
 #include "ui/desktopplatform.h"
 #include "ui/mainwindow.h"
@@ -10,10 +11,13 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Names the per-user data directory, shared with cmcheck-cli.
+    QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
     cmcheck::setUpApplication(application);
     cmcheck::WidgetDialogs dialogs;
     cmcheck::DesktopPlatform desktop;
-    cmcheck::MainWindow window(dialogs, desktop, QCoreApplication::applicationDirPath());
+    cmcheck::MainWindow window(
+        dialogs, desktop, cmcheck::chooseDataDirectory(QCoreApplication::applicationDirPath()));
     window.show();
     QApplication::exec();
     return 0;

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "catalogue/collectfiles.h"
+#include "data/editoutcome.h"
 #include "desktop.h"
 #include "dialogs.h"
 #include "measure/numbertext.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +44,18 @@ MainWindow::MainWindow(Dialogs& dialogs, Desktop& desktop, const QString& dataDi
     connect(m_form.超级列表框1, &ReportList::rowNotified, this, &MainWindow::revealCurrentFile);
     connect(reveal, &QAction::triggered, this, &MainWindow::revealCurrentFile);
 
+    m_form.超级列表框5->setModel(&m_sizes);
+    connect(m_form.超级列表框5->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &MainWindow::chooseSize);
+    connect(
+        m_form.按钮11, &QPushButton::clicked, this, [this] { showOutcome(m_sizeEditor.add(editorTexts())); });
+    connect(m_form.按钮12, &QPushButton::clicked, this,
+        [this] { showOutcome(m_sizeEditor.modify(m_form.编辑框6->text(), editorTexts())); });
+    connect(m_form.按钮13, &QPushButton::clicked, this,
+        [this] { showOutcome(m_sizeEditor.remove(m_form.编辑框_图片名称->text())); });
+    connect(m_form.按钮_修改, &QPushButton::clicked, this,
+        [this] { showOutcome(m_sizeEditor.savePrice(m_form.编辑框_一平米->text())); });
+
     startUp();
 }
 
@@ -50,6 +64,7 @@ void MainWindow::startUp()
     setWindowTitle(Message::WINDOW_TITLE.toString());
     m_cellEditor.bindEditor(*m_cellEditorBinding);
     m_form.高级选择夹1->setCurrentIndex(0);
+    showOutcome(m_sizeEditor.start());
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -108,6 +123,32 @@ void MainWindow::revealCurrentFile()
     if (!current.isValid())
         return;
     m_desktop.revealFile(m_pictures.cell(current.row(), PictureColumn::PATH));
+}
+
+void MainWindow::chooseSize(const QModelIndex& current)
+{
+    const std::optional<SizeTexts> chosen = m_sizeEditor.chooseRow(current.isValid() ? current.row() : -1);
+    if (!chosen)
+        return; // a refill leaves no row chosen, and the boxes keep their texts
+    m_form.编辑框_图片名称->setText(chosen->name);
+    m_form.编辑框6->setText(chosen->name);
+    m_form.编辑框2->setText(chosen->width);
+    m_form.编辑框4->setText(chosen->height);
+    m_form.编辑框5->setText(chosen->price);
+}
+
+SizeTexts MainWindow::editorTexts() const
+{
+    return { m_form.编辑框_图片名称->text(), m_form.编辑框2->text(), m_form.编辑框4->text(),
+        m_form.编辑框5->text() };
+}
+
+void MainWindow::showOutcome(const EditOutcome& outcome)
+{
+    if (outcome.price)
+        m_form.编辑框_一平米->setText(*outcome.price);
+    for (const QString& message : outcome.messages)
+        m_dialogs.showMessage(this, message);
 }
 
 } // namespace cmcheck

@@ -3,6 +3,8 @@
 #include "catalogue/celleditor.h"
 #include "catalogue/picturelistmodel.h"
 #include "celleditorbinding.h"
+#include "data/sizelistmodel.h"
+#include "data/sizetableeditor.h"
 #include "folderscanjob.h"
 #include "mainwindowform.h"
 
@@ -14,6 +16,7 @@ namespace cmcheck {
 
 class Desktop;
 class Dialogs;
+struct EditOutcome;
 
 // The one window. It only wires: each control's event goes to one function of a subsystem,
 // and what comes back is shown. The operator is asked and told through dialogs and desktop.
@@ -27,6 +30,7 @@ public:
     [[nodiscard]] const MainWindowForm& form() const { return m_form; }
     [[nodiscard]] PictureListModel& pictures() { return m_pictures; }
     [[nodiscard]] const PictureListModel& pictures() const { return m_pictures; }
+    [[nodiscard]] const SizeListModel& sizes() const { return m_sizes; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,7 +39,8 @@ protected:
 private:
     // Keeps the outer size, frame included, at the layout's once the platform tells the frame.
     void fitOuterSize();
-    // Once every control exists: title, cell editor, first page.
+    // Once every control exists: title, cell editor, first page, then the data files, the
+    // size list and the stored price.
     void startUp();
     // 按钮1: pick a folder and list every file below it.
     void scanFolder();
@@ -44,6 +49,13 @@ private:
     void tickAll(bool ticked);
     // Row notification of 超级列表框1: the current row's file in the file manager.
     void revealCurrentFile();
+
+    // Size table editor and price per square metre: 超级列表框5's current row into the editor
+    // boxes, 按钮11/12/13 add, modify and delete, 按钮_修改 saves the price.
+    void chooseSize(const QModelIndex& current);
+    [[nodiscard]] SizeTexts editorTexts() const;
+    // The stored price a refill loaded goes into 编辑框_一平米; then every message, in order.
+    void showOutcome(const EditOutcome& outcome);
 
     Dialogs& m_dialogs;
     Desktop& m_desktop;
@@ -54,6 +66,8 @@ private:
     // Goes before the widgets, so that their destruction commits nothing.
     std::unique_ptr<CellEditorBinding> m_cellEditorBinding;
     FolderScanJob m_scan;
+    SizeListModel m_sizes;
+    SizeTableEditor m_sizeEditor { m_sizes, m_dataDir };
 };
 
 } // namespace cmcheck

@@ -1,5 +1,6 @@
 #include "bytebuilder.h"
 #include "catalogue/picturelistmodel.h"
+#include "data/sizelistmodel.h"
 #include "jpegfixtures.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -334,6 +336,8 @@ namespace {
 
         if (auto* pictureList = qobject_cast<PictureListModel*>(model)) {
             (void)pictureList->appendRow();
+        } else if (auto* sizes = qobject_cast<SizeListModel*>(model)) {
+            sizes->setEntries({ SizeEntry { "6寸", 15.24F, 10.16F, 12.5F } });
         } else {
             ASSERT_TRUE(model->insertRow(0));
         }
@@ -562,6 +566,151 @@ namespace {
         QTest::keyClick(list, Qt::Key_Return);
         EXPECT_TRUE(desktop.revealed().isEmpty());
     }
+
+    // ---- Size table editor and price per square metre ---------------------------------------
+
+    class SizeEditor : public Window {
+    protected:
+        SizeEditor() { control<TabControl>("高级选择夹1")->setCurrentIndex(2); }
+
+        // Types text over whatever the box holds, as an input method would (Chinese included).
+        void type(const QString& box, const QString& text)
+        {
+            auto* edit = control<QLineEdit>(box);
+            edit->setFocus();
+            edit->selectAll();
+            QInputMethodEvent typed;
+            typed.setCommitString(text);
+            QApplication::sendEvent(edit, &typed);
+        }
+
+        void fillEditor(
+            const QString& name, const QString& width, const QString& height, const QString& price)
+        {
+            type("编辑框_图片名称", name);
+            type("编辑框2", width);
+            type("编辑框4", height);
+            type("编辑框5", price);
+        }
+
+        void press(const QString& button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+
+        void pickSize(int row)
+        {
+            auto* list = control<QTableView>("超级列表框5");
+            const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        }
+
+        QStringList editorTexts() const
+        {
+            QStringList texts;
+            for (const char* box : { "编辑框_图片名称", "编辑框6", "编辑框2", "编辑框4", "编辑框5" })
+                texts << control<QLineEdit>(box)->text();
+            return texts;
+        }
+
+        // Every row of 超级列表框5 as its view shows it.
+        QList<QStringList> sizeRows() const
+        {
+            const QAbstractItemModel* model = control<QTableView>("超级列表框5")->model();
+            QList<QStringList> rows;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < model->columnCount(); ++column)
+                    cells << model->index(row, column).data().toString();
+                rows << cells;
+            }
+            return rows;
+        }
+    };
+
+    TEST_F(SizeEditor, firstStartCreatesBothDataFilesWithAnEmptySizeListAndPrice)
+    {
+        EXPECT_TRUE(QFile::exists(dataDir.filePath("tupianchicun.edb")));
+        EXPECT_TRUE(QFile::exists(dataDir.filePath("xzsz.edb")));
+        EXPECT_TRUE(sizeRows().isEmpty());
+        EXPECT_EQ(control<QLineEdit>("编辑框_一平米")->text(), "");
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+    }
+
+    TEST_F(SizeEditor, addModifyDeleteAndPriceGoThroughTheBoxesAndSurviveARestart)
+    {
+        fillEditor("6寸", "15.24", "10.16", "12.5");
+        press("按钮11");
+        fillEditor("7寸", "17.78", "12.7", "15");
+        press("按钮11");
+        EXPECT_EQ(sizeRows(),
+            QList<QStringList>({ { "6寸", "15.24", "10.16", "12.5" }, { "7寸", "17.78", "12.7", "15" } }));
+
+        pickSize(0);
+        EXPECT_EQ(editorTexts(), QStringList({ "6寸", "6寸", "15.24", "10.16", "12.5" }));
+        type("编辑框_图片名称", "六寸");
+        type("编辑框2", "15.2");
+        press("按钮12");
+        // Delete goes by the name box, not by the row picked.
+        type("编辑框_图片名称", "7寸");
+        press("按钮13");
+        EXPECT_EQ(sizeRows(), QList<QStringList>({ { "六寸", "15.2", "10.16", "12.5" } }));
+        EXPECT_EQ(control<QLineEdit>("编辑框6")->text(), "6寸") << "kept until a row is picked";
+
+        type("编辑框_一平米", "0.5");
+        press("按钮_修改");
+        // A price typed but not saved goes back to the stored one at the next refill.
+        type("编辑框_一平米", "9");
+        press("按钮13");
+        EXPECT_EQ(control<QLineEdit>("编辑框_一平米")->text(), "0.5");
+        EXPECT_EQ(dialogs.messages(),
+            QStringList({ "添加成功！", "添加成功！", "修改成功！", "删除成功！", "修改成功！",
+                "没有找到名称为“7寸”的尺寸，未删除任何记录。" }));
+
+        window.reset();
+        ScriptedDialogs restarted;
+        window.emplace(restarted, desktop, dataDir.path());
+        EXPECT_EQ(sizeRows(), QList<QStringList>({ { "六寸", "15.2", "10.16", "12.5" } }));
+        EXPECT_EQ(control<QLineEdit>("编辑框_一平米")->text(), "0.5");
+        EXPECT_TRUE(restarted.messages().isEmpty());
+        window.reset(); // before the dialogs it answers to
+    }
+
+    TEST_F(SizeEditor, modifyWithoutAPickedRowSaysSoAndChangesNothing)
+    {
+        fillEditor("8寸", "20", "25", "12.5");
+        press("按钮11");
+        type("编辑框2", "30");
+        press("按钮12");
+        EXPECT_EQ(sizeRows(), QList<QStringList>({ { "8寸", "20", "25", "12.5" } }));
+        EXPECT_EQ(dialogs.messages().last(), "没有找到名称为“”的尺寸，未做修改。");
+    }
+
+    // A data file that cannot be read is reported once at start and left byte for byte.
+    class DamagedDataFile : public testing::TestWithParam<const char*> { };
+
+    TEST_P(DamagedDataFile, isReportedAtStartAndLeftAsItWas)
+    {
+        (void)testApplication();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(GetParam());
+        const QByteArray damaged("一平米 30 元");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        ScriptedDialogs dialogs;
+        RecordingDesktop desktop;
+
+        MainWindow window(dialogs, desktop, dir.path());
+
+        EXPECT_EQ(dialogs.messages(),
+            QStringList { "无法读写数据文件：" + QDir::toNativeSeparators(path) + "（不是数据文件）" });
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), damaged);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Files, DamagedDataFile, testing::Values("tupianchicun.edb", "xzsz.edb"),
+        [](const testing::TestParamInfo<const char*>& file) {
+            return std::string(file.param).substr(0, std::string(file.param).find('.'));
+        });
 
     // ---- Start-up and exit ------------------------------------------------------------------
 
