@@ -11,8 +11,15 @@ namespace {
           "\n"
           "commands:\n"
           "  probe FILE...   pixel size, resolution and pixel format of each file\n"
-          "  scan DIR [--format tsv|csv|json]\n"
-          "                  every file below DIR with its print size, in scan order\n"
+          "  scan DIR [--format tsv|csv|json] [--match] [--price-per-m2 P] [--orientation]\n"
+          "                  every file below DIR with its print size, in scan order;\n"
+          "                  --match: the standard size of each picture (column 对应尺寸名称)\n"
+          "                  --price-per-m2 P: also the cost of every picture, all counted\n"
+          "                  as ticked, the total as the last line on stderr (implies --match)\n"
+          "                  --orientation: an extra column 方向 (横, 竖 or 方)\n"
+          "  sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]\n"
+          "                  copy the landscape, portrait and square pictures below DIR into\n"
+          "                  folders; nothing is overwritten (exit 1 when a copy failed)\n"
           "  sizes list      the standard sizes, one tab-separated line each, in file order\n"
           "  sizes add NAME WIDTH HEIGHT PRICE\n"
           "  sizes modify OLD-NAME NAME WIDTH HEIGHT PRICE\n"
@@ -20,7 +27,7 @@ namespace {
           "  sizes import FILE.csv\n"
           "                  rows of name, width, height, price; all of them or none\n"
           "  price [VALUE]   print or store the price per square metre\n"
-          "  (sizes and price take --data-dir DIR; default: where cmcheck keeps its data)\n";
+          "  (sizes, price and scan take --data-dir DIR; default: where cmcheck keeps its data)\n";
 
 } // namespace
 
@@ -35,7 +42,9 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err, const QS
     if (command == u"probe")
         return runProbeCommand(rest, out, err);
     if (command == u"scan")
-        return runScanCommand(rest, out, err);
+        return runScanCommand(rest, out, err, programDir);
+    if (command == u"sort")
+        return runSortCommand(rest, out, err);
     if (command == u"sizes")
         return runSizesCommand(rest, programDir, out, err);
     if (command == u"price")

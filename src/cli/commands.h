@@ -10,8 +10,15 @@ struct EditOutcome;
 // `probe FILE...`: one tab-separated line per file.
 [[nodiscard]] int runProbeCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
-// `scan DIR [--format tsv|csv|json]`: one row per file of the folder tree, in scan order.
-[[nodiscard]] int runScanCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// `scan DIR [--format tsv|csv|json] [--match] [--price-per-m2 P] [--orientation] [--data-dir DIR]`:
+// one row per file of the folder tree, in scan order; optionally with the standard-size check,
+// the cost of every row and each picture's orientation.
+[[nodiscard]] int runScanCommand(
+    const QStringList& args, QTextStream& out, QTextStream& err, const QString& programDir = {});
+
+// `sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]`: sorts the pictures of the
+// folder tree by orientation and copies each asked-for orientation into its folder.
+[[nodiscard]] int runSortCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // `sizes list|add|modify|delete|import ... [--data-dir DIR]`: the size table, edited as the
 // window edits it.

@@ -1,13 +1,22 @@
 #include "catalogue/folderscan.h"
 #include "catalogue/picturecolumns.h"
+#include "catalogue/picturelistmodel.h"
 #include "clirunner.h"
 #include "commands.h"
+#include "data/datadirectory.h"
+#include "data/sizelistmodel.h"
+#include "data/sizetableeditor.h"
+#include "matching/pricing.h"
+#include "matching/standardsizecheck.h"
+#include "sorting/orientation.h"
+#include "sorting/sortingmessages.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -19,15 +28,37 @@ namespace cmcheck {
 
 namespace {
 
-    const char* const SCAN_USAGE = "usage: cmcheck-cli scan DIR [--format tsv|csv|json]\n";
+    const char* const SCAN_USAGE
+        = "usage: cmcheck-cli scan DIR [--format tsv|csv|json] [--match] [--price-per-m2 P] [--orientation]\n"
+          "                            [--data-dir DIR]\n";
 
     enum class Format { Tsv, Csv, Json };
 
     struct ScanArguments {
         QString folder;
         Format format = Format::Tsv;
+        bool match = false; // column 10 from the size table
+        std::optional<QString> pricePerSquareMetre; // column 11, every row ticked
+        bool orientation = false; // an extra column: 横, 竖 or 方
+        QString dataDir; // empty: where cmcheck keeps its data
         QString error; // set when the arguments cannot be used
     };
+
+    // The value of an option given as "--name VALUE" or "--name=VALUE"; none when missing.
+    std::optional<QString> optionValue(const QStringList& args, qsizetype& i, QStringView name)
+    {
+        const QString& arg = args[i];
+        if (arg.size() > name.size() && arg.startsWith(name) && arg[name.size()] == u'=')
+            return arg.mid(name.size() + 1);
+        if (i + 1 == args.size())
+            return std::nullopt;
+        return args[++i];
+    }
+
+    bool isOption(const QString& arg, QStringView name)
+    {
+        return arg == name || (arg.startsWith(name) && arg.size() > name.size() && arg[name.size()] == u'=');
+    }
 
     ScanArguments parseArguments(const QStringList& args)
     {
@@ -57,6 +88,18 @@ namespace {
                     parsed.format = Format::Json;
                 else
                     parsed.error = QStringLiteral("unknown format '%1': use tsv, csv or json").arg(value);
+            } else if (!optionsEnded && arg == u"--match") {
+                parsed.match = true;
+            } else if (!optionsEnded && arg == u"--orientation") {
+                parsed.orientation = true;
+            } else if (!optionsEnded && isOption(arg, u"--price-per-m2")) {
+                parsed.pricePerSquareMetre = optionValue(args, i, u"--price-per-m2");
+                if (!parsed.pricePerSquareMetre)
+                    parsed.error = QStringLiteral("--price-per-m2 needs a price");
+            } else if (!optionsEnded && isOption(arg, u"--data-dir")) {
+                parsed.dataDir = optionValue(args, i, u"--data-dir").value_or(QString());
+                if (parsed.dataDir.isEmpty())
+                    parsed.error = QStringLiteral("--data-dir needs a directory");
             } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
                 parsed.error = QStringLiteral("unknown option '%1'").arg(arg);
             } else if (folderGiven) {
@@ -163,47 +206,78 @@ namespace {
         return quoted;
     }
 
-    void writeDelimited(const std::vector<PictureRow>& rows, QTextStream& out, Format format)
+    // The columns written: the list's twelve, and the orientation when asked for.
+    struct Columns {
+        QStringList captions;
+        QStringList keys;
+        bool orientation = false;
+    };
+
+    Columns columnsFor(bool orientation)
+    {
+        Columns columns;
+        for (int column = 0; column < PictureColumn::COUNT; ++column) {
+            columns.captions << PictureColumn::CAPTIONS[static_cast<std::size_t>(column)].toString();
+            columns.keys << QString::fromLatin1(PictureColumn::KEYS[static_cast<std::size_t>(column)]);
+        }
+        if (orientation) {
+            columns.captions << QStringLiteral("方向");
+            columns.keys << QStringLiteral("orientation");
+        }
+        columns.orientation = orientation;
+        return columns;
+    }
+
+    QStringList cellsOf(const PictureRow& row, const Columns& columns)
+    {
+        QStringList cells;
+        for (int column = 0; column < PictureColumn::COUNT; ++column)
+            cells << row.cell(column);
+        if (columns.orientation) {
+            cells << SortingMessage::orientationWord(
+                orientationOf(row.cell(PictureColumn::WIDTH_PX), row.cell(PictureColumn::HEIGHT_PX)));
+        }
+        return cells;
+    }
+
+    void writeDelimited(
+        const PictureListModel& pictures, const Columns& columns, QTextStream& out, Format format)
     {
         const bool csv = format == Format::Csv;
         const QChar delimiter = csv ? u',' : u'\t';
         const char* const lineEnd = csv ? "\r\n" : "\n";
-        if (csv)
-            out << QChar(0xFEFF); // UTF-8 byte order mark: spreadsheets then read the text as UTF-8
-        for (int column = 0; column < PictureColumn::COUNT; ++column) {
-            const QString caption = PictureColumn::CAPTIONS[static_cast<std::size_t>(column)].toString();
-            out << (column == 0 ? QString() : QString(delimiter))
-                << (csv ? csvField(caption) : tsvField(caption));
-        }
-        out << lineEnd;
-        for (const PictureRow& row : rows) {
-            for (int column = 0; column < PictureColumn::COUNT; ++column) {
-                if (column > 0)
+        const auto writeLine = [&](const QStringList& fields) {
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                if (i > 0)
                     out << delimiter;
-                out << (csv ? csvField(row.cell(column)) : tsvField(row.cell(column)));
+                out << (csv ? csvField(fields[i]) : tsvField(fields[i]));
             }
             out << lineEnd;
-        }
+        };
+        if (csv)
+            out << QChar(0xFEFF); // UTF-8 byte order mark: spreadsheets then read the text as UTF-8
+        writeLine(columns.captions);
+        for (int row = 0; row < pictures.rowCount(); ++row)
+            writeLine(cellsOf(pictures.row(row), columns));
     }
 
-    void writeJson(const std::vector<PictureRow>& rows, QTextStream& out)
+    void writeJson(const PictureListModel& pictures, const Columns& columns, QTextStream& out)
     {
         out << '[';
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            out << (i == 0 ? "\n  {" : ",\n  {");
-            for (int column = 0; column < PictureColumn::COUNT; ++column) {
-                out << (column == 0 ? "" : ", ") << '"'
-                    << PictureColumn::KEYS[static_cast<std::size_t>(column)]
-                    << "\": " << jsonString(rows[i].cell(column));
-            }
+        for (int row = 0; row < pictures.rowCount(); ++row) {
+            out << (row == 0 ? "\n  {" : ",\n  {");
+            const QStringList cells = cellsOf(pictures.row(row), columns);
+            for (qsizetype column = 0; column < cells.size(); ++column)
+                out << (column == 0 ? "" : ", ") << '"' << columns.keys[column]
+                    << "\": " << jsonString(cells[column]);
             out << '}';
         }
-        out << (rows.empty() ? "]\n" : "\n]\n");
+        out << (pictures.rowCount() == 0 ? "]\n" : "\n]\n");
     }
 
 } // namespace
 
-int runScanCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+int runScanCommand(const QStringList& args, QTextStream& out, QTextStream& err, const QString& programDir)
 {
     const ScanArguments parsed = parseArguments(args);
     if (!parsed.error.isEmpty()) {
@@ -213,6 +287,17 @@ int runScanCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!QFileInfo(parsed.folder).isDir()) {
         err << "cmcheck-cli scan: no such folder: " << parsed.folder << '\n';
         return EXIT_USAGE;
+    }
+
+    // The size list is read, as the window reads it at start, before any picture is.
+    SizeListModel sizes;
+    const bool match = parsed.match || parsed.pricePerSquareMetre.has_value();
+    if (match) {
+        SizeTableEditor editor(
+            sizes, parsed.dataDir.isEmpty() ? chooseDataDirectory(programDir) : parsed.dataDir);
+        const EditOutcome outcome = editor.start();
+        if (!outcome.ok)
+            return finishDataCommand(outcome, out, err);
     }
 
     err << "folder: " << folderPathWithSeparator(parsed.folder) << '\n' << Qt::flush;
@@ -234,14 +319,28 @@ int runScanCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         if (showProgress)
             progress.show(QStringLiteral("probing: %1 of %2").arg(probed).arg(total));
     };
-    const ScanResult result = scanFolder(parsed.folder, options);
+    ScanResult result = scanFolder(parsed.folder, options);
     progress.clear();
 
+    PictureListModel pictures;
+    pictures.appendRows(std::move(result.rows));
+    if (match)
+        matchStandardSizes(pictures, sizes);
+    std::optional<CostResult> cost;
+    if (parsed.pricePerSquareMetre) {
+        for (int row = 0; row < pictures.rowCount(); ++row)
+            pictures.setTicked(row, true);
+        cost = priceSelected(pictures, sizes, *parsed.pricePerSquareMetre);
+    }
+
+    const Columns columns = columnsFor(parsed.orientation);
     if (parsed.format == Format::Json)
-        writeJson(result.rows, out);
+        writeJson(pictures, columns, out);
     else
-        writeDelimited(result.rows, out, parsed.format);
+        writeDelimited(pictures, columns, out, parsed.format);
     out.flush();
+    if (cost)
+        err << "total: " << cost->totalText << '\n';
     return EXIT_OK;
 }
 

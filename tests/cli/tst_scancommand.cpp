@@ -188,6 +188,61 @@ namespace {
         EXPECT_TRUE(lines[1].startsWith("a b c.txt\t"));
     }
 
+    // 1800 × 1200 pixels at 300 per inch is 15.24 × 10.16 cm, the size added here; its turned
+    // twin has no size and is priced by area, as is the 0.85 cm square.
+    TEST_F(ScanCommand, MatchPriceAndOrientationFillTheirColumnsAndTheTotalEndsStderr)
+    {
+        write("wide.jpg", jpeg(1800, 1200, JpegColours::YCbCr, 1, 300, 300));
+        write("tall.jpg", jpeg(1200, 1800, JpegColours::YCbCr, 1, 300, 300));
+        write("sq.jpg", jpeg(100, 100, JpegColours::YCbCr, 1, 300, 300));
+        QTemporaryDir data;
+        ASSERT_EQ(
+            runCliWith({ "sizes", "add", "6寸", "15.24", "10.16", "12.5", "--data-dir", data.path() }).code,
+            0);
+
+        const CliRun run = runCliWith({ "scan", m_dir.path(), "--match", "--price-per-m2", "30",
+            "--orientation", "--data-dir", data.path() });
+
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_TRUE(lines[0].endsWith("\t对应尺寸名称\t成本\t方向"));
+        const auto lastCells = [&](int line) { return lines[line].split(u'\t').mid(10).join(u'|'); };
+        EXPECT_EQ(lastCells(1), "未设置此尺寸|0.0021674999999999997|方");
+        EXPECT_EQ(lastCells(2), "未设置此尺寸|0.4645152|竖");
+        EXPECT_EQ(lastCells(3), "6寸|12.5|横");
+        // Each partial sum held at single precision.
+        EXPECT_TRUE(run.err.endsWith("files: 3\ntotal: 12.966682\n")) << run.err.toStdString();
+    }
+
+    TEST_F(ScanCommand, MatchAloneLeavesTheCostEmptyAndPrintsNoTotal)
+    {
+        write("wide.jpg", jpeg(1800, 1200, JpegColours::YCbCr, 1, 300, 300));
+        QTemporaryDir data;
+        ASSERT_EQ(
+            runCliWith({ "sizes", "add", "6寸", "15.24", "10.16", "12.5", "--data-dir", data.path() }).code,
+            0);
+
+        const CliRun run = runCliWith({ "scan", m_dir.path(), "--format=json", "--match", "--orientation",
+            "--data-dir=" + data.path() });
+
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        const QJsonObject picture = QJsonDocument::fromJson(run.out.toUtf8()).array()[0].toObject();
+        EXPECT_EQ(picture["sizeName"].toString(), "6寸");
+        EXPECT_EQ(picture["cost"].toString(), "");
+        EXPECT_EQ(picture["orientation"].toString(), "横");
+        EXPECT_FALSE(run.err.contains("total")) << run.err.toStdString();
+    }
+
+    TEST_F(ScanCommand, ADataDirectoryThatCannotBeUsedStopsTheScanWithExitCode1)
+    {
+        const QString file = write("a.jpg", jpeg(40, 30, JpegColours::YCbCr, 1, 300, 300));
+        const CliRun run = runCliWith({ "scan", m_dir.path(), "--match", "--data-dir", file + "/data" });
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.startsWith("无法读写数据文件：")) << run.err.toStdString();
+    }
+
     struct BadCall {
         const char* name;
         QStringList args; // after "scan"; {DIR} stands for an existing folder, {FILE} for a file
@@ -226,7 +281,11 @@ namespace {
                 "cmcheck-cli scan: --format needs a value: tsv, csv or json" },
             BadCall { "unknown_option", { "--fast", "{DIR}" }, "cmcheck-cli scan: unknown option '--fast'" },
             BadCall { "two_folders", { "{DIR}", "{DIR}" },
-                "cmcheck-cli scan: more than one folder given: '{DIR}'" }),
+                "cmcheck-cli scan: more than one folder given: '{DIR}'" },
+            BadCall { "price_without_value", { "{DIR}", "--price-per-m2" },
+                "cmcheck-cli scan: --price-per-m2 needs a price" },
+            BadCall { "data_directory_without_value", { "{DIR}", "--data-dir=" },
+                "cmcheck-cli scan: --data-dir needs a directory" }),
         [](const testing::TestParamInfo<BadCall>& param) { return param.param.name; });
 
 } // namespace

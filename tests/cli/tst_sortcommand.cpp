@@ -1,0 +1,178 @@
+#include "bytebuilder.h"
+#include "cli/clirunner.h"
+#include "pngfixtures.h"
+#include "sorting/asordinaryuser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    struct CliRun {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+
+    CliRun runCliWith(const QStringList& args)
+    {
+        CliRun run;
+        QTextStream out(&run.out);
+        QTextStream err(&run.err);
+        run.code = runCli(args, out, err);
+        out.flush();
+        err.flush();
+        return run;
+    }
+
+    QByteArray png(int width, int height)
+    {
+        PngFixture fixture;
+        fixture.width = width;
+        fixture.height = height;
+        return writePng(fixture);
+    }
+
+    class SortCommand : public testing::Test {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(m_dir.isValid());
+            for (const char* folder : { "pics/sub", "wide", "square" })
+                ASSERT_TRUE(QDir(m_dir.path()).mkpath(folder));
+        }
+
+        [[nodiscard]] QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+        [[nodiscard]] QStringList files(const QString& folder) const
+        {
+            return QDir(path(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        }
+
+        void writePictures()
+        {
+            writeFixture(path("pics"), "a.png", png(30, 20));
+            writeFixture(path("pics"), "b.png", png(20, 30));
+            writeFixture(path("pics"), "c.png", png(20, 20));
+            writeFixture(path("pics/sub"), "d.png", png(40, 20));
+        }
+
+        QTemporaryDir m_dir;
+    };
+
+    TEST_F(SortCommand, CopiesEachAskedForOrientationIntoItsFolder)
+    {
+        writePictures();
+        const CliRun run = runCliWith(
+            { "sort", path("pics"), "--landscape-to", path("wide"), "--square-to=" + path("square") });
+
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        const QChar separator = QDir::separator();
+        EXPECT_EQ(run.out,
+            "横图片有2个\n竖图片有1个\n方图片有1个\n横 → " + QDir::toNativeSeparators(path("wide"))
+                + separator + "\n转存成功！\n方 → " + QDir::toNativeSeparators(path("square")) + separator
+                + "\n转存成功！\n");
+        EXPECT_EQ(files("wide"), QStringList({ "a.png", "d.png" }));
+        EXPECT_EQ(files("square"), QStringList({ "c.png" }));
+        EXPECT_EQ(files("pics"), QStringList({ "a.png", "b.png", "c.png" }));
+    }
+
+    TEST_F(SortCommand, SortingAgainIntoTheSameFolderAddsNothingAndAnotherPictureOfTheNameIsNumbered)
+    {
+        writePictures();
+        ASSERT_EQ(runCliWith({ "sort", path("pics"), "--landscape-to", path("wide") }).code, 0);
+        writeFixture(path("pics/sub"), "a.png", png(50, 20));
+
+        const CliRun run = runCliWith({ "sort", path("pics"), "--landscape-to", path("wide") });
+
+        EXPECT_EQ(run.code, 0);
+        EXPECT_TRUE(run.out.endsWith("\n转存成功！其中 1 个文件因目标文件夹已有同名的不同文件而改名保存。\n"))
+            << run.out.toStdString();
+        EXPECT_EQ(files("wide"), QStringList({ "a (2).png", "a.png", "d.png" }));
+    }
+
+    TEST_F(SortCommand, AFailedCopyIsNamedAndExitsWith1)
+    {
+        writePictures();
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        ASSERT_TRUE(QFile::setPermissions(m_dir.path(), open));
+        ASSERT_TRUE(QFile::setPermissions(path("pics"), open));
+        ASSERT_TRUE(QFile::setPermissions(path("pics/sub"), open));
+        ASSERT_TRUE(QFile::setPermissions(path("wide"), open & ~QFile::WriteOwner));
+
+        CliRun run;
+        {
+            const AsOrdinaryUser ordinary;
+            if (QFile probe(path("wide/probe")); probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                GTEST_SKIP() << "this user may write into a read-only folder";
+            }
+            run = runCliWith({ "sort", path("pics"), "--landscape-to", path("wide") });
+        }
+        ASSERT_TRUE(QFile::setPermissions(path("wide"), open));
+
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.err.endsWith(
+            "转存未全部完成：成功 0 个，失败 2 个。\na.png：目标文件夹不能写入\nd.png：目标文件夹不能写入\n"))
+            << run.err.toStdString();
+    }
+
+    TEST_F(SortCommand, AFolderWithoutFilesSaysSoAndExitsWith1)
+    {
+        const CliRun run = runCliWith({ "sort", path("pics/sub"), "--landscape-to", path("wide") });
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.endsWith("并未导入图片！请点击上方的 选择文件夹 按钮\n"))
+            << run.err.toStdString();
+    }
+
+    struct BadCall {
+        const char* name;
+        QStringList args; // after "sort"; {DIR} stands for an existing folder
+        const char* message; // the first line on stderr, {DIR} as above
+    };
+
+    void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
+
+    class SortCommandRefuses : public testing::TestWithParam<BadCall> { };
+
+    TEST_P(SortCommandRefuses, WithAClearMessageAndExitCode2BeforeCopyingAnything)
+    {
+        QTemporaryDir dir;
+        writeFixture(dir.path(), "a.png", png(30, 20));
+        const auto fill = [&](QString text) { return text.replace("{DIR}", dir.path()); };
+        QStringList args { "sort" };
+        for (const QString& arg : GetParam().args)
+            args << fill(arg);
+
+        const CliRun run = runCliWith(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(run.err.section(u'\n', 0, 0).toStdString(), fill(GetParam().message).toStdString());
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({ "a.png" }));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, SortCommandRefuses,
+        testing::Values(BadCall { "no_folder", {}, "cmcheck-cli sort: no folder given" },
+            BadCall { "no_destination", { "{DIR}" },
+                "cmcheck-cli sort: no destination given: use --landscape-to, --portrait-to or --square-to" },
+            BadCall { "destination_without_value", { "{DIR}", "--portrait-to" },
+                "cmcheck-cli sort: --portrait-to needs a folder" },
+            BadCall { "missing_destination", { "{DIR}", "--square-to", "{DIR}/missing" },
+                "cmcheck-cli sort: no such folder: {DIR}/missing" },
+            BadCall { "missing_folder", { "{DIR}/missing", "--square-to", "{DIR}" },
+                "cmcheck-cli sort: no such folder: {DIR}/missing" },
+            BadCall { "unknown_option", { "{DIR}", "--move-to", "{DIR}" },
+                "cmcheck-cli sort: unknown option '--move-to'" }),
+        [](const testing::TestParamInfo<BadCall>& param) { return param.param.name; });
+
+} // namespace
+} // namespace cmcheck::test
