@@ -237,7 +237,8 @@ namespace {
         tiff.fields[4] = { TiffTag::STRIP_OFFSETS, TiffType::LONG, { 8, 8 }, 100'000'000 };
         tiff.fields[6] = longField(TiffTag::ROWS_PER_STRIP, 1);
         tiff.fields[7] = { TiffTag::STRIP_BYTE_COUNTS, TiffType::LONG, { 1, 1 }, 100'000'000 };
-        MemoryByteSource source(asBytes(handMadeTiff(tiff)));
+        const QByteArray bytes = handMadeTiff(tiff);
+        MemoryByteSource source(asBytes(bytes));
         const ProbeResult r = readTiff(source);
         EXPECT_EQ(r, probed(1, 100'000'000, 96.0F, 96.0F, 198659));
         EXPECT_LT(source.bytesRead(), 4096);
