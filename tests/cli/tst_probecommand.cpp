@@ -1,6 +1,6 @@
 #include "bmpfixtures.h"
 #include "bytebuilder.h"
-#include "cli/clirunner.h"
+#include "clirun.h"
 
 #include <QTemporaryDir>
 
@@ -8,23 +8,6 @@
 
 namespace cmcheck::test {
 namespace {
-
-    struct CliRun {
-        int code;
-        QString out;
-        QString err;
-    };
-
-    CliRun run(const QStringList& args)
-    {
-        CliRun r {};
-        QTextStream out(&r.out);
-        QTextStream err(&r.err);
-        r.code = runCli(args, out, err);
-        out.flush();
-        err.flush();
-        return r;
-    }
 
     TEST(ProbeCommand, OneLinePerFileInArgumentOrder)
     {
@@ -34,7 +17,7 @@ namespace {
         const QString text = writeFixture(dir.path(), "readme.txt", "hello");
         const QString missing = dir.filePath("gone.jpg");
 
-        const CliRun r = run({ "probe", text, bmp, missing });
+        const CliRun r = runCliWith({ "probe", text, bmp, missing });
 
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.err, u"");
@@ -47,7 +30,7 @@ namespace {
     {
         for (const QStringList& args :
             { QStringList {}, QStringList { "probe" }, QStringList { "measure", "x" } }) {
-            const CliRun r = run(args);
+            const CliRun r = runCliWith(args);
             EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
             EXPECT_EQ(r.out, u"");
             EXPECT_TRUE(r.err.contains(u"usage: cmcheck-cli")) << r.err.toStdString();

@@ -1,6 +1,6 @@
 #include "bmpfixtures.h"
 #include "bytebuilder.h"
-#include "cli/clirunner.h"
+#include "clirun.h"
 #include "giffixtures.h"
 #include "jpegfixtures.h"
 #include "pngfixtures.h"
@@ -20,23 +20,6 @@
 
 namespace cmcheck::test {
 namespace {
-
-    struct CliRun {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-
-    CliRun runCliWith(const QStringList& args)
-    {
-        CliRun run;
-        QTextStream out(&run.out);
-        QTextStream err(&run.err);
-        run.code = runCli(args, out, err);
-        out.flush();
-        err.flush();
-        return run;
-    }
 
     class ScanCommand : public testing::Test {
     protected:

@@ -1,4 +1,4 @@
-#include "cli/clirunner.h"
+#include "clirun.h"
 #include "data/tablestore.h"
 
 #include <QDir>
@@ -14,23 +14,6 @@
 namespace cmcheck::test {
 namespace {
 
-    struct CliRun {
-        int code;
-        QString out;
-        QString err;
-    };
-
-    CliRun run(const QStringList& args)
-    {
-        CliRun r {};
-        QTextStream out(&r.out);
-        QTextStream err(&r.err);
-        r.code = runCli(args, out, err);
-        out.flush();
-        err.flush();
-        return r;
-    }
-
     const QString HEADER = QStringLiteral("图片名称\t宽CM\t高CM\t成本（元）\n");
 
     class SizesCommand : public ::testing::Test {
@@ -41,7 +24,7 @@ namespace {
         CliRun data(QStringList args) const
         {
             args << "--data-dir" << m_dir.path();
-            return run(args);
+            return runCliWith(args);
         }
 
         [[nodiscard]] QString listed() const
@@ -105,11 +88,13 @@ namespace {
 
     TEST_F(SizesCommand, TheDataDirectoryOptionMayStandAnywhereAfterTheCommand)
     {
-        EXPECT_EQ(run({ "sizes", "--data-dir", m_dir.path(), "add", "a", "1", "2", "3" }).code, 0);
-        EXPECT_EQ(run({ "sizes", "add", "--data-dir=" + m_dir.path(), "b", "1", "2", "3" }).code, 0);
-        EXPECT_EQ(run({ "sizes", "add", "--", "--c", "1", "2", "3", "--data-dir", m_dir.path() }).code, 2)
+        EXPECT_EQ(runCliWith({ "sizes", "--data-dir", m_dir.path(), "add", "a", "1", "2", "3" }).code, 0);
+        EXPECT_EQ(runCliWith({ "sizes", "add", "--data-dir=" + m_dir.path(), "b", "1", "2", "3" }).code, 0);
+        EXPECT_EQ(
+            runCliWith({ "sizes", "add", "--", "--c", "1", "2", "3", "--data-dir", m_dir.path() }).code, 2)
             << "no options after --";
-        EXPECT_EQ(run({ "sizes", "add", "--data-dir", m_dir.path(), "--", "--c", "1", "2", "3" }).code, 0);
+        EXPECT_EQ(
+            runCliWith({ "sizes", "add", "--data-dir", m_dir.path(), "--", "--c", "1", "2", "3" }).code, 0);
         EXPECT_EQ(listed(), HEADER + "a\t1\t2\t3\nb\t1\t2\t3\n--c\t1\t2\t3\n");
         EXPECT_TRUE(QFile::exists(file("tupianchicun.edb")));
         EXPECT_TRUE(QFile::exists(file("xzsz.edb")));
@@ -168,7 +153,7 @@ namespace {
                  { "sizes", "add", "a", "1", "2" }, { "sizes", "modify", "a", "b", "1", "2" },
                  { "sizes", "delete" }, { "sizes", "list", "extra" }, { "sizes", "list", "--data-dir" },
                  { "sizes", "list", "--verbose" }, { "price", "1", "2" } }) {
-            const CliRun r = run(args + QStringList { "--data-dir=" + dir.path() });
+            const CliRun r = runCliWith(args + QStringList { "--data-dir=" + dir.path() });
             EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
             EXPECT_EQ(r.out, "");
             EXPECT_TRUE(r.err.contains("usage: cmcheck-cli")) << r.err.toStdString();

@@ -1,7 +1,7 @@
+#include "asordinaryuser.h"
 #include "bytebuilder.h"
-#include "cli/clirunner.h"
+#include "clirun.h"
 #include "pngfixtures.h"
-#include "sorting/asordinaryuser.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,23 +13,6 @@
 
 namespace cmcheck::test {
 namespace {
-
-    struct CliRun {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-
-    CliRun runCliWith(const QStringList& args)
-    {
-        CliRun run;
-        QTextStream out(&run.out);
-        QTextStream err(&run.err);
-        run.code = runCli(args, out, err);
-        out.flush();
-        err.flush();
-        return run;
-    }
 
     QByteArray png(int width, int height)
     {
