@@ -8,6 +8,8 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
     # Qt 6
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
+    # the toolbox page's web view, the side panel's QR code
+    qt6-webengine-dev libqrencode-dev
     # data files
     libsqlite3-dev
     # picture libraries
@@ -16,6 +18,8 @@ PACKAGES=(
     fonts-wqy-zenhei
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev python3 time
+    # reading the side panel's QR code back, as a phone would
+    zbar-tools
     # looking at the real window: a virtual display, clicks, screenshots
     xvfb xauth xdotool imagemagick
 )

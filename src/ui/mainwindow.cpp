@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "reportlist.h"
 #include "scanprogressdialog.h"
+#include "sidepanel.h"
 #include "tabcontrol.h"
 
 #include <QAction>
@@ -20,7 +21,8 @@
 
 namespace cmcheck {
 
-MainWindow::MainWindow(Dialogs& dialogs, Desktop& desktop, const QString& dataDir, QWidget* parent)
+MainWindow::MainWindow(
+    Dialogs& dialogs, Desktop& desktop, const QString& dataDir, const WebContent& web, QWidget* parent)
     : QMainWindow(parent)
     , m_dialogs(dialogs)
     , m_desktop(desktop)
@@ -43,6 +45,12 @@ MainWindow::MainWindow(Dialogs& dialogs, Desktop& desktop, const QString& dataDi
     connect(m_form.选择框10, &QCheckBox::clicked, this, &MainWindow::tickAll);
     connect(m_form.超级列表框1, &ReportList::rowNotified, this, &MainWindow::revealCurrentFile);
     connect(reveal, &QAction::triggered, this, &MainWindow::revealCurrentFile);
+
+    new SidePanel(centralWidget(), web.links, desktop);
+    new ToolboxPage(m_form.高级选择夹1->page(3), web.links.toolboxPage(), web.makeView);
+    for (QAction* item : { m_form.tutorialAction, m_form.checkUpdateAction })
+        connect(item, &QAction::triggered, this,
+            [this, help = web.links.helpPage()] { m_desktop.openAddress(help); });
 
     m_form.超级列表框5->setModel(&m_sizes);
     connect(m_form.超级列表框5->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

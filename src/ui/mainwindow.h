@@ -7,6 +7,7 @@
 #include "data/sizetableeditor.h"
 #include "folderscanjob.h"
 #include "mainwindowform.h"
+#include "webcontent.h"
 
 #include <QMainWindow>
 
@@ -25,7 +26,9 @@ class MainWindow final : public QMainWindow {
 
 public:
     // dataDir: where the size table and the settings live.
-    MainWindow(Dialogs& dialogs, Desktop& desktop, const QString& dataDir, QWidget* parent = nullptr);
+    // web: the addresses of the side panel and help menu, and the maker of the toolbox's view.
+    MainWindow(Dialogs& dialogs, Desktop& desktop, const QString& dataDir, const WebContent& web = {},
+        QWidget* parent = nullptr);
 
     [[nodiscard]] const MainWindowForm& form() const { return m_form; }
     [[nodiscard]] PictureListModel& pictures() { return m_pictures; }

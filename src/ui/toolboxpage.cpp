@@ -1,0 +1,65 @@
+#include "toolboxpage.h"
+
+#include <QTextBrowser>
+
+#ifdef CMCHECK_WITH_WEBENGINE
+#include <QWebEngineView>
+#endif
+
+namespace cmcheck {
+
+namespace {
+
+    constexpr QRect GEOMETRY { 4, 27, 596, 410 };
+    constexpr QRect VIEW_GEOMETRY { 1, 7, 591, 397 };
+
+#ifdef CMCHECK_WITH_WEBENGINE
+    QWidget* makeWebEngineView(QWidget* parent, const QUrl& startPage)
+    {
+        auto* view = new QWebEngineView(parent);
+        view->load(startPage);
+        return view;
+    }
+#endif
+
+} // namespace
+
+QWidget* makeTextBrowserView(QWidget* parent, const QUrl& startPage)
+{
+    auto* view = new QTextBrowser(parent);
+    // Links between the bundled pages and to their sections stay in the view.
+    view->setOpenExternalLinks(false);
+    view->setSource(startPage);
+    return view;
+}
+
+WebViewFactory defaultWebViewFactory()
+{
+#ifdef CMCHECK_WITH_WEBENGINE
+    return makeWebEngineView;
+#else
+    return makeTextBrowserView;
+#endif
+}
+
+ToolboxPage::ToolboxPage(QWidget* page, QUrl startPage, WebViewFactory makeView)
+    : QGroupBox(page)
+    , m_startPage(std::move(startPage))
+    , m_makeView(std::move(makeView))
+{
+    setObjectName(QStringLiteral("分组框7"));
+    setGeometry(GEOMETRY);
+}
+
+void ToolboxPage::showEvent(QShowEvent* event)
+{
+    QGroupBox::showEvent(event);
+    if (m_view || !m_makeView)
+        return;
+    m_view = m_makeView(this, m_startPage);
+    m_view->setObjectName(QStringLiteral("超文本浏览框1"));
+    m_view->setGeometry(VIEW_GEOMETRY);
+    m_view->show();
+}
+
+} // namespace cmcheck

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+
+#include <array>
+
+namespace cmcheck {
+
+// Every web address of the window, in one place. A target is either a page bundled with the
+// program, as "file#section" relative to the pages directory, so that it works offline, or an
+// absolute address ("https://…"), used as it stands. A studio points them elsewhere here.
+namespace Address {
+
+    // The help menu's two items: the user's guide.
+    inline constexpr QStringView HELP_PAGE = u"guide.html";
+    // The start page of the web view on the page "设计师工具箱".
+    inline constexpr QStringView TOOLBOX_PAGE = u"toolbox.html";
+    // The designers' group that "加入设计师接单群" invites to; the QR code encodes it.
+    inline constexpr QStringView COMMUNITY = u"guide.html#community";
+
+    struct Link {
+        QStringView control; // the link's layout name
+        QStringView target;
+    };
+
+    // The side panel's links, top to bottom.
+    inline constexpr std::array<Link, 9> LINKS { {
+        { u"超级链接框7", u"toolbox.html#sizes" },
+        { u"超级链接框2", u"guide.html" },
+        { u"超级链接框3", u"guide.html" },
+        { u"超级链接框4", u"guide.html" },
+        { u"超级链接框5", u"guide.html" },
+        { u"超级链接框8", COMMUNITY },
+        { u"超级链接框9", u"toolbox.html" },
+        { u"超级链接框6", u"toolbox.html" },
+        { u"超级链接框10", u"toolbox.html#sizes" },
+    } };
+
+} // namespace Address
+
+// Turns the targets of Address into addresses, against the directory of the bundled pages.
+class WebLinks {
+public:
+    WebLinks() = default;
+    explicit WebLinks(QString pagesDir);
+
+    [[nodiscard]] const QString& pagesDir() const { return m_pagesDir; }
+    // A bundled page's target becomes a file address in pagesDir (its section kept); an
+    // absolute address stays as it is.
+    [[nodiscard]] QUrl resolve(QStringView target) const;
+    [[nodiscard]] QUrl helpPage() const { return resolve(Address::HELP_PAGE); }
+    [[nodiscard]] QUrl toolboxPage() const { return resolve(Address::TOOLBOX_PAGE); }
+    [[nodiscard]] QUrl community() const { return resolve(Address::COMMUNITY); }
+
+private:
+    QString m_pagesDir;
+};
+
+// Where the bundled pages are, given the program's directory: beside the program (the build
+// tree, a portable copy) or in the data directory of an installed program.
+struct PagesLocation {
+    QString dir; // empty when neither holds them
+    bool installed = false;
+};
+
+[[nodiscard]] PagesLocation findPages(const QString& programDir);
+
+} // namespace cmcheck
