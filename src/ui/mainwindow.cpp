@@ -1,14 +1,19 @@
 #include "mainwindow.h"
 
 #include "catalogue/collectfiles.h"
+#include "copyprogressdialog.h"
 #include "data/editoutcome.h"
 #include "desktop.h"
 #include "dialogs.h"
+#include "matching/pricing.h"
+#include "matching/standardsizecheck.h"
 #include "measure/numbertext.h"
 #include "messages.h"
 #include "reportlist.h"
 #include "scanprogressdialog.h"
 #include "sidepanel.h"
+#include "sorting/orientationsort.h"
+#include "sorting/sortingmessages.h"
 #include "tabcontrol.h"
 
 #include <QAction>
@@ -63,6 +68,18 @@ MainWindow::MainWindow(
         [this] { showOutcome(m_sizeEditor.remove(m_form.编辑框_图片名称->text())); });
     connect(m_form.按钮_修改, &QPushButton::clicked, this,
         [this] { showOutcome(m_sizeEditor.savePrice(m_form.编辑框_一平米->text())); });
+
+    connect(m_form.按钮_检查对应尺寸, &QPushButton::clicked, this, &MainWindow::checkSizes);
+    connect(m_form.按钮_计算选中图成本, &QPushButton::clicked, this, &MainWindow::priceSelectedPictures);
+    connect(m_form.按钮_分类横竖方, &QPushButton::clicked, this, &MainWindow::sortPictures);
+    for (const Orientation orientation : ORIENTATIONS) {
+        const SortedControls sorted = sortedControls(orientation);
+        sorted.list->setModel(sorted.model);
+        connect(sorted.save, &QPushButton::clicked, this, [this, orientation] { copySorted(orientation); });
+        // The count above the list keeps its text.
+        connect(sorted.clear, &QPushButton::clicked, sorted.model, &SortedListModel::clear);
+    }
+    connect(&m_copy, &CopyJob::finished, this, &MainWindow::showCopyReport);
 
     startUp();
 }
@@ -157,6 +174,67 @@ void MainWindow::showOutcome(const EditOutcome& outcome)
         m_form.编辑框_一平米->setText(*outcome.price);
     for (const QString& message : outcome.messages)
         m_dialogs.showMessage(this, message);
+}
+
+void MainWindow::checkSizes() { matchStandardSizes(m_pictures, m_sizes); }
+
+void MainWindow::priceSelectedPictures()
+{
+    m_form.编辑框7->setText(priceSelected(m_pictures, m_sizes, m_form.编辑框_一平米->text()).totalText);
+}
+
+void MainWindow::sortPictures()
+{
+    if (m_pictures.rowCount() == 0) {
+        m_dialogs.showMessage(this, SortingMessage::NO_PICTURES);
+        return;
+    }
+    const OrientationSort sorted = sortByOrientation(m_pictures);
+    for (const Orientation orientation : ORIENTATIONS) {
+        const SortedControls controls = sortedControls(orientation);
+        controls.model->appendRows(sorted.rows(orientation));
+        controls.count->setText(controls.model->countCaption());
+    }
+    m_dialogs.showMessage(this, SortingMessage::SORTED);
+    m_form.高级选择夹1->setCurrentIndex(1);
+}
+
+void MainWindow::copySorted(Orientation orientation)
+{
+    // Until its progress window shows, a running copy leaves the window open to clicks.
+    if (m_copy.isRunning())
+        return;
+    const QString folder = m_dialogs.chooseFolder(this, SortingMessage::folderDialogTitle(orientation));
+    if (folder.isEmpty()) {
+        m_dialogs.showMessage(this, SortingMessage::noFolderChosen(orientation));
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    new CopyProgressDialog(m_copy, this);
+    m_copy.start(sortedControls(orientation).model->rows(), folder);
+}
+
+void MainWindow::showCopyReport()
+{
+    const CopyReport report = m_copy.takeReport();
+    QGuiApplication::restoreOverrideCursor();
+    m_dialogs.showMessage(this, report.message());
+}
+
+MainWindow::SortedControls MainWindow::sortedControls(Orientation orientation)
+{
+    switch (orientation) {
+    case Orientation::Landscape:
+        return { &m_landscape, m_form.超级列表框2, m_form.透明标签5, m_form.按钮_横照片保存1,
+            m_form.按钮_清空横照片 };
+    case Orientation::Portrait:
+        return { &m_portrait, m_form.超级列表框3, m_form.透明标签6, m_form.按钮_竖照片保存1,
+            m_form.按钮_清空竖照片 };
+    case Orientation::Square:
+        break;
+    }
+    return { &m_square, m_form.超级列表框4, m_form.透明标签7, m_form.按钮_方照片保存1,
+        m_form.按钮_清空方照片 };
 }
 
 } // namespace cmcheck

@@ -3,10 +3,13 @@
 #include "catalogue/celleditor.h"
 #include "catalogue/picturelistmodel.h"
 #include "celleditorbinding.h"
+#include "copyjob.h"
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
 #include "folderscanjob.h"
 #include "mainwindowform.h"
+#include "sorting/orientation.h"
+#include "sorting/sortedlistmodel.h"
 #include "webcontent.h"
 
 #include <QMainWindow>
@@ -33,7 +36,6 @@ public:
     [[nodiscard]] const MainWindowForm& form() const { return m_form; }
     [[nodiscard]] PictureListModel& pictures() { return m_pictures; }
     [[nodiscard]] const PictureListModel& pictures() const { return m_pictures; }
-    [[nodiscard]] const SizeListModel& sizes() const { return m_sizes; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +62,27 @@ private:
     // The stored price a refill loaded goes into 编辑框_一平米; then every message, in order.
     void showOutcome(const EditOutcome& outcome);
 
+    // 按钮_检查对应尺寸: each picture's standard size into column 10.
+    void checkSizes();
+    // 按钮_计算选中图成本: every picture priced in column 11, the ticked ones' total in 编辑框7.
+    void priceSelectedPictures();
+    // 按钮_分类横竖方: every picture added to the landscape, portrait or square list, the counts
+    // shown, and once the operator has read the message, the page "分类保存".
+    void sortPictures();
+    // A copy button: the orientation's list into a folder the operator picks, off this thread.
+    void copySorted(Orientation orientation);
+    void showCopyReport();
+
+    // The model and the controls of one sorted list.
+    struct SortedControls {
+        SortedListModel* model;
+        ReportList* list;
+        QLabel* count;
+        QPushButton* save;
+        QPushButton* clear;
+    };
+    [[nodiscard]] SortedControls sortedControls(Orientation orientation);
+
     Dialogs& m_dialogs;
     Desktop& m_desktop;
     QString m_dataDir;
@@ -71,6 +94,10 @@ private:
     FolderScanJob m_scan;
     SizeListModel m_sizes;
     SizeTableEditor m_sizeEditor { m_sizes, m_dataDir };
+    SortedListModel m_landscape { Orientation::Landscape };
+    SortedListModel m_portrait { Orientation::Portrait };
+    SortedListModel m_square { Orientation::Square };
+    CopyJob m_copy;
 };
 
 } // namespace cmcheck

@@ -12,7 +12,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStandardItemModel>
 
 #include <vector>
 
@@ -61,34 +60,15 @@ namespace {
         control->setPalette(palette);
     }
 
-    struct Column {
-        QStringView caption;
-        int width = 0;
-    };
-
-    // A list whose model, until a feature supplies its own, holds just the column captions.
-    ReportList* list(
-        QWidget* parent, QStringView name, const QRect& geometry, const std::vector<Column>& columns)
+    // A list with its column widths; its captions and rows come with the model the window gives it.
+    ReportList* list(QWidget* parent, QStringView name, const QRect& geometry, std::vector<int> widths)
     {
         auto* control = place(new ReportList(parent), name, geometry);
-        auto* model = new QStandardItemModel(0, static_cast<int>(columns.size()), control);
-        std::vector<int> widths;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            model->setHeaderData(static_cast<int>(i), Qt::Horizontal, columns[i].caption.toString());
-            widths.push_back(columns[i].width);
-        }
         control->setColumnWidths(std::move(widths));
-        control->setModel(model);
         return control;
     }
 
-    std::vector<Column> sortedListColumns(QStringView nameCaption)
-    {
-        return { { nameCaption, 200 }, { Message::WIDTH_PIXELS, 100 }, { Message::HEIGHT_PIXELS, 100 },
-            { Message::WIDTH_CM, 100 }, { Message::HEIGHT_CM, 100 }, { Message::PIXELS_PER_CM, 130 },
-            { Message::PIXEL_FORMAT, 0 }, { Message::PIXELS_PER_INCH, 130 },
-            { Message::VERTICAL_RESOLUTION, 0 }, { Message::PICTURE_PATH, 0 } };
-    }
+    const std::vector<int> SORTED_LIST_WIDTHS { 200, 100, 100, 100, 100, 130, 0, 130, 0, 0 };
 
     TabControl* tabControl(QWidget* parent, QStringView name, const QRect& geometry)
     {
@@ -115,8 +95,8 @@ void MainWindowForm::setUp(QMainWindow& window)
     高级选择夹1 = tabControl(area, u"高级选择夹1", { 4, 1, 604, 439 });
 
     QWidget* page = 高级选择夹1->addPage(Message::PAGE_CHECK.toString());
-    超级列表框1 = place(new ReportList(page), u"超级列表框1", { 2, 27, 594, 324 });
-    超级列表框1->setColumnWidths({ 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60 });
+    超级列表框1
+        = list(page, u"超级列表框1", { 2, 27, 594, 324 }, { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60 });
     按钮1 = button(page, u"按钮1", Message::CHOOSE_FOLDER, { 3, 352, 72, 24 });
     透明标签3 = label(page, u"透明标签3", Message::FOLDER_HINT, { 79, 355, 365, 23 });
     setLook(透明标签3, songTi(11, true), RED);
@@ -135,10 +115,9 @@ void MainWindowForm::setUp(QMainWindow& window)
     透明标签15 = label(分组框1, u"透明标签15", Message::YUAN, { 480, 16, 16, 24 });
 
     page = 高级选择夹1->addPage(Message::PAGE_SORT.toString());
-    超级列表框2 = list(page, u"超级列表框2", { 2, 27, 140, 300 }, sortedListColumns(Message::LANDSCAPE_NAME));
-    超级列表框3
-        = list(page, u"超级列表框3", { 149, 27, 140, 300 }, sortedListColumns(Message::PORTRAIT_NAME));
-    超级列表框4 = list(page, u"超级列表框4", { 293, 27, 140, 300 }, sortedListColumns(Message::SQUARE_NAME));
+    超级列表框2 = list(page, u"超级列表框2", { 2, 27, 140, 300 }, SORTED_LIST_WIDTHS);
+    超级列表框3 = list(page, u"超级列表框3", { 149, 27, 140, 300 }, SORTED_LIST_WIDTHS);
+    超级列表框4 = list(page, u"超级列表框4", { 293, 27, 140, 300 }, SORTED_LIST_WIDTHS);
     透明标签5 = label(page, u"透明标签5", Message::LANDSCAPE_COUNT, { 4, 335, 136, 16 });
     透明标签6 = label(page, u"透明标签6", Message::PORTRAIT_COUNT, { 149, 335, 136, 16 });
     透明标签7 = label(page, u"透明标签7", Message::SQUARE_COUNT, { 293, 335, 136, 16 });
@@ -150,9 +129,7 @@ void MainWindowForm::setUp(QMainWindow& window)
     按钮_清空方照片 = button(page, u"按钮_清空方照片", Message::CLEAR_SQUARE, { 296, 391, 96, 24 });
 
     page = 高级选择夹1->addPage(Message::PAGE_SIZES.toString());
-    超级列表框5 = list(page, u"超级列表框5", { 2, 27, 330, 380 },
-        { { Message::SIZE_NAME, 150 }, { Message::SIZE_WIDTH_CM, 50 }, { Message::SIZE_HEIGHT_CM, 50 },
-            { Message::SIZE_COST, 75 } });
+    超级列表框5 = list(page, u"超级列表框5", { 2, 27, 330, 380 }, { 150, 50, 50, 75 });
     高级选择夹2 = tabControl(page, u"高级选择夹2", { 331, 27, 272, 188 });
     透明标签13 = label(page, u"透明标签13", Message::PRICE_RULE, { 339, 225, 257, 24 });
     setLook(透明标签13, songTi(12, true), BLACK);
@@ -164,7 +141,7 @@ void MainWindowForm::setUp(QMainWindow& window)
 
     QWidget* editorPage = 高级选择夹2->addPage(Message::PAGE_SIZE_EDITOR.toString());
     分组框2 = groupBox(editorPage, u"分组框2", { 4, 28, 263, 152 });
-    透明标签2 = label(分组框2, u"透明标签2", Message::SIZE_NAME, { 8, 18, 56, 20 });
+    透明标签2 = label(分组框2, u"透明标签2", Message::PICTURE_NAME, { 8, 18, 56, 20 });
     编辑框_图片名称 = editBox(分组框2, u"编辑框_图片名称", { 62, 19, 179, 20 });
     透明标签4 = label(分组框2, u"透明标签4", Message::PICTURE_WIDTH, { 8, 41, 56, 20 });
     编辑框2 = editBox(分组框2, u"编辑框2", { 62, 42, 147, 20 });

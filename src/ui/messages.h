@@ -2,8 +2,9 @@
 
 #include <QStringView>
 
-// Every text the operator sees in the window, once. The picture list's column captions are
-// PictureColumn::CAPTIONS (catalogue), shared with the exports.
+// Every text the operator sees in the window, once. The lists' column captions and the texts
+// of the size editor, the sorting and the copy come with the subsystems, shared with
+// cmcheck-cli: PictureColumn::CAPTIONS, DataMessage, MatchingMessage and SortingMessage.
 namespace cmcheck::Message {
 
 // Window and menu
@@ -49,24 +50,9 @@ inline constexpr QStringView SAVE_SQUARE = u"方图片另存为。。。";
 inline constexpr QStringView CLEAR_LANDSCAPE = u"清空横图片";
 inline constexpr QStringView CLEAR_PORTRAIT = u"清空竖图片";
 inline constexpr QStringView CLEAR_SQUARE = u"清空方图片";
-inline constexpr QStringView LANDSCAPE_NAME = u"横图片名称";
-inline constexpr QStringView PORTRAIT_NAME = u"竖图片名称";
-inline constexpr QStringView SQUARE_NAME = u"方图片名称";
-inline constexpr QStringView WIDTH_PIXELS = u"像素宽度";
-inline constexpr QStringView HEIGHT_PIXELS = u"像素高度";
-inline constexpr QStringView WIDTH_CM = u"宽度厘米";
-inline constexpr QStringView HEIGHT_CM = u"高度厘米";
-inline constexpr QStringView PIXELS_PER_CM = u"分辨率（像素/厘米）";
-inline constexpr QStringView PIXEL_FORMAT = u"像素格式";
-inline constexpr QStringView PIXELS_PER_INCH = u"分辨率（像素/英寸）";
-inline constexpr QStringView VERTICAL_RESOLUTION = u"垂直分辨率";
-inline constexpr QStringView PICTURE_PATH = u"图片路径";
 
 // Page "尺寸设置"
-inline constexpr QStringView SIZE_NAME = u"图片名称";
-inline constexpr QStringView SIZE_WIDTH_CM = u"宽CM";
-inline constexpr QStringView SIZE_HEIGHT_CM = u"高CM";
-inline constexpr QStringView SIZE_COST = u"成本（元）";
+inline constexpr QStringView PICTURE_NAME = u"图片名称";
 inline constexpr QStringView PRICE_RULE = u"如果遇到没有设置尺寸的片子价格，一平米";
 inline constexpr QStringView MODIFY = u"修改";
 inline constexpr QStringView PICTURE_WIDTH = u"图片宽";

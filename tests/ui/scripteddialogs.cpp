@@ -8,6 +8,11 @@ QString ScriptedDialogs::chooseFolder(QWidget*, const QString& title)
     return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
 }
 
-void ScriptedDialogs::showMessage(QWidget*, const QString& text) { m_messages << text; }
+void ScriptedDialogs::showMessage(QWidget*, const QString& text)
+{
+    m_messages << text;
+    if (m_whileShown)
+        m_whileShown(text);
+}
 
 } // namespace cmcheck::test

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace cmcheck::test {
 
 // Answers the window's dialogs from a script and records every text shown. A folder dialog
@@ -11,6 +13,8 @@ namespace cmcheck::test {
 class ScriptedDialogs final : public Dialogs {
 public:
     void answerFolder(const QString& folder) { m_folders << folder; }
+    // Runs while each message is up, before the operator closes it.
+    void whileMessageShown(std::function<void(const QString&)> look) { m_whileShown = std::move(look); }
 
     [[nodiscard]] const QStringList& folderTitles() const { return m_folderTitles; }
     [[nodiscard]] const QStringList& messages() const { return m_messages; }
@@ -22,6 +26,7 @@ private:
     QStringList m_folders;
     QStringList m_folderTitles;
     QStringList m_messages;
+    std::function<void(const QString&)> m_whileShown;
 };
 
 } // namespace cmcheck::test

@@ -4,6 +4,7 @@
 #include "jpegfixtures.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
+#include "sorting/sortedlistmodel.h"
 #include "ui/mainwindow.h"
 #include "ui/reportlist.h"
 #include "ui/tabcontrol.h"
@@ -82,6 +83,45 @@ namespace {
             fixture.xDensity = dpi;
             fixture.yDensity = dpi;
             return fixture;
+        }
+
+        // Types text over whatever the box holds, as an input method would (Chinese included).
+        void type(const QString& box, const QString& text)
+        {
+            auto* edit = control<QLineEdit>(box);
+            edit->setFocus();
+            edit->selectAll();
+            QInputMethodEvent typed;
+            typed.setCommitString(text);
+            QApplication::sendEvent(edit, &typed);
+        }
+
+        void fillEditor(
+            const QString& name, const QString& width, const QString& height, const QString& price)
+        {
+            type("编辑框_图片名称", name);
+            type("编辑框2", width);
+            type("编辑框4", height);
+            type("编辑框5", price);
+        }
+
+        void press(const QString& button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+
+        // Brings a page of 高级选择夹1 to the front by its tab, as the operator does.
+        void showPage(int index)
+        {
+            auto* tabs = control<TabControl>("高级选择夹1");
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+        }
+
+        // The texts of one column of a list, as its view shows them.
+        QStringList column(const QString& list, int index) const
+        {
+            const QAbstractItemModel* model = control<QTableView>(list)->model();
+            QStringList cells;
+            for (int row = 0; row < model->rowCount(); ++row)
+                cells << model->index(row, index).data().toString();
+            return cells;
         }
 
         QStringList row(int index) const
@@ -339,7 +379,9 @@ namespace {
         } else if (auto* sizes = qobject_cast<SizeListModel*>(model)) {
             sizes->setEntries({ SizeEntry { "6寸", 15.24F, 10.16F, 12.5F } });
         } else {
-            ASSERT_TRUE(model->insertRow(0));
+            auto* sorted = qobject_cast<SortedListModel*>(model);
+            ASSERT_NE(sorted, nullptr);
+            sorted->appendRows({ { "a.jpg", "/a.jpg" } });
         }
         EXPECT_EQ(model->flags(model->index(0, 0)).testFlag(Qt::ItemIsUserCheckable), c.ticks);
     }
@@ -573,28 +615,6 @@ namespace {
     protected:
         SizeEditor() { control<TabControl>("高级选择夹1")->setCurrentIndex(2); }
 
-        // Types text over whatever the box holds, as an input method would (Chinese included).
-        void type(const QString& box, const QString& text)
-        {
-            auto* edit = control<QLineEdit>(box);
-            edit->setFocus();
-            edit->selectAll();
-            QInputMethodEvent typed;
-            typed.setCommitString(text);
-            QApplication::sendEvent(edit, &typed);
-        }
-
-        void fillEditor(
-            const QString& name, const QString& width, const QString& height, const QString& price)
-        {
-            type("编辑框_图片名称", name);
-            type("编辑框2", width);
-            type("编辑框4", height);
-            type("编辑框5", price);
-        }
-
-        void press(const QString& button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
-
         void pickSize(int row)
         {
             auto* list = control<QTableView>("超级列表框5");
@@ -711,6 +731,143 @@ namespace {
         [](const testing::TestParamInfo<const char*>& file) {
             return std::string(file.param).substr(0, std::string(file.param).find('.'));
         });
+
+    // ---- Check, cost, sort and copy -----------------------------------------------------------
+
+    // From a folder to priced, sorted and copied pictures, the way the operator goes.
+    TEST_F(Window, scanAddSizeCheckTickAllCostSortAndCopy)
+    {
+        scan(pictureFolder(), 3);
+        showPage(2);
+        fillEditor("小样", "5.08", "2.54", "12.5");
+        press("按钮11");
+        type("编辑框_一平米", "50"); // not saved: the cost takes the box as it stands
+        showPage(0);
+
+        press("按钮_检查对应尺寸");
+        EXPECT_EQ(column("超级列表框1", 10), QStringList({ "未设置此尺寸", "小样", "未设置此尺寸" }));
+
+        QTest::mouseClick(control<QCheckBox>("选择框10"), Qt::LeftButton);
+        press("按钮_计算选中图成本");
+        // notes.txt has no size: 0 cm²; tall.jpg is 5.08 × 10.16 = 51.6128 cm² at 50 yuan a
+        // square metre, 0.258064 yuan. Ticked all: 12.5 + 0.258064.
+        EXPECT_EQ(column("超级列表框1", 11), QStringList({ "0", "12.5", "0.258064" }));
+        EXPECT_EQ(control<QLineEdit>("编辑框7")->text(), "12.758064");
+
+        int pageWhileMessageShown = -1;
+        dialogs.whileMessageShown([&](const QString&) {
+            pageWhileMessageShown = control<TabControl>("高级选择夹1")->currentIndex();
+        });
+        press("按钮_分类横竖方");
+        EXPECT_EQ(dialogs.messages().last(), "分类成功！");
+        EXPECT_EQ(pageWhileMessageShown, 0);
+        EXPECT_EQ(control<TabControl>("高级选择夹1")->currentIndex(), 1);
+        EXPECT_EQ(column("超级列表框2", 0), QStringList { "wide.jpg" });
+        EXPECT_EQ(column("超级列表框3", 0), QStringList { "tall.jpg" });
+        EXPECT_EQ(column("超级列表框4", 0), QStringList { "notes.txt" });
+        EXPECT_EQ(column("超级列表框3", 9), QStringList { row(2)[9] });
+        EXPECT_EQ(control<QLabel>("透明标签5")->text(), "横图片有1个");
+        EXPECT_EQ(control<QLabel>("透明标签6")->text(), "竖图片有1个");
+        EXPECT_EQ(control<QLabel>("透明标签7")->text(), "方图片有1个");
+
+        QTemporaryDir destination;
+        dialogs.answerFolder(destination.path());
+        press("按钮_竖照片保存1");
+        QTRY_COMPARE(dialogs.messages().last(), QString("转存成功！"));
+        EXPECT_EQ(dialogs.folderTitles().last(), "请选择竖相片保存目录");
+        QFile copy(destination.filePath("tall.jpg"));
+        QFile source(row(2)[9]);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), source.readAll());
+        EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files), QStringList { "tall.jpg" });
+    }
+
+    TEST_F(Window, sortingAnEmptyListSaysSoAndChangesNothing)
+    {
+        press("按钮_分类横竖方");
+        EXPECT_EQ(dialogs.messages(), QStringList { "并未导入图片！请点击上方的 选择文件夹 按钮" });
+        EXPECT_EQ(control<TabControl>("高级选择夹1")->currentIndex(), 0);
+        EXPECT_EQ(control<QLabel>("透明标签5")->text(), "横图片有：");
+    }
+
+    TEST_F(Window, sortingTwiceAddsToTheListsAndCountsEveryRow)
+    {
+        scan(pictureFolder(), 3);
+        press("按钮_分类横竖方");
+        showPage(0);
+        press("按钮_分类横竖方");
+        EXPECT_EQ(column("超级列表框2", 0), QStringList({ "wide.jpg", "wide.jpg" }));
+        EXPECT_EQ(control<QLabel>("透明标签5")->text(), "横图片有2个");
+        EXPECT_EQ(control<QLabel>("透明标签7")->text(), "方图片有2个");
+    }
+
+    // Each sorted list's buttons: its folder dialog, its message when cancelled, its own file
+    // copied, and its clear button emptying only that list.
+    struct SortedListCase {
+        std::string label;
+        const char* list;
+        const char* save;
+        const char* clear;
+        const char* count;
+        QString dialogTitle;
+        QString noFolder;
+        QString file;
+    };
+
+    class SortedList : public Window, public testing::WithParamInterface<SortedListCase> { };
+
+    TEST_P(SortedList, copiesItsOwnFilesAndClearsOnlyItself)
+    {
+        const SortedListCase& c = GetParam();
+        scan(pictureFolder(), 3);
+        press("按钮_分类横竖方");
+
+        press(c.save);
+        EXPECT_EQ(dialogs.folderTitles().last(), c.dialogTitle);
+        EXPECT_EQ(dialogs.messages().last(), c.noFolder);
+
+        QTemporaryDir destination;
+        dialogs.answerFolder(destination.path());
+        press(c.save);
+        QTRY_COMPARE(dialogs.messages().last(), QString("转存成功！"));
+        EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files), QStringList { c.file });
+        EXPECT_EQ(column(c.list, 0), QStringList { c.file }) << "a copy keeps the list";
+
+        const QString caption = control<QLabel>(c.count)->text();
+        press(c.clear);
+        EXPECT_TRUE(column(c.list, 0).isEmpty());
+        EXPECT_EQ(control<QLabel>(c.count)->text(), caption);
+        qsizetype rowsLeft = 0;
+        for (const char* list : { "超级列表框2", "超级列表框3", "超级列表框4" })
+            rowsLeft += column(list, 0).size();
+        EXPECT_EQ(rowsLeft, 2);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Buttons, SortedList,
+        testing::Values(SortedListCase { "landscape", "超级列表框2", "按钮_横照片保存1", "按钮_清空横照片",
+                            "透明标签5", "请选择横相片保存目录", "请指定横相片存放文件夹名称！", "wide.jpg" },
+            SortedListCase { "portrait", "超级列表框3", "按钮_竖照片保存1", "按钮_清空竖照片", "透明标签6",
+                "请选择竖相片保存目录", "请指定竖相片存放文件夹名称！", "tall.jpg" },
+            SortedListCase { "square", "超级列表框4", "按钮_方照片保存1", "按钮_清空方照片", "透明标签7",
+                "请选择方相片保存目录", "请指定方相片存放文件夹名称！", "notes.txt" }),
+        [](const testing::TestParamInfo<SortedListCase>& row) { return row.param.label; });
+
+    TEST_F(Window, aCopyThatFailsNamesTheFileAndCopiesTheRest)
+    {
+        const QString folder = pictureFolder();
+        (void)writeFixture(folder, "wide2.jpg", writeJpeg(jpeg(800, 600, 72)));
+        scan(folder, 4);
+        press("按钮_分类横竖方");
+        ASSERT_TRUE(QFile::remove(folder + "/wide.jpg"));
+
+        QTemporaryDir destination;
+        dialogs.answerFolder(destination.path());
+        press("按钮_横照片保存1");
+
+        QTRY_COMPARE(dialogs.messages().last(),
+            QString("转存未全部完成：成功 1 个，失败 1 个。\nwide.jpg：源文件不存在"));
+        EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files), QStringList { "wide2.jpg" });
+    }
 
     // ---- Start-up and exit ------------------------------------------------------------------
 

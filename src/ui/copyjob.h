@@ -1,0 +1,42 @@
+#pragma once
+
+#include "sorting/copyreport.h"
+#include "sorting/copytofolder.h"
+#include "sorting/sortedrow.h"
+
+#include <QObject>
+
+#include <thread>
+#include <vector>
+
+namespace cmcheck {
+
+// Copies a sorted list's files into a folder on a thread of its own so the window keeps
+// repainting, and reports its progress and end as signals on the window's thread.
+class CopyJob final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CopyJob(QObject* parent = nullptr);
+    // Cancels a running copy and waits for it.
+    ~CopyJob() override;
+
+    // Starts copying rows into folder, the folder as the operator chose it.
+    void start(std::vector<SortedRow> rows, const QString& folder);
+    // Ends the copy within the file being copied, which is left out.
+    void cancel();
+    [[nodiscard]] bool isRunning() const { return m_running; }
+    // What the copy came to, once finished() has been received.
+    [[nodiscard]] CopyReport takeReport();
+
+signals:
+    void progressed(const cmcheck::CopyProgress& progress);
+    void finished();
+
+private:
+    std::jthread m_thread;
+    CopyReport m_report;
+    bool m_running = false;
+};
+
+} // namespace cmcheck

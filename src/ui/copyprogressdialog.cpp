@@ -1,0 +1,48 @@
+#include "copyprogressdialog.h"
+
+#include "copyjob.h"
+#include "sorting/sortingmessages.h"
+
+namespace cmcheck {
+
+namespace {
+
+    // Short copies end before the dialog would show.
+    constexpr int SHOW_AFTER_MS = 400;
+    // The bar counts in thousandths, so a list longer than an int still fits.
+    constexpr int BAR_STEPS = 1000;
+
+    // Files done, and the part written of the file being copied, as a share of the whole.
+    int barValue(const CopyProgress& progress)
+    {
+        if (progress.total <= 0)
+            return BAR_STEPS;
+        double files = static_cast<double>(progress.done);
+        if (progress.fileBytes > 0)
+            files += static_cast<double>(progress.fileBytesWritten) / static_cast<double>(progress.fileBytes);
+        return static_cast<int>(files * BAR_STEPS / static_cast<double>(progress.total));
+    }
+
+} // namespace
+
+CopyProgressDialog::CopyProgressDialog(CopyJob& job, QWidget* parent)
+    : QProgressDialog(
+        SortingMessage::COPY_PROGRESS.arg(0).arg(0), SortingMessage::COPY_CANCEL, 0, BAR_STEPS, parent)
+{
+    setWindowTitle(SortingMessage::COPY_TITLE);
+    setWindowModality(Qt::WindowModal);
+    setMinimumDuration(SHOW_AFTER_MS);
+    setAutoReset(false);
+    setAutoClose(false);
+    connect(this, &QProgressDialog::canceled, &job, &CopyJob::cancel);
+    connect(&job, &CopyJob::progressed, this, [this](const CopyProgress& progress) {
+        setLabelText(SortingMessage::COPY_PROGRESS.arg(progress.done).arg(progress.total));
+        setValue(barValue(progress));
+    });
+    connect(&job, &CopyJob::finished, this, [this] {
+        hide();
+        deleteLater();
+    });
+}
+
+} // namespace cmcheck
