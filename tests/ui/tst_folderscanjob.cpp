@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "eventually.h"
 #include "ui/folderscanjob.h"
 #include "windowtesting.h"
 
@@ -48,7 +49,7 @@ namespace {
         job.start(folder.path(), options);
 
         EXPECT_TRUE(job.isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(finished, 10000);
         ASSERT_FALSE(totals.isEmpty());
         EXPECT_EQ(totals.first(), 4);
         EXPECT_TRUE(onWindowThread);
@@ -75,12 +76,12 @@ namespace {
             return ProbeResult {};
         };
         job.start(folder.path(), options);
-        QTRY_COMPARE(calls.load(), 2);
+        EXPECT_EVENTUALLY_EQ(calls.load(), 2);
 
         job.cancel();
         cancelled = true;
 
-        QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(finished, 10000);
         const ScanResult result = job.takeResult();
         EXPECT_TRUE(result.cancelled);
         EXPECT_EQ(result.fileCount, 4);

@@ -1,6 +1,7 @@
 #include "bytebuilder.h"
 #include "catalogue/picturelistmodel.h"
 #include "data/sizelistmodel.h"
+#include "eventually.h"
 #include "jpegfixtures.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
@@ -59,8 +60,8 @@ namespace {
         {
             dialogs.answerFolder(folder);
             QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(window->pictures().rowCount(), expectedRows, 10000);
-            QTRY_COMPARE(control<QLineEdit>("编辑框3")->text(), QString::number(expectedRows));
+            EXPECT_EVENTUALLY_EQ_WITH_TIMEOUT(window->pictures().rowCount(), expectedRows, 10000);
+            EXPECT_EVENTUALLY_EQ(control<QLineEdit>("编辑框3")->text(), QString::number(expectedRows));
         }
 
         // A folder with a picture 600 × 300 at 300 dpi, a text file and, in a subfolder, a
@@ -473,7 +474,7 @@ namespace {
         QTest::mouseClick(button, Qt::LeftButton);
 
         EXPECT_EQ(dialogs.folderTitles().size(), 1);
-        QTRY_COMPARE(window->pictures().rowCount(), 3);
+        EXPECT_EVENTUALLY_EQ(window->pictures().rowCount(), 3);
     }
 
     // ---- Picture list interactions ----------------------------------------------------------
@@ -539,7 +540,7 @@ namespace {
         QTest::keyClicks(box(), "6.5");
         QTest::keyClick(box(), Qt::Key_Return);
 
-        QTRY_COMPARE(window->pictures().cell(1, 3), QString("6.5"));
+        EXPECT_EVENTUALLY_EQ(window->pictures().cell(1, 3), QString("6.5"));
         EXPECT_TRUE(box()->isHidden());
         EXPECT_EQ(window->pictures().cell(1, 4), "2.54");
     }
@@ -558,7 +559,7 @@ namespace {
 
         control("编辑框3")->setFocus();
 
-        QTRY_COMPARE(window->pictures().cell(2, 0), QString("横幅.jpg"));
+        EXPECT_EVENTUALLY_EQ(window->pictures().cell(2, 0), QString("横幅.jpg"));
         EXPECT_TRUE(box()->isHidden());
     }
 
@@ -773,7 +774,7 @@ namespace {
         QTemporaryDir destination;
         dialogs.answerFolder(destination.path());
         press("按钮_竖照片保存1");
-        QTRY_COMPARE(dialogs.messages().last(), QString("转存成功！"));
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().last(), QString("转存成功！"));
         EXPECT_EQ(dialogs.folderTitles().last(), "请选择竖相片保存目录");
         QFile copy(destination.filePath("tall.jpg"));
         QFile source(row(2)[9]);
@@ -829,7 +830,7 @@ namespace {
         QTemporaryDir destination;
         dialogs.answerFolder(destination.path());
         press(c.save);
-        QTRY_COMPARE(dialogs.messages().last(), QString("转存成功！"));
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().last(), QString("转存成功！"));
         EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files), QStringList { c.file });
         EXPECT_EQ(column(c.list, 0), QStringList { c.file }) << "a copy keeps the list";
 
@@ -864,7 +865,7 @@ namespace {
         dialogs.answerFolder(destination.path());
         press("按钮_横照片保存1");
 
-        QTRY_COMPARE(dialogs.messages().last(),
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().last(),
             QString("转存未全部完成：成功 1 个，失败 1 个。\nwide.jpg：源文件不存在"));
         EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files), QStringList { "wide2.jpg" });
     }
