@@ -19,11 +19,19 @@ namespace {
         return probe.open();
     }
 
+    // An installed program (bin/ beside share/cmcheck/) keeps its data per user, also where it
+    // could write beside itself: the window and cmcheck-cli then always share one set of files.
+    bool isInstalledLayout(const QString& programDir)
+    {
+        return !programDir.isEmpty()
+            && QFileInfo(QDir(programDir).filePath(QStringLiteral(CMCHECK_INSTALLED_SHARE))).isDir();
+    }
+
 } // namespace
 
 QString chooseDataDirectory(const QString& programDir)
 {
-    if (canCreateFilesIn(programDir))
+    if (!isInstalledLayout(programDir) && canCreateFilesIn(programDir))
         return QDir::cleanPath(programDir);
     QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (QCoreApplication::applicationName().isEmpty()) // never the shared data directory itself

@@ -191,6 +191,14 @@ namespace {
         }
     }
 
+    TEST_F(DataDirectory, AnInstalledProgramKeepsItsDataPerUserEvenWhereItCouldWrite)
+    {
+        // The installed layout: <prefix>/bin holds the programs, <prefix>/share/cmcheck the pages.
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath("bin"));
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath("share/cmcheck/pages"));
+        EXPECT_EQ(chooseDataDirectory(m_dir.filePath("bin")), m_perUser);
+    }
+
 #ifdef Q_OS_LINUX
     TEST_F(DataDirectory, AReadOnlyProgramDirectoryFallsBackToThePerUserDirectory)
     {
