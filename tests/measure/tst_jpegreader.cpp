@@ -21,12 +21,6 @@ namespace {
     using test::JpegFixture;
     using test::JpegSegment;
 
-    std::span<const std::uint8_t> asBytes(const QByteArray& bytes)
-    {
-        return { reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size()) };
-    }
-
     // Names each parameterised case after its `name` field.
     struct CaseName {
         template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& param) const

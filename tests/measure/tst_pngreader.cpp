@@ -27,12 +27,6 @@ namespace {
         }
     };
 
-    std::span<const std::uint8_t> asBytes(const QByteArray& bytes)
-    {
-        return { reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size()) };
-    }
-
     // Pixels per metre × 0.0254 in double, then to float, as the probe must report them.
     const float DPI_11811 = static_cast<float>(11811 * 0.0254);
     const float DPI_3780 = static_cast<float>(3780 * 0.0254);

@@ -12,22 +12,7 @@
 namespace cmcheck::test {
 namespace {
 
-    std::span<const std::uint8_t> asBytes(const QByteArray& bytes)
-    {
-        return { reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size()) };
-    }
-
-    template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& row)
-    {
-        return row.param.name;
-    }
-
-    ProbeResult readBytes(const QByteArray& bytes)
-    {
-        MemoryByteSource source(asBytes(bytes));
-        return readTiff(source);
-    }
+    constexpr auto readBytes = &readWith<readTiff>;
 
     // A 40 x 20 image whose directory carries `extra` after the image fields, in tag order.
     QByteArray handMadeImage(HandMadeTiff layout, std::uint16_t photometric, std::uint16_t bits,

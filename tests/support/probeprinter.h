@@ -9,6 +9,10 @@
 #include <iomanip>
 #include <limits>
 #include <ostream>
+#include <span>
+#include <string>
+
+#include <gtest/gtest.h>
 
 namespace cmcheck {
 
@@ -25,6 +29,26 @@ inline ProbeResult probed(
     std::int32_t width, std::int32_t height, float dpiX, float dpiY, std::int32_t format)
 {
     return ProbeResult { true, width, height, dpiX, dpiY, format };
+}
+
+// The bytes of a fixture as the readers take them.
+inline std::span<const std::uint8_t> asBytes(const QByteArray& bytes)
+{
+    return { reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        static_cast<std::size_t>(bytes.size()) };
+}
+
+// Names a parameterised case after its `name` field.
+template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& row)
+{
+    return row.param.name;
+}
+
+// Hands bytes held in memory straight to one reader, past the signature dispatch.
+template <ProbeResult (*Reader)(ByteSource&)> ProbeResult readWith(const QByteArray& bytes)
+{
+    MemoryByteSource source(asBytes(bytes));
+    return Reader(source);
 }
 
 // Probes bytes held in memory, the way a file with these bytes is probed.
