@@ -9,5 +9,6 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libde265.so\n"
            "leak:libaom.so\n"
            "leak:libdav1d.so\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:libQt6WebEngineCore.so\n";
 }
