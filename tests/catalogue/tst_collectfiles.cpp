@@ -1,3 +1,4 @@
+#include "asordinaryuser.h"
 #include "bytebuilder.h"
 #include "catalogue/collectfiles.h"
 #include "qstringprinter.h"
@@ -96,13 +97,22 @@ namespace {
     {
         make({ "a/1.jpg", "b/2.jpg", "c/3.jpg" });
         const QString locked = m_dir.filePath("b");
+        // Root reads any folder, so the walk runs with an ordinary user's rights (as CI runs as
+        // root) over a tree that is open to others but for the locked folder.
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        ASSERT_TRUE(QFile::setPermissions(m_dir.path(), open));
         ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions {}));
-        const bool readable = !QDir(locked).entryList(QDir::Files).isEmpty();
-        const QStringList files = walk();
-        (void)QFile::setPermissions(
-            locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        bool readable = false;
+        QStringList files;
+        {
+            const AsOrdinaryUser ordinaryUser;
+            readable = !QDir(locked).entryList(QDir::Files).isEmpty();
+            files = walk();
+        }
+        (void)QFile::setPermissions(locked, open);
         if (readable)
-            GTEST_SKIP() << "running with rights that read any folder";
+            GTEST_SKIP() << "this platform gives no way to lock a folder against the test";
         EXPECT_EQ(files, QStringList({ "a/1.jpg", "c/3.jpg" }));
     }
 
