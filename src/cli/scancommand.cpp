@@ -10,6 +10,7 @@
 #include "matching/standardsizecheck.h"
 #include "sorting/orientation.h"
 #include "sorting/sortingmessages.h"
+#include "tsvfield.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -158,18 +159,6 @@ namespace {
         QElapsedTimer m_timer;
         qsizetype m_width = 0;
     };
-
-    // Tab-separated: one line per row. Tabs and line breaks inside a cell would split it, so
-    // they are written as spaces.
-    QString tsvField(const QString& text)
-    {
-        const auto breaksRow = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; };
-        if (std::none_of(text.cbegin(), text.cend(), breaksRow))
-            return text;
-        QString field = text;
-        std::replace_if(field.begin(), field.end(), breaksRow, QChar(u' '));
-        return field;
-    }
 
     // RFC 4180: a field holding a comma, a quote or a line break is quoted, quotes doubled.
     QString csvField(const QString& text)

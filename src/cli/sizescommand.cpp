@@ -5,6 +5,7 @@
 #include "data/sizecsv.h"
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
+#include "tsvfield.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,8 @@ namespace {
         out << DataMessage::SIZE_LIST_CAPTIONS.join(u'\t') << '\n';
         for (int row = 0; row < sizes.rowCount(); ++row) {
             const SizeTexts texts = sizes.texts(row);
-            out << texts.name << '\t' << texts.width << '\t' << texts.height << '\t' << texts.price << '\n';
+            out << tsvField(texts.name) << '\t' << tsvField(texts.width) << '\t' << tsvField(texts.height)
+                << '\t' << tsvField(texts.price) << '\n';
         }
     }
 

@@ -59,6 +59,12 @@ namespace {
         EXPECT_EQ(listed(), HEADER + "八寸\t20.3\t25.4\t13\n");
     }
 
+    TEST_F(SizesCommand, ATabOrLineBreakInANameDoesNotSplitTheListedLine)
+    {
+        ASSERT_EQ(data({ "sizes", "add", "6寸\t光面\n", "15.2", "10.2", "1.5" }).code, 0);
+        EXPECT_EQ(listed(), HEADER + "6寸 光面 \t15.2\t10.2\t1.5\n");
+    }
+
     TEST_F(SizesCommand, ANameNotFoundExitsWith1AndSaysSo)
     {
         ASSERT_EQ(data({ "sizes", "add", "8寸", "20", "25", "12.5" }).code, 0);
