@@ -88,12 +88,12 @@ QByteArray tiff(std::uint32_t width, std::uint32_t height, float dpi)
 
 QByteArray bmp(std::int32_t width, std::int32_t height, std::int32_t pixelsPerMetre)
 {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.ppmX = pixelsPerMetre;
-    spec.ppmY = pixelsPerMetre;
-    return makeBmp(spec);
+    BmpFixture fixture;
+    fixture.width = width;
+    fixture.height = height;
+    fixture.ppmX = pixelsPerMetre;
+    fixture.ppmY = pixelsPerMetre;
+    return makeBmp(fixture);
 }
 
 QByteArray gif(int width, int height)
@@ -107,12 +107,12 @@ QByteArray gif(int width, int height)
 
 QByteArray psd(std::uint32_t width, std::uint32_t height, std::uint32_t dpi)
 {
-    PsdSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.hResFixed = dpi << 16;
-    spec.vResFixed = dpi << 16;
-    return makePsd(spec);
+    PsdFixture fixture;
+    fixture.width = width;
+    fixture.height = height;
+    fixture.hResFixed = dpi << 16;
+    fixture.vResFixed = dpi << 16;
+    return makePsd(fixture);
 }
 
 QByteArray webp(int width, int height)

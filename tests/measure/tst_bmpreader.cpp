@@ -11,7 +11,7 @@ namespace {
 
     struct BmpCase {
         const char* name;
-        BmpSpec spec;
+        BmpFixture fixture;
         ProbeResult expected;
     };
 
@@ -60,7 +60,7 @@ namespace {
 
     TEST_P(BmpReaderTest, ReportsHeaderValues)
     {
-        EXPECT_EQ(probeBytes(makeBmp(GetParam().spec)), GetParam().expected);
+        EXPECT_EQ(probeBytes(makeBmp(GetParam().fixture)), GetParam().expected);
     }
 
     INSTANTIATE_TEST_SUITE_P(Bmp, BmpReaderTest, testing::ValuesIn(BMP_CASES),

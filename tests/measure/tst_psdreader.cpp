@@ -13,7 +13,7 @@ namespace {
 
     struct PsdCase {
         const char* name;
-        PsdSpec spec;
+        PsdFixture fixture;
         ProbeResult expected;
     };
 
@@ -58,7 +58,7 @@ namespace {
 
     TEST_P(PsdReaderTest, ReportsHeaderValues)
     {
-        EXPECT_EQ(probeBytes(makePsd(GetParam().spec)), GetParam().expected);
+        EXPECT_EQ(probeBytes(makePsd(GetParam().fixture)), GetParam().expected);
     }
 
     INSTANTIATE_TEST_SUITE_P(Psd, PsdReaderTest, testing::ValuesIn(PSD_CASES),

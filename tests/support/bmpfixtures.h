@@ -6,7 +6,7 @@
 
 namespace cmcheck::test {
 
-struct BmpSpec {
+struct BmpFixture {
     std::int32_t width = 4;
     std::int32_t height = 2; // negative: top-down rows
     std::uint16_t bitCount = 24;
@@ -18,6 +18,6 @@ struct BmpSpec {
 
 // A complete bitmap file: file header, info header, palette where the depth needs one, and
 // zeroed pixel rows.
-[[nodiscard]] QByteArray makeBmp(const BmpSpec& spec);
+[[nodiscard]] QByteArray makeBmp(const BmpFixture& fixture);
 
 } // namespace cmcheck::test

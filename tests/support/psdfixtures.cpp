@@ -18,30 +18,35 @@ namespace {
 
 } // namespace
 
-QByteArray makePsd(const PsdSpec& spec)
+QByteArray makePsd(const PsdFixture& fixture)
 {
     ByteBuilder b;
-    b.ascii("8BPS").be16(spec.version).zeros(6).be16(spec.channels).be32(spec.height).be32(spec.width);
-    b.be16(spec.depth).be16(spec.mode);
-    if (spec.mode == 2) {
+    b.ascii("8BPS")
+        .be16(fixture.version)
+        .zeros(6)
+        .be16(fixture.channels)
+        .be32(fixture.height)
+        .be32(fixture.width);
+    b.be16(fixture.depth).be16(fixture.mode);
+    if (fixture.mode == 2) {
         b.be32(768).zeros(768); // palette
     } else {
         b.be32(0);
     }
 
     ByteBuilder resources;
-    if (spec.otherResourcesFirst) {
+    if (fixture.otherResourcesFirst) {
         addResource(resources, 0x0404, QByteArray("iptc"), QByteArray(7, 'x')); // odd data length
         addResource(resources, 0x040C, QByteArray(), QByteArray(10, 'y'));
     }
-    if (spec.hResFixed && spec.vResFixed) {
+    if (fixture.hResFixed && fixture.vResFixed) {
         ByteBuilder info;
-        info.be32(*spec.hResFixed).be16(1).be16(2).be32(*spec.vResFixed).be16(1).be16(2);
+        info.be32(*fixture.hResFixed).be16(1).be16(2).be32(*fixture.vResFixed).be16(1).be16(2);
         addResource(resources, 0x03ED, QByteArray(), info.data());
     }
     b.be32(static_cast<std::uint32_t>(resources.size())).bytes(resources.data());
 
-    if (spec.version == 2)
+    if (fixture.version == 2)
         b.be64(0); // layer and mask information (PSB: 8-byte length)
     else
         b.be32(0);

@@ -7,7 +7,7 @@
 
 namespace cmcheck::test {
 
-struct PsdSpec {
+struct PsdFixture {
     std::uint16_t version = 1; // 2: large document (PSB)
     std::uint16_t channels = 3;
     std::uint32_t width = 40;
@@ -22,6 +22,6 @@ struct PsdSpec {
 
 // A Photoshop document: header, colour-mode data, image resources, empty layer section and
 // a raw image data section.
-[[nodiscard]] QByteArray makePsd(const PsdSpec& spec);
+[[nodiscard]] QByteArray makePsd(const PsdFixture& fixture);
 
 } // namespace cmcheck::test
