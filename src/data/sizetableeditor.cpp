@@ -65,73 +65,58 @@ std::optional<SizeTexts> SizeTableEditor::chooseRow(int row) const
     return m_sizes.texts(row);
 }
 
-EditOutcome SizeTableEditor::add(const SizeTexts& size)
+EditOutcome SizeTableEditor::finishEdit(TableStore& table, const QString& done, const QString& nothingDone)
 {
     EditOutcome outcome;
-    TableStore table;
-    table.open(sizeTablePath(), sizeTableFields());
-    table.addRecord(recordOf(size));
-    if (table.close())
-        outcome.say(DataMessage::ADDED);
-    else
+    if (!table.close()) {
         outcome.report(*table.error());
+    } else if (!nothingDone.isEmpty()) {
+        outcome.ok = false;
+        outcome.say(nothingDone);
+    } else {
+        outcome.say(done);
+    }
     outcome.append(refill());
     return outcome;
 }
 
+EditOutcome SizeTableEditor::add(const SizeTexts& size)
+{
+    TableStore table;
+    table.open(sizeTablePath(), sizeTableFields());
+    table.addRecord(recordOf(size));
+    return finishEdit(table, DataMessage::ADDED);
+}
+
 EditOutcome SizeTableEditor::modify(const QString& chosenName, const SizeTexts& size)
 {
-    EditOutcome outcome;
     TableStore table;
     table.open(sizeTablePath(), sizeTableFields());
     table.goToFirst();
     const bool found = table.find(SizeField::NAME, chosenName);
     if (found)
         table.modifyRecord(recordOf(size));
-    if (!table.close()) {
-        outcome.report(*table.error());
-    } else if (!found) {
-        outcome.ok = false;
-        outcome.say(DataMessage::nothingToModify(chosenName));
-    } else {
-        outcome.say(DataMessage::MODIFIED);
-    }
-    outcome.append(refill());
-    return outcome;
+    return finishEdit(
+        table, DataMessage::MODIFIED, found ? QString() : DataMessage::nothingToModify(chosenName));
 }
 
 EditOutcome SizeTableEditor::remove(const QString& name)
 {
-    EditOutcome outcome;
     TableStore table;
     table.open(sizeTablePath(), sizeTableFields());
     const int matched = table.deleteMatching(SizeField::NAME, name);
     table.purge();
-    if (!table.close()) {
-        outcome.report(*table.error());
-    } else if (matched == 0) {
-        outcome.ok = false;
-        outcome.say(DataMessage::nothingToDelete(name));
-    } else {
-        outcome.say(DataMessage::DELETED);
-    }
-    outcome.append(refill());
-    return outcome;
+    return finishEdit(
+        table, DataMessage::DELETED, matched == 0 ? DataMessage::nothingToDelete(name) : QString());
 }
 
 EditOutcome SizeTableEditor::importSizes(const QList<SizeTexts>& sizes)
 {
-    EditOutcome outcome;
     TableStore table;
     table.open(sizeTablePath(), sizeTableFields());
     for (const SizeTexts& size : sizes)
         table.addRecord(recordOf(size));
-    if (table.close())
-        outcome.say(DataMessage::imported(sizes.size()));
-    else
-        outcome.report(*table.error());
-    outcome.append(refill());
-    return outcome;
+    return finishEdit(table, DataMessage::imported(sizes.size()));
 }
 
 EditOutcome SizeTableEditor::savePrice(const QString& price)

@@ -11,6 +11,7 @@
 namespace cmcheck {
 
 class SizeListModel;
+class TableStore;
 
 // The size table editor and the price per square metre, without widgets: each operator action
 // is one call that works on the size list and on plain texts and returns what to show. Every
@@ -46,6 +47,10 @@ public:
 
 private:
     [[nodiscard]] QString sizeTablePath() const;
+    // Ends an edit: closes the size table (committing it), says what the edit came to (done, or
+    // nothingDone when that is not empty: the edit found nothing to change), then refills.
+    [[nodiscard]] EditOutcome finishEdit(
+        TableStore& table, const QString& done, const QString& nothingDone = {});
 
     SizeListModel& m_sizes;
     QString m_dataDir;
