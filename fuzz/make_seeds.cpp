@@ -48,7 +48,8 @@ int main(int argc, char* argv[])
     jpeg.colours = JpegColours::Cmyk;
     seeds.emplace_back("jpeg-exif-be-cmyk", writeJpeg(jpeg));
 
-    const QByteArray exif = exifBlock(ExifContent { std::pair { 300U, 1U }, std::pair { 300U, 1U }, 2, 6 });
+    const QByteArray exif
+        = exifBlock(ExifFields { ExifRational { 300, 1 }, ExifRational { 300, 1 }, 2, 6, false, false });
 
     PngFixture png;
     png.width = 8;

@@ -15,16 +15,16 @@ namespace {
 
     constexpr auto readBytes = &readWith<readHeif>;
 
-    const std::pair<std::uint32_t, std::uint32_t> R300 { 300, 1 };
-    const std::pair<std::uint32_t, std::uint32_t> R150 { 150, 1 };
-    const std::pair<std::uint32_t, std::uint32_t> R118 { 118, 1 };
-    const std::pair<std::uint32_t, std::uint32_t> R_ZERO { 0, 1 };
+    const ExifRational R300 { 300, 1 };
+    const ExifRational R150 { 150, 1 };
+    const ExifRational R118 { 118, 1 };
+    const ExifRational R_ZERO { 0, 1 };
 
     // ---- resolution from the primary image's EXIF block ----
 
     struct ExifCase {
         std::string name;
-        std::optional<ExifContent> exif;
+        std::optional<ExifFields> exif;
         ProbeResult expected;
     };
 
@@ -44,21 +44,28 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(Blocks, HeifExif,
         testing::Values(ExifCase { "no_exif", std::nullopt, probed(64, 48, 96.0F, 96.0F, 137224) },
             ExifCase { "per_inch",
-                ExifContent { .xResolution = R300, .yResolution = R150, .resolutionUnit = 2 },
+                ExifFields {
+                    .xResolution = R300, .yResolution = R150, .resolutionUnit = 2, .withPrefix = false },
                 probed(64, 48, 300.0F, 150.0F, 137224) },
             ExifCase { "per_cm_times_2_54",
-                ExifContent {
-                    .xResolution = R118, .yResolution = R118, .resolutionUnit = 3, .bigEndian = true },
+                ExifFields { .xResolution = R118,
+                    .yResolution = R118,
+                    .resolutionUnit = 3,
+                    .bigEndian = true,
+                    .withPrefix = false },
                 probed(64, 48, 299.72F, 299.72F, 137224) },
             ExifCase { "offset_field_skips_the_exif_marker",
-                ExifContent {
-                    .xResolution = R300, .yResolution = R300, .resolutionUnit = 2, .exifMarker = true },
+                ExifFields { .xResolution = R300, .yResolution = R300, .resolutionUnit = 2 },
                 probed(64, 48, 300.0F, 300.0F, 137224) },
-            ExifCase { "zero_resolution_gives_96", ExifContent { .xResolution = R_ZERO, .yResolution = R300 },
+            ExifCase { "zero_resolution_gives_96",
+                ExifFields { .xResolution = R_ZERO, .yResolution = R300, .withPrefix = false },
                 probed(64, 48, 96.0F, 96.0F, 137224) },
             ExifCase { "exif_orientation_6_is_not_applied",
-                ExifContent {
-                    .xResolution = R300, .yResolution = R150, .resolutionUnit = 2, .orientation = 6 },
+                ExifFields { .xResolution = R300,
+                    .yResolution = R150,
+                    .resolutionUnit = 2,
+                    .orientation = 6,
+                    .withPrefix = false },
                 probed(64, 48, 300.0F, 150.0F, 137224) }),
         caseName<ExifCase>);
 
@@ -103,7 +110,8 @@ namespace {
     {
         const QByteArray bytes = heifPicture({ .width = 512,
             .height = 512,
-            .exif = exifBlock({ .xResolution = R300, .yResolution = R300, .resolutionUnit = 2 }),
+            .exif = exifBlock(
+                { .xResolution = R300, .yResolution = R300, .resolutionUnit = 2, .withPrefix = false }),
             .noisePixels = true });
         ASSERT_GT(bytes.size(), 200'000);
         MemoryByteSource source(asBytes(bytes));

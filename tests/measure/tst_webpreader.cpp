@@ -19,7 +19,7 @@ namespace {
 
     struct ExifCase {
         std::string name;
-        std::optional<ExifContent> exif;
+        std::optional<ExifFields> exif;
         ProbeResult expected;
     };
 
@@ -36,39 +36,49 @@ namespace {
         EXPECT_EQ(readBytes(webpPicture(picture)), c.expected);
     }
 
-    const std::pair<std::uint32_t, std::uint32_t> R300 { 300, 1 };
-    const std::pair<std::uint32_t, std::uint32_t> R150 { 150, 1 };
-    const std::pair<std::uint32_t, std::uint32_t> R118 { 118, 1 };
-    const std::pair<std::uint32_t, std::uint32_t> R_FRACTION { 72009, 1000 };
-    const std::pair<std::uint32_t, std::uint32_t> R_ZERO { 0, 1 };
+    const ExifRational R300 { 300, 1 };
+    const ExifRational R150 { 150, 1 };
+    const ExifRational R118 { 118, 1 };
+    const ExifRational R_FRACTION { 72009, 1000 };
+    const ExifRational R_ZERO { 0, 1 };
 
     INSTANTIATE_TEST_SUITE_P(Chunks, WebpExif,
         testing::Values(ExifCase { "no_exif", std::nullopt, probed(40, 20, 96.0F, 96.0F, 137224) },
             ExifCase { "per_inch",
-                ExifContent { .xResolution = R300, .yResolution = R150, .resolutionUnit = 2 },
+                ExifFields {
+                    .xResolution = R300, .yResolution = R150, .resolutionUnit = 2, .withPrefix = false },
                 probed(40, 20, 300.0F, 150.0F, 137224) },
             ExifCase { "per_cm_times_2_54",
-                ExifContent {
-                    .xResolution = R118, .yResolution = R118, .resolutionUnit = 3, .bigEndian = true },
+                ExifFields { .xResolution = R118,
+                    .yResolution = R118,
+                    .resolutionUnit = 3,
+                    .bigEndian = true,
+                    .withPrefix = false },
                 probed(40, 20, 299.72F, 299.72F, 137224) },
             ExifCase { "no_unit_means_as_stored",
-                ExifContent { .xResolution = R_FRACTION, .yResolution = R_FRACTION },
+                ExifFields { .xResolution = R_FRACTION, .yResolution = R_FRACTION, .withPrefix = false },
                 probed(40, 20, 72.0090027F, 72.0090027F, 137224) },
             ExifCase { "behind_the_exif_marker",
-                ExifContent {
-                    .xResolution = R300, .yResolution = R300, .resolutionUnit = 2, .exifMarker = true },
+                ExifFields { .xResolution = R300, .yResolution = R300, .resolutionUnit = 2 },
                 probed(40, 20, 300.0F, 300.0F, 137224) },
-            ExifCase { "zero_resolution_gives_96", ExifContent { .xResolution = R_ZERO, .yResolution = R300 },
+            ExifCase { "zero_resolution_gives_96",
+                ExifFields { .xResolution = R_ZERO, .yResolution = R300, .withPrefix = false },
                 probed(40, 20, 96.0F, 96.0F, 137224) },
             ExifCase { "orientation_6_turns",
-                ExifContent {
-                    .xResolution = R300, .yResolution = R150, .resolutionUnit = 2, .orientation = 6 },
+                ExifFields { .xResolution = R300,
+                    .yResolution = R150,
+                    .resolutionUnit = 2,
+                    .orientation = 6,
+                    .withPrefix = false },
                 probed(20, 40, 150.0F, 300.0F, 137224) },
-            ExifCase { "orientation_6_without_resolution", ExifContent { .orientation = 6 },
-                probed(20, 40, 96.0F, 96.0F, 137224) },
+            ExifCase { "orientation_6_without_resolution",
+                ExifFields { .orientation = 6, .withPrefix = false }, probed(20, 40, 96.0F, 96.0F, 137224) },
             ExifCase { "orientation_3_does_not_turn",
-                ExifContent {
-                    .xResolution = R300, .yResolution = R150, .resolutionUnit = 2, .orientation = 3 },
+                ExifFields { .xResolution = R300,
+                    .yResolution = R150,
+                    .resolutionUnit = 2,
+                    .orientation = 3,
+                    .withPrefix = false },
                 probed(40, 20, 300.0F, 150.0F, 137224) }),
         caseName<ExifCase>);
 
@@ -97,8 +107,8 @@ namespace {
             FormatCase { "lossless", { .width = 33, .height = 17, .lossless = true }, 137224 },
             FormatCase { "lossless_with_alpha",
                 { .width = 33, .height = 17, .alpha = true, .lossless = true }, 2498570 },
-            FormatCase {
-                "vp8x_without_alpha", { .width = 33, .height = 17, .exif = exifBlock({}) }, 137224 }),
+            FormatCase { "vp8x_without_alpha",
+                { .width = 33, .height = 17, .exif = exifBlock({ .withPrefix = false }) }, 137224 }),
         caseName<FormatCase>);
 
     // ---- chunk layouts by hand ----
@@ -108,7 +118,8 @@ namespace {
 
     QByteArray exif300()
     {
-        return exifBlock({ .xResolution = R300, .yResolution = R300, .resolutionUnit = 2 });
+        return exifBlock(
+            { .xResolution = R300, .yResolution = R300, .resolutionUnit = 2, .withPrefix = false });
     }
 
     TEST(WebpChunks, OddSizedChunksArePaddedOnTheWayToExif)

@@ -1,7 +1,5 @@
 #include "jpegfixtures.h"
 
-#include "bytebuilder.h"
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +10,6 @@
 namespace cmcheck::test {
 
 namespace {
-
-    constexpr std::uint16_t TIFF_SHORT = 3;
-    constexpr std::uint16_t TIFF_RATIONAL = 5;
 
     struct ErrorJump {
         jpeg_error_mgr manager; // first, so the library's pointer leads back here
@@ -94,59 +89,6 @@ namespace {
     }
 
 } // namespace
-
-QByteArray exifBlock(const ExifFields& fields)
-{
-    struct Entry {
-        std::uint16_t tag;
-        std::uint16_t type;
-        std::uint16_t shortValue;
-        ExifRational rational;
-    };
-    std::vector<Entry> entries;
-    if (fields.orientation)
-        entries.push_back({ 0x0112, TIFF_SHORT, *fields.orientation, {} });
-    if (fields.xResolution)
-        entries.push_back({ 0x011A, TIFF_RATIONAL, 0, *fields.xResolution });
-    if (fields.yResolution)
-        entries.push_back({ 0x011B, TIFF_RATIONAL, 0, *fields.yResolution });
-    if (fields.resolutionUnit)
-        entries.push_back({ 0x0128, TIFF_SHORT, *fields.resolutionUnit, {} });
-
-    ByteBuilder b;
-    const auto u16
-        = [&](std::uint16_t v) -> ByteBuilder& { return fields.bigEndian ? b.be16(v) : b.le16(v); };
-    const auto u32
-        = [&](std::uint32_t v) -> ByteBuilder& { return fields.bigEndian ? b.be32(v) : b.le32(v); };
-
-    if (fields.withPrefix)
-        b.ascii(std::string_view("Exif\0\0", 6));
-    b.ascii(fields.bigEndian ? "MM" : "II");
-    u16(42);
-    u32(8);
-    u16(static_cast<std::uint16_t>(entries.size()));
-    auto dataOffset = static_cast<std::uint32_t>(8 + 2 + 12 * entries.size() + 4);
-    for (const Entry& entry : entries) {
-        u16(entry.tag);
-        u16(entry.type);
-        u32(1);
-        if (entry.type == TIFF_SHORT) {
-            u16(entry.shortValue);
-            b.zeros(2);
-        } else {
-            u32(dataOffset);
-            dataOffset += 8;
-        }
-    }
-    u32(0);
-    for (const Entry& entry : entries) {
-        if (entry.type == TIFF_RATIONAL) {
-            u32(entry.rational.numerator);
-            u32(entry.rational.denominator);
-        }
-    }
-    return b.data();
-}
 
 JpegSegment exifSegment(const ExifFields& fields)
 {

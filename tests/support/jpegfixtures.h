@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tifffixtures.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -7,26 +9,6 @@
 #include <vector>
 
 namespace cmcheck::test {
-
-struct ExifRational {
-    std::uint32_t numerator = 0;
-    std::uint32_t denominator = 1;
-};
-
-// IFD0 of a hand-made EXIF block; a field left empty is not written.
-struct ExifFields {
-    std::optional<ExifRational> xResolution;
-    std::optional<ExifRational> yResolution;
-    std::optional<std::uint16_t> resolutionUnit;
-    std::optional<std::uint16_t> orientation;
-    bool bigEndian = false;
-    // "Exif\0\0" before the TIFF header, as a JPEG APP1 or a WebP EXIF chunk carries it;
-    // without it the block starts at the TIFF header, as in a PNG eXIf chunk.
-    bool withPrefix = true;
-};
-
-// The EXIF block: TIFF header, IFD0 with the fields in tag order, then the rationals.
-[[nodiscard]] QByteArray exifBlock(const ExifFields& fields);
 
 enum class JpegColours { Gray, YCbCr, Cmyk, Ycck };
 

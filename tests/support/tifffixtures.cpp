@@ -150,22 +150,22 @@ std::vector<TiffField> imageFields(std::uint32_t width, std::uint32_t height, st
     };
 }
 
-QByteArray exifBlock(const ExifContent& content)
+QByteArray exifBlock(const ExifFields& fields)
 {
     HandMadeTiff tiff;
-    tiff.bigEndian = content.bigEndian;
-    if (content.orientation)
-        tiff.fields.push_back(shortField(TiffTag::ORIENTATION, *content.orientation));
-    if (content.xResolution)
-        tiff.fields.push_back(
-            rationalField(TiffTag::X_RESOLUTION, content.xResolution->first, content.xResolution->second));
-    if (content.yResolution)
-        tiff.fields.push_back(
-            rationalField(TiffTag::Y_RESOLUTION, content.yResolution->first, content.yResolution->second));
-    if (content.resolutionUnit)
-        tiff.fields.push_back(shortField(TiffTag::RESOLUTION_UNIT, *content.resolutionUnit));
+    tiff.bigEndian = fields.bigEndian;
+    if (fields.orientation)
+        tiff.fields.push_back(shortField(TiffTag::ORIENTATION, *fields.orientation));
+    if (fields.xResolution)
+        tiff.fields.push_back(rationalField(
+            TiffTag::X_RESOLUTION, fields.xResolution->numerator, fields.xResolution->denominator));
+    if (fields.yResolution)
+        tiff.fields.push_back(rationalField(
+            TiffTag::Y_RESOLUTION, fields.yResolution->numerator, fields.yResolution->denominator));
+    if (fields.resolutionUnit)
+        tiff.fields.push_back(shortField(TiffTag::RESOLUTION_UNIT, *fields.resolutionUnit));
     const QByteArray block = handMadeTiff(tiff);
-    return content.exifMarker ? QByteArray("Exif\0\0", 6) + block : block;
+    return fields.withPrefix ? QByteArray("Exif\0\0", 6) + block : block;
 }
 
 QByteArray tiffPicture(const TiffPicture& picture)

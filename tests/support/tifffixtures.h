@@ -77,18 +77,25 @@ struct HandMadeTiff {
     std::uint16_t photometric, std::uint16_t bitsPerSample, std::uint16_t samplesPerPixel,
     std::uint32_t pixelOffset);
 
-// An EXIF block (TIFF header and IFD0) holding only the entries given, optionally behind the
-// "Exif\0\0" marker that JPEG and some WebP writers put in front.
-struct ExifContent {
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> xResolution {};
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> yResolution {};
-    std::optional<std::uint16_t> resolutionUnit {};
-    std::optional<std::uint16_t> orientation {};
-    bool exifMarker = false;
-    bool bigEndian = false;
+struct ExifRational {
+    std::uint32_t numerator = 0;
+    std::uint32_t denominator = 1;
 };
 
-[[nodiscard]] QByteArray exifBlock(const ExifContent& content);
+// IFD0 of a hand-made EXIF block; a field left empty is not written.
+struct ExifFields {
+    std::optional<ExifRational> xResolution {};
+    std::optional<ExifRational> yResolution {};
+    std::optional<std::uint16_t> resolutionUnit {};
+    std::optional<std::uint16_t> orientation {};
+    bool bigEndian = false;
+    // "Exif\0\0" before the TIFF header, as a JPEG APP1 or a WebP EXIF chunk carries it;
+    // without it the block starts at the TIFF header, as in a PNG eXIf chunk.
+    bool withPrefix = true;
+};
+
+// The EXIF block: TIFF header, IFD0 with the fields in tag order, then the rationals.
+[[nodiscard]] QByteArray exifBlock(const ExifFields& fields);
 
 // A TIFF written by libtiff itself: uncompressed, one strip, pixels all zero.
 struct TiffPicture {
