@@ -187,13 +187,7 @@ namespace {
         case PHOTOMETRIC_MINISBLACK:
             if (samples > 1)
                 return PixelFormat::ARGB_32BPP;
-            if (bits == 1)
-                return PixelFormat::INDEXED_1BPP;
-            if (bits == 2 || bits == 4)
-                return PixelFormat::INDEXED_4BPP;
-            if (bits == 8)
-                return PixelFormat::INDEXED_8BPP;
-            return PixelFormat::ARGB_32BPP;
+            [[fallthrough]];
         case PHOTOMETRIC_PALETTE:
             if (bits == 1)
                 return PixelFormat::INDEXED_1BPP;
