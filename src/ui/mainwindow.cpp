@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "catalogue/collectfiles.h"
+#include "catalogue/tickall.h"
 #include "copyprogressdialog.h"
 #include "data/editoutcome.h"
 #include "desktop.h"
@@ -47,7 +48,7 @@ MainWindow::MainWindow(
         m_form.编辑框3->setText(numberToText(static_cast<long long>(total)));
     });
     connect(&m_scan, &FolderScanJob::finished, this, &MainWindow::showScanResult);
-    connect(m_form.选择框10, &QCheckBox::clicked, this, &MainWindow::tickAll);
+    connect(m_form.选择框10, &QCheckBox::clicked, this, [this](bool ticked) { tickAll(m_pictures, ticked); });
     connect(m_form.超级列表框1, &ReportList::rowNotified, this, &MainWindow::revealCurrentFile);
     connect(reveal, &QAction::triggered, this, &MainWindow::revealCurrentFile);
 
@@ -134,12 +135,6 @@ void MainWindow::showScanResult()
     // After a cancel, the files listed rather than those found.
     m_form.编辑框3->setText(numberToText(m_pictures.rowCount()));
     QGuiApplication::restoreOverrideCursor();
-}
-
-void MainWindow::tickAll(bool ticked)
-{
-    for (int row = 0, count = m_pictures.rowCount(); row < count; ++row)
-        m_pictures.setTicked(row, ticked);
 }
 
 void MainWindow::revealCurrentFile()

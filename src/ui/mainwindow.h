@@ -50,8 +50,6 @@ private:
     // 按钮1: pick a folder and list every file below it.
     void scanFolder();
     void showScanResult();
-    // 选择框10: tick or untick every row.
-    void tickAll(bool ticked);
     // Row notification of 超级列表框1: the current row's file in the file manager.
     void revealCurrentFile();
 
