@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -50,9 +49,7 @@ namespace {
 
         template <class Control = QWidget> Control* control(const QString& name) const
         {
-            auto* found = window->findChild<Control*>(name);
-            EXPECT_NE(found, nullptr) << name.toStdString();
-            return found;
+            return findControl<Control>(*window, name);
         }
 
         // Picks folder in the scripted dialog, presses "选择文件夹" and waits for the rows.
@@ -153,19 +150,6 @@ namespace {
 
     class Control : public Window, public testing::WithParamInterface<ControlCase> { };
 
-    QString captionOf(const QWidget& control)
-    {
-        if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
-            return button->text();
-        if (const auto* label = qobject_cast<const QLabel*>(&control))
-            return label->text();
-        if (const auto* edit = qobject_cast<const QLineEdit*>(&control))
-            return edit->text();
-        if (const auto* group = qobject_cast<const QGroupBox*>(&control))
-            return group->title();
-        return {};
-    }
-
     TEST_P(Control, hasItsKindCaptionAndPlace)
     {
         const ControlCase& c = GetParam();
@@ -175,7 +159,7 @@ namespace {
         EXPECT_EQ(captionOf(*found), c.caption);
         const QWidget* parent = c.parent.isEmpty() ? window->centralWidget() : control(c.parent);
         ASSERT_NE(parent, nullptr);
-        EXPECT_EQ(QRect(found->mapTo(parent, QPoint(0, 0)), found->size()), c.geometry);
+        EXPECT_EQ(placeIn(*found, *parent), c.geometry);
     }
 
     const QString TABS = "高级选择夹1";
@@ -321,11 +305,7 @@ namespace {
         ASSERT_NE(found, nullptr);
         if (const auto* tabs = qobject_cast<const TabControl*>(found))
             found = tabs->tabBar();
-        EXPECT_EQ(found->font().family(), "宋体");
-        EXPECT_EQ(found->font().pixelSize(), c.pixelSize);
-        EXPECT_EQ(found->font().bold(), c.bold);
-        EXPECT_EQ(found->palette().color(QPalette::WindowText),
-            c.colour.value_or(QApplication::palette().color(QPalette::WindowText)));
+        expectSongTi(*found, c.pixelSize, c.bold, c.colour);
     }
 
     INSTANTIATE_TEST_SUITE_P(Fonts, Look,

@@ -63,9 +63,7 @@ namespace {
 
         template <class Control = QWidget> Control* control(const QString& name) const
         {
-            auto* found = window->findChild<Control*>(name);
-            EXPECT_NE(found, nullptr) << name.toStdString();
-            return found;
+            return findControl<Control>(*window, name);
         }
 
         TabControl* tabs() const { return control<TabControl>(QStringLiteral("高级选择夹1")); }
@@ -139,15 +137,6 @@ namespace {
 
     class PanelControl : public Window, public testing::WithParamInterface<PanelControlCase> { };
 
-    QString captionOf(const QWidget& control)
-    {
-        if (const auto* label = qobject_cast<const QLabel*>(&control))
-            return label->text();
-        if (const auto* group = qobject_cast<const QGroupBox*>(&control))
-            return group->title();
-        return {};
-    }
-
     TEST_P(PanelControl, hasItsKindCaptionPlaceFontAndColour)
     {
         const PanelControlCase& c = GetParam();
@@ -157,12 +146,8 @@ namespace {
         EXPECT_EQ(captionOf(*found), c.caption);
         const QWidget* parent = c.parent.isEmpty() ? window->centralWidget() : control(c.parent);
         ASSERT_NE(parent, nullptr);
-        EXPECT_EQ(QRect(found->mapTo(parent, QPoint(0, 0)), found->size()), c.geometry);
-        EXPECT_EQ(found->font().family(), "宋体");
-        EXPECT_EQ(found->font().pixelSize(), c.pixelSize);
-        EXPECT_EQ(found->font().bold(), c.bold);
-        EXPECT_EQ(found->palette().color(QPalette::WindowText),
-            c.colour.value_or(QApplication::palette().color(QPalette::WindowText)));
+        EXPECT_EQ(placeIn(*found, *parent), c.geometry);
+        expectSongTi(*found, c.pixelSize, c.bold, c.colour);
     }
 
     const QColor BLUE(0, 0, 255);
@@ -329,7 +314,7 @@ namespace {
     {
         const auto* group = control<QGroupBox>(QStringLiteral("分组框7"));
         ASSERT_NE(group, nullptr);
-        EXPECT_EQ(QRect(group->mapTo(tabs(), QPoint(0, 0)), group->size()), QRect(4, 27, 596, 410));
+        EXPECT_EQ(placeIn(*group, *tabs()), QRect(4, 27, 596, 410));
         EXPECT_TRUE(views.startPages.isEmpty());
         EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("超文本浏览框1")), nullptr);
 

@@ -2,7 +2,11 @@
 
 #include "ui/appearance.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,33 @@ QApplication& testApplication()
         return created;
     }();
     return *application;
+}
+
+QString captionOf(const QWidget& control)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
+        return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(&control))
+        return label->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&control))
+        return edit->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(&control))
+        return group->title();
+    return {};
+}
+
+QRect placeIn(const QWidget& control, const QWidget& parent)
+{
+    return { control.mapTo(&parent, QPoint(0, 0)), control.size() };
+}
+
+void expectSongTi(const QWidget& control, int pixelSize, bool bold, const std::optional<QColor>& colour)
+{
+    EXPECT_EQ(control.font().family(), "宋体");
+    EXPECT_EQ(control.font().pixelSize(), pixelSize);
+    EXPECT_EQ(control.font().bold(), bold);
+    EXPECT_EQ(control.palette().color(QPalette::WindowText),
+        colour.value_or(QApplication::palette().color(QPalette::WindowText)));
 }
 
 } // namespace cmcheck::test
