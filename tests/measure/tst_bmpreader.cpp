@@ -76,8 +76,7 @@ namespace {
     TEST(BmpReader, ReadsOnlyTheHeaderOfALargeBitmap)
     {
         const QByteArray bytes = makeBmp({ 4000, 1000, 24, 0, 11811, 11811, 124 });
-        MemoryByteSource source({ reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size()) });
+        MemoryByteSource source(asBytes(bytes));
         EXPECT_TRUE(probeSource(source).ok);
         EXPECT_LE(source.highestOffsetRead(), 256);
     }

@@ -54,8 +54,7 @@ template <ProbeResult (*Reader)(ByteSource&)> ProbeResult readWith(const QByteAr
 // Probes bytes held in memory, the way a file with these bytes is probed.
 inline ProbeResult probeBytes(const QByteArray& bytes)
 {
-    MemoryByteSource source(
-        { reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()) });
+    MemoryByteSource source(asBytes(bytes));
     return probeSource(source);
 }
 
