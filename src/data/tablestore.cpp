@@ -78,22 +78,33 @@ namespace {
         [[nodiscard]] bool prepared() const { return m_code == SQLITE_OK && m_stmt != nullptr; }
         [[nodiscard]] int code() const { return m_code; }
 
-        void bind(int index, long long value) { sqlite3_bind_int64(m_stmt, index, value); }
-        void bind(int index, double value) { sqlite3_bind_double(m_stmt, index, value); }
+        // Binding to a statement that did not prepare does nothing; its step() says why.
+        void bind(int index, long long value)
+        {
+            if (prepared())
+                sqlite3_bind_int64(m_stmt, index, value);
+        }
+        void bind(int index, double value)
+        {
+            if (prepared())
+                sqlite3_bind_double(m_stmt, index, value);
+        }
         void bind(int index, const QString& text)
         {
+            if (!prepared())
+                return;
             const QByteArray utf8 = text.toUtf8();
             sqlite3_bind_text64(m_stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
                 SQLITE_TRANSIENT, SQLITE_UTF8);
         }
-        void bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
-
-        // SQLITE_ROW, SQLITE_DONE or an error code.
-        int step()
+        void bindNull(int index)
         {
-            m_code = sqlite3_step(m_stmt);
-            return m_code;
+            if (prepared())
+                sqlite3_bind_null(m_stmt, index);
         }
+
+        // SQLITE_ROW, SQLITE_DONE or an error code; the code from preparing when that failed.
+        int step() { return prepared() ? sqlite3_step(m_stmt) : m_code; }
 
         [[nodiscard]] bool isNull(int column) const
         {
@@ -111,7 +122,7 @@ namespace {
 
     private:
         sqlite3_stmt* m_stmt = nullptr;
-        int m_code;
+        const int m_code; // from preparing
     };
 
     // A double held at single precision, the way number fields keep it.
@@ -241,10 +252,6 @@ TableStore::Creation TableStore::create(const QString& path, const QList<FieldDe
     }
     for (qsizetype i = 0; i < fields.size() && builder.usable(); ++i) {
         Statement insert(builder.m_db, INSERT_FIELD);
-        if (!insert.prepared()) {
-            builder.failSqlite(insert.code());
-            break;
-        }
         insert.bind(1, static_cast<long long>(i + 1));
         insert.bind(2, fields[i].name);
         insert.bind(3, static_cast<long long>(fields[i].type));
@@ -300,10 +307,6 @@ bool TableStore::checkLayout(const QList<FieldDescriptor>& fields)
 {
     const auto pragmaNumber = [this](const char* sql) -> std::optional<long long> {
         Statement pragma(m_db, sql);
-        if (!pragma.prepared()) {
-            failSqlite(pragma.code());
-            return std::nullopt;
-        }
         if (const int code = pragma.step(); code != SQLITE_ROW) {
             failSqlite(code);
             return std::nullopt;
@@ -363,10 +366,6 @@ bool TableStore::close()
 std::optional<long long> TableStore::nextId(long long after)
 {
     Statement next(m_db, NEXT_ID);
-    if (!next.prepared()) {
-        failSqlite(next.code());
-        return std::nullopt;
-    }
     next.bind(1, after);
     if (const int code = next.step(); code != SQLITE_ROW) {
         failSqlite(code);
@@ -393,10 +392,6 @@ int TableStore::recordCount()
     if (!usable())
         return 0;
     Statement count(m_db, COUNT_RECORDS);
-    if (!count.prepared()) {
-        failSqlite(count.code());
-        return 0;
-    }
     if (const int code = count.step(); code != SQLITE_ROW) {
         failSqlite(code);
         return 0;
@@ -408,10 +403,6 @@ int TableStore::recordCount()
 std::optional<QVariantList> TableStore::readRecord(long long id)
 {
     Statement select(m_db, SELECT_RECORD);
-    if (!select.prepared()) {
-        failSqlite(select.code());
-        return std::nullopt;
-    }
     select.bind(1, id);
     if (const int code = select.step(); code != SQLITE_ROW) {
         if (code == SQLITE_DONE)
@@ -452,8 +443,6 @@ bool TableStore::setValues(long long id, const QVariantList& values, bool append
     if (values.size() > m_fields.size())
         return fail(DataMessage::Reason::TOO_MANY_FIELDS);
     Statement statement(m_db, append ? INSERT_RECORD : UPDATE_RECORD);
-    if (!statement.prepared())
-        return failSqlite(statement.code());
     const int first = append ? 1 : 2;
     if (!append)
         statement.bind(1, id);
@@ -527,10 +516,6 @@ int TableStore::deleteMatching(int position, const QString& text)
     if (!usable() || position < 1 || position > m_fields.size())
         return 0;
     Statement mark(m_db, MARK_MATCHING);
-    if (!mark.prepared()) {
-        failSqlite(mark.code());
-        return 0;
-    }
     mark.bind(1, static_cast<long long>(position));
     mark.bind(2, text);
     if (const int code = mark.step(); code != SQLITE_DONE) {
@@ -546,10 +531,6 @@ int TableStore::purge()
         return 0;
     Statement purge(m_db, PURGE_MARKED);
     m_current = 0;
-    if (!purge.prepared()) {
-        failSqlite(purge.code());
-        return 0;
-    }
     if (const int code = purge.step(); code != SQLITE_DONE) {
         failSqlite(code);
         return 0;
