@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QStringList>
+#include <QStringView>
 #include <QTextStream>
+
+#include <functional>
+#include <optional>
 
 namespace cmcheck {
 
@@ -28,6 +32,26 @@ struct EditOutcome;
 // `price [VALUE] [--data-dir DIR]`: prints or stores the price per square metre.
 [[nodiscard]] int runPriceCommand(
     const QStringList& args, const QString& programDir, QTextStream& out, QTextStream& err);
+
+// Whether arg is the option name, given as "--name" or "--name=VALUE".
+[[nodiscard]] bool isOption(const QString& arg, QStringView name);
+
+// The value of the option name at args[i], given as "--name=VALUE" or as "--name VALUE" (i then
+// moves on to the value); none when the value is missing.
+[[nodiscard]] std::optional<QString> optionValue(const QStringList& args, qsizetype& i, QStringView name);
+
+// Takes the option at args[i], with its value (moving i on); false when the command has no such
+// option. Sets error when the option cannot be used.
+using OptionReader = std::function<bool(const QStringList& args, qsizetype& i, QString& error)>;
+
+// The arguments of a command on one folder: options, each taken by readOption, and exactly one
+// folder; `--` ends the options. The first problem ends the reading.
+struct FolderCommandLine {
+    QString folder;
+    QString error; // set when the arguments cannot be used
+};
+[[nodiscard]] FolderCommandLine parseFolderCommandLine(
+    const QStringList& args, const OptionReader& readOption);
 
 // The arguments of a command on the data files: --data-dir DIR (or --data-dir=DIR) anywhere,
 // `--` ends the options, everything else in order.

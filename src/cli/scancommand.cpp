@@ -45,73 +45,43 @@ namespace {
         QString error; // set when the arguments cannot be used
     };
 
-    // The value of an option given as "--name VALUE" or "--name=VALUE"; none when missing.
-    std::optional<QString> optionValue(const QStringList& args, qsizetype& i, QStringView name)
-    {
-        const QString& arg = args[i];
-        if (arg.size() > name.size() && arg.startsWith(name) && arg[name.size()] == u'=')
-            return arg.mid(name.size() + 1);
-        if (i + 1 == args.size())
-            return std::nullopt;
-        return args[++i];
-    }
-
-    bool isOption(const QString& arg, QStringView name)
-    {
-        return arg == name || (arg.startsWith(name) && arg.size() > name.size() && arg[name.size()] == u'=');
-    }
-
     ScanArguments parseArguments(const QStringList& args)
     {
         ScanArguments parsed;
-        bool optionsEnded = false;
-        bool folderGiven = false;
-        for (qsizetype i = 0; i < args.size() && parsed.error.isEmpty(); ++i) {
-            const QString& arg = args[i];
-            if (!optionsEnded && arg == u"--") {
-                optionsEnded = true;
-            } else if (!optionsEnded && (arg == u"--format" || arg.startsWith(u"--format="))) {
-                QString value;
-                if (arg == u"--format") {
-                    if (i + 1 == args.size()) {
-                        parsed.error = QStringLiteral("--format needs a value: tsv, csv or json");
-                        break;
-                    }
-                    value = args[++i];
-                } else {
-                    value = arg.mid(QStringLiteral("--format=").size());
-                }
-                if (value == u"tsv")
+        const auto readOption = [&parsed](const QStringList& arguments, qsizetype& i, QString& error) {
+            const QString& arg = arguments[i];
+            if (isOption(arg, u"--format")) {
+                const std::optional<QString> value = optionValue(arguments, i, u"--format");
+                if (!value)
+                    error = QStringLiteral("--format needs a value: tsv, csv or json");
+                else if (*value == u"tsv")
                     parsed.format = Format::Tsv;
-                else if (value == u"csv")
+                else if (*value == u"csv")
                     parsed.format = Format::Csv;
-                else if (value == u"json")
+                else if (*value == u"json")
                     parsed.format = Format::Json;
                 else
-                    parsed.error = QStringLiteral("unknown format '%1': use tsv, csv or json").arg(value);
-            } else if (!optionsEnded && arg == u"--match") {
+                    error = QStringLiteral("unknown format '%1': use tsv, csv or json").arg(*value);
+            } else if (arg == u"--match") {
                 parsed.match = true;
-            } else if (!optionsEnded && arg == u"--orientation") {
+            } else if (arg == u"--orientation") {
                 parsed.orientation = true;
-            } else if (!optionsEnded && isOption(arg, u"--price-per-m2")) {
-                parsed.pricePerSquareMetre = optionValue(args, i, u"--price-per-m2");
+            } else if (isOption(arg, u"--price-per-m2")) {
+                parsed.pricePerSquareMetre = optionValue(arguments, i, u"--price-per-m2");
                 if (!parsed.pricePerSquareMetre)
-                    parsed.error = QStringLiteral("--price-per-m2 needs a price");
-            } else if (!optionsEnded && isOption(arg, u"--data-dir")) {
-                parsed.dataDir = optionValue(args, i, u"--data-dir").value_or(QString());
+                    error = QStringLiteral("--price-per-m2 needs a price");
+            } else if (isOption(arg, u"--data-dir")) {
+                parsed.dataDir = optionValue(arguments, i, u"--data-dir").value_or(QString());
                 if (parsed.dataDir.isEmpty())
-                    parsed.error = QStringLiteral("--data-dir needs a directory");
-            } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
-                parsed.error = QStringLiteral("unknown option '%1'").arg(arg);
-            } else if (folderGiven) {
-                parsed.error = QStringLiteral("more than one folder given: '%1'").arg(arg);
+                    error = QStringLiteral("--data-dir needs a directory");
             } else {
-                parsed.folder = arg;
-                folderGiven = true;
+                return false;
             }
-        }
-        if (parsed.error.isEmpty() && !folderGiven)
-            parsed.error = QStringLiteral("no folder given");
+            return true;
+        };
+        const FolderCommandLine line = parseFolderCommandLine(args, readOption);
+        parsed.folder = line.folder;
+        parsed.error = line.error;
         return parsed;
     }
 

@@ -37,51 +37,26 @@ namespace {
         return QStringLiteral("--square-to");
     }
 
-    // The destination option that arg gives, with its value; false when arg is none of them.
-    bool takeDestination(const QStringList& args, qsizetype& i, SortArguments& parsed)
-    {
-        const QString& arg = args[i];
-        for (const Orientation orientation : ORIENTATIONS) {
-            const QString name = optionName(orientation);
-            QString value;
-            if (arg == name) {
-                if (i + 1 < args.size())
-                    value = args[++i];
-            } else if (arg.startsWith(name + u'=')) {
-                value = arg.mid(name.size() + 1);
-            } else {
-                continue;
-            }
-            if (value.isEmpty())
-                parsed.error = QStringLiteral("%1 needs a folder").arg(name);
-            parsed.destinations[static_cast<std::size_t>(orientation)] = value;
-            return true;
-        }
-        return false;
-    }
-
     SortArguments parseArguments(const QStringList& args)
     {
         SortArguments parsed;
-        bool optionsEnded = false;
-        bool folderGiven = false;
-        for (qsizetype i = 0; i < args.size() && parsed.error.isEmpty(); ++i) {
-            const QString& arg = args[i];
-            if (!optionsEnded && arg == u"--") {
-                optionsEnded = true;
-            } else if (!optionsEnded && takeDestination(args, i, parsed)) {
-                continue;
-            } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
-                parsed.error = QStringLiteral("unknown option '%1'").arg(arg);
-            } else if (folderGiven) {
-                parsed.error = QStringLiteral("more than one folder given: '%1'").arg(arg);
-            } else {
-                parsed.folder = arg;
-                folderGiven = true;
+        // A destination option, with its value; false for any other option.
+        const auto readDestination = [&parsed](const QStringList& arguments, qsizetype& i, QString& error) {
+            for (const Orientation orientation : ORIENTATIONS) {
+                const QString name = optionName(orientation);
+                if (!isOption(arguments[i], name))
+                    continue;
+                const QString value = optionValue(arguments, i, name).value_or(QString());
+                if (value.isEmpty())
+                    error = QStringLiteral("%1 needs a folder").arg(name);
+                parsed.destinations[static_cast<std::size_t>(orientation)] = value;
+                return true;
             }
-        }
-        if (parsed.error.isEmpty() && !folderGiven)
-            parsed.error = QStringLiteral("no folder given");
+            return false;
+        };
+        const FolderCommandLine line = parseFolderCommandLine(args, readDestination);
+        parsed.folder = line.folder;
+        parsed.error = line.error;
         if (parsed.error.isEmpty()
             && std::all_of(parsed.destinations.cbegin(), parsed.destinations.cend(),
                 [](const QString& destination) { return destination.isEmpty(); }))
