@@ -46,6 +46,15 @@ QString PictureRow::cell(int column) const
     return QString::fromUtf8(m_text.data() + start, static_cast<qsizetype>(end - start));
 }
 
+QStringList PictureRow::cells() const
+{
+    QStringList texts;
+    texts.reserve(PictureColumn::COUNT);
+    for (int column = 0; column < PictureColumn::COUNT; ++column)
+        texts << cell(column);
+    return texts;
+}
+
 void PictureRow::setCell(int column, QStringView text)
 {
     if (column < 0 || column >= PictureColumn::COUNT)

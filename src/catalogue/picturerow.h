@@ -4,6 +4,7 @@
 #include "picturecolumns.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -24,6 +25,8 @@ public:
 
     // The text of a cell; empty for a column outside the row.
     [[nodiscard]] QString cell(int column) const;
+    // The texts of all twelve cells, in column order.
+    [[nodiscard]] QStringList cells() const;
     // Sets a cell to exactly that text; a column outside the row is ignored.
     void setCell(int column, QStringView text);
 

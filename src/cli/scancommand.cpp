@@ -189,12 +189,10 @@ namespace {
 
     QStringList cellsOf(const PictureRow& row, const Columns& columns)
     {
-        QStringList cells;
-        for (int column = 0; column < PictureColumn::COUNT; ++column)
-            cells << row.cell(column);
+        QStringList cells = row.cells();
         if (columns.orientation) {
             cells << SortingMessage::orientationWord(
-                orientationOf(row.cell(PictureColumn::WIDTH_PX), row.cell(PictureColumn::HEIGHT_PX)));
+                orientationOf(cells[PictureColumn::WIDTH_PX], cells[PictureColumn::HEIGHT_PX]));
         }
         return cells;
     }

@@ -19,14 +19,6 @@
 namespace cmcheck::test {
 namespace {
 
-    QStringList cellsOf(const PictureRow& row)
-    {
-        QStringList cells;
-        for (int column = 0; column < PictureColumn::COUNT; ++column)
-            cells << row.cell(column);
-        return cells;
-    }
-
     // Stands in for the picture probe: a file whose name starts with "pic" is a picture whose
     // size follows from its name's length, anything else fails. Records every path probed.
     class FakeProbe {
@@ -100,9 +92,9 @@ namespace {
         EXPECT_FALSE(result.cancelled);
         ASSERT_EQ(result.rows.size(), 4U);
         // Names of 8 characters: 800 x 400 pixels at 300 x 150 dpi.
-        EXPECT_EQ(cellsOf(result.rows[0]),
+        EXPECT_EQ(result.rows[0].cells(),
             QStringList({ "notes.txt", "", "", "", "", "", "", "", "", folder + "notes.txt", "", "" }));
-        EXPECT_EQ(cellsOf(result.rows[1]),
+        EXPECT_EQ(result.rows[1].cells(),
             QStringList({ "pic1.jpg", "800", "400", "6.77", "6.77", "118", "137224", "300", "150",
                 folder + "pic1.jpg", "", "" }));
         EXPECT_EQ(result.rows[2].cell(PictureColumn::NAME), "pic2.png");
@@ -200,16 +192,16 @@ namespace {
         const ScanResult result = scanFolder(m_dir.path());
         const QString folder = QDir::toNativeSeparators(m_dir.path()) + QDir::separator();
         ASSERT_EQ(result.rows.size(), 4U);
-        EXPECT_EQ(cellsOf(result.rows[0]),
+        EXPECT_EQ(result.rows[0].cells(),
             QStringList({ "a.bmp", "40", "20", "0.34", "0.17", "118", "137224", "299.9994", "299.9994",
                 folder + "a.bmp", "", "" }));
-        EXPECT_EQ(cellsOf(result.rows[1]),
+        EXPECT_EQ(result.rows[1].cells(),
             QStringList({ "b.bmp", "300", "200", "7.94", "10.58", "38", "137224", "96.012", "48.006",
                 folder + "b.bmp", "", "" }));
-        EXPECT_EQ(cellsOf(result.rows[2]),
+        EXPECT_EQ(result.rows[2].cells(),
             QStringList({ "c.bmp", "16", "8", "0.42", "0.21", "38", "196865", "96", "96", folder + "c.bmp",
                 "", "" }));
-        EXPECT_EQ(cellsOf(result.rows[3]),
+        EXPECT_EQ(result.rows[3].cells(),
             QStringList({ "readme.txt", "", "", "", "", "", "", "", "", folder + "readme.txt", "", "" }));
     }
 

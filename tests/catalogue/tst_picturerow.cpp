@@ -9,14 +9,6 @@
 namespace cmcheck::test {
 namespace {
 
-    QStringList cellsOf(const PictureRow& row)
-    {
-        QStringList cells;
-        for (int column = 0; column < PictureColumn::COUNT; ++column)
-            cells << row.cell(column);
-        return cells;
-    }
-
     ProbeResult measured(std::int32_t width, std::int32_t height, float dpiX, float dpiY,
         std::int32_t pixelFormat = PixelFormat::RGB_24BPP)
     {
@@ -39,7 +31,7 @@ namespace {
         const PictureRow row = PictureRow::fromProbe(u"IMG_1.jpg", u"/photos/IMG_1.jpg", GetParam().probe);
         const QStringList expected = QStringList { "IMG_1.jpg" } + GetParam().columns1To8
             + QStringList { "/photos/IMG_1.jpg", "", "" };
-        EXPECT_EQ(cellsOf(row), expected);
+        EXPECT_EQ(row.cells(), expected);
         EXPECT_FALSE(row.isTicked());
     }
 
@@ -67,7 +59,7 @@ namespace {
     TEST(PictureRow, ANewRowIsEmptyAndNotTicked)
     {
         const PictureRow row;
-        EXPECT_EQ(cellsOf(row), QStringList(PictureColumn::COUNT, QString()));
+        EXPECT_EQ(row.cells(), QStringList(PictureColumn::COUNT, QString()));
         EXPECT_FALSE(row.isTicked());
     }
 
@@ -79,14 +71,14 @@ namespace {
             expected << QString("cell %1 照片").arg(column);
             row.setCell(column, expected.back());
         }
-        EXPECT_EQ(cellsOf(row), expected);
+        EXPECT_EQ(row.cells(), expected);
 
         // Growing, shrinking and emptying a cell in the middle leaves its neighbours alone.
         for (const QString& text : { QString("a much longer text with ümlauts and 未设置此尺寸"),
                  QString("x"), QString(), QString(" 12.5 ") }) {
             row.setCell(PictureColumn::PIXEL_FORMAT, text);
             expected[PictureColumn::PIXEL_FORMAT] = text;
-            EXPECT_EQ(cellsOf(row), expected);
+            EXPECT_EQ(row.cells(), expected);
         }
     }
 
@@ -104,10 +96,10 @@ namespace {
     TEST(PictureRow, TickIsKeptApartFromTheCells)
     {
         PictureRow row = PictureRow::fromProbe(u"a.jpg", u"/a.jpg", measured(10, 10, 72, 72));
-        const QStringList cells = cellsOf(row);
+        const QStringList cells = row.cells();
         row.setTicked(true);
         EXPECT_TRUE(row.isTicked());
-        EXPECT_EQ(cellsOf(row), cells);
+        EXPECT_EQ(row.cells(), cells);
         row.setTicked(false);
         EXPECT_FALSE(row.isTicked());
     }
