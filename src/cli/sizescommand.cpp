@@ -49,10 +49,10 @@ DataCommandLine parseDataCommandLine(const QStringList& args)
             parsed.operands.append(arg);
         } else if (arg == u"--") {
             optionsEnded = true;
-        } else if (arg == u"--data-dir" || arg.startsWith(u"--data-dir=")) {
-            const QString value = arg == u"--data-dir" ? (i + 1 < args.size() ? args[++i] : QString())
-                                                       : arg.mid(QStringLiteral("--data-dir=").size());
-            if (value.isEmpty() || (arg == u"--data-dir" && value.startsWith(u"--"))) {
+        } else if (isOption(arg, u"--data-dir")) {
+            const bool separateValue = arg == u"--data-dir";
+            const QString value = optionValue(args, i, u"--data-dir").value_or(QString());
+            if (value.isEmpty() || (separateValue && value.startsWith(u"--"))) {
                 parsed.error = QStringLiteral("--data-dir needs a directory");
                 return parsed;
             }
