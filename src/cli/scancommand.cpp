@@ -1,6 +1,7 @@
 #include "catalogue/folderscan.h"
 #include "catalogue/picturecolumns.h"
 #include "catalogue/picturelistmodel.h"
+#include "catalogue/tickall.h"
 #include "clirunner.h"
 #include "commands.h"
 #include "data/datadirectory.h"
@@ -285,8 +286,7 @@ int runScanCommand(const QStringList& args, QTextStream& out, QTextStream& err, 
         matchStandardSizes(pictures, sizes);
     std::optional<CostResult> cost;
     if (parsed.pricePerSquareMetre) {
-        for (int row = 0; row < pictures.rowCount(); ++row)
-            pictures.setTicked(row, true);
+        tickAll(pictures, true);
         cost = priceSelected(pictures, sizes, *parsed.pricePerSquareMetre);
     }
 
