@@ -23,19 +23,10 @@ OrientationSort sortByOrientation(const PictureListModel& pictures)
     const int count = pictures.rowCount();
     for (int row = 0; row < count; ++row) {
         const PictureRow& picture = pictures.row(row);
-        SortedRow sortedRow { picture.cell(PictureColumn::NAME), picture.cell(PictureColumn::PATH) };
-        switch (
-            orientationOf(picture.cell(PictureColumn::WIDTH_PX), picture.cell(PictureColumn::HEIGHT_PX))) {
-        case Orientation::Landscape:
-            sorted.landscape.push_back(std::move(sortedRow));
-            break;
-        case Orientation::Portrait:
-            sorted.portrait.push_back(std::move(sortedRow));
-            break;
-        case Orientation::Square:
-            sorted.square.push_back(std::move(sortedRow));
-            break;
-        }
+        const Orientation orientation
+            = orientationOf(picture.cell(PictureColumn::WIDTH_PX), picture.cell(PictureColumn::HEIGHT_PX));
+        sorted.rows(orientation)
+            .push_back({ picture.cell(PictureColumn::NAME), picture.cell(PictureColumn::PATH) });
     }
     return sorted;
 }

@@ -3,6 +3,7 @@
 #include "orientation.h"
 #include "sortedrow.h"
 
+#include <utility>
 #include <vector>
 
 namespace cmcheck {
@@ -16,6 +17,10 @@ struct OrientationSort {
     std::vector<SortedRow> square;
 
     [[nodiscard]] const std::vector<SortedRow>& rows(Orientation orientation) const;
+    [[nodiscard]] std::vector<SortedRow>& rows(Orientation orientation)
+    {
+        return const_cast<std::vector<SortedRow>&>(std::as_const(*this).rows(orientation));
+    }
 };
 
 // Sorts every picture by its pixel width and height (columns 1 and 2), keeping its name and
