@@ -176,11 +176,13 @@ namespace {
         }
     }
 
-    // Every edit refills the list, which loads the saved price over one typed but not saved.
+    // One operator action on the editor, named for the test's label.
     struct EditCase {
         const char* name;
         std::function<EditOutcome(SizeTableEditor&)> edit;
     };
+
+    // Every edit refills the list, which loads the saved price over one typed but not saved.
 
     class EditReloadsPriceTest : public SizeTableEditorTest,
                                  public ::testing::WithParamInterface<EditCase> { };
@@ -226,13 +228,8 @@ namespace {
     }
 
     // A size file that cannot be read: every action says so, changes nothing and confirms nothing.
-    struct SizeAction {
-        const char* name;
-        std::function<EditOutcome(SizeTableEditor&)> act;
-    };
-
     class DamagedSizeFileTest : public SizeTableEditorTest,
-                                public ::testing::WithParamInterface<SizeAction> { };
+                                public ::testing::WithParamInterface<EditCase> { };
 
     TEST_P(DamagedSizeFileTest, IsReportedOnceAndLeftAsItWas)
     {
@@ -242,7 +239,7 @@ namespace {
         damaged.replace(0, 16, "not a table file");
         writeBytes(sizePath(), damaged);
 
-        const EditOutcome outcome = GetParam().act(m_editor);
+        const EditOutcome outcome = GetParam().edit(m_editor);
 
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.messages,
@@ -253,17 +250,17 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Cases, DamagedSizeFileTest,
-        ::testing::Values(SizeAction { "start", [](SizeTableEditor& e) { return e.start(); } },
-            SizeAction { "add",
+        ::testing::Values(EditCase { "start", [](SizeTableEditor& e) { return e.start(); } },
+            EditCase { "add",
                 [](SizeTableEditor& e) {
                     return e.add({ "9寸", "1", "1", "1" });
                 } },
-            SizeAction { "modify",
+            EditCase { "modify",
                 [](SizeTableEditor& e) {
                     return e.modify("8寸", { "8寸", "2", "2", "2" });
                 } },
-            SizeAction { "delete", [](SizeTableEditor& e) { return e.remove("8寸"); } },
-            SizeAction { "import",
+            EditCase { "delete", [](SizeTableEditor& e) { return e.remove("8寸"); } },
+            EditCase { "import",
                 [](SizeTableEditor& e) {
                     return e.importSizes({ { "9寸", "1", "1", "1" } });
                 } }),
