@@ -62,4 +62,21 @@ private:
     QStringList m_messageFiles; // the failed file each message is about, or empty
 };
 
+// Closes a table after an edit (committing it) and says what the edit came to: the file's
+// failure, nothingDone when that is not empty (the edit found nothing to change), or done.
+[[nodiscard]] inline EditOutcome closeEdit(
+    TableStore& table, const QString& done, const QString& nothingDone = {})
+{
+    EditOutcome outcome;
+    if (!table.close()) {
+        outcome.report(*table.error());
+    } else if (!nothingDone.isEmpty()) {
+        outcome.ok = false;
+        outcome.say(nothingDone);
+    } else {
+        outcome.say(done);
+    }
+    return outcome;
+}
+
 } // namespace cmcheck

@@ -27,22 +27,13 @@ EditOutcome loadPricePerSquareMetre(const QString& dataDir)
 
 EditOutcome savePricePerSquareMetre(const QString& dataDir, const QString& price)
 {
-    EditOutcome outcome;
     TableStore settings;
     settings.open(settingsTablePath(dataDir), settingsTableFields());
     settings.goToFirst();
     const bool found = settings.find(SettingsField::KEY, SETTINGS_KEY);
     if (found)
         settings.writeField(SettingsField::PRICE_PER_SQUARE_METRE, price);
-    if (!settings.close()) {
-        outcome.report(*settings.error());
-    } else if (!found) {
-        outcome.ok = false;
-        outcome.say(DataMessage::NO_SETTINGS_RECORD);
-    } else {
-        outcome.say(DataMessage::MODIFIED);
-    }
-    return outcome;
+    return closeEdit(settings, DataMessage::MODIFIED, found ? QString() : DataMessage::NO_SETTINGS_RECORD);
 }
 
 } // namespace cmcheck

@@ -67,15 +67,7 @@ std::optional<SizeTexts> SizeTableEditor::chooseRow(int row) const
 
 EditOutcome SizeTableEditor::finishEdit(TableStore& table, const QString& done, const QString& nothingDone)
 {
-    EditOutcome outcome;
-    if (!table.close()) {
-        outcome.report(*table.error());
-    } else if (!nothingDone.isEmpty()) {
-        outcome.ok = false;
-        outcome.say(nothingDone);
-    } else {
-        outcome.say(done);
-    }
+    EditOutcome outcome = closeEdit(table, done, nothingDone);
     outcome.append(refill());
     return outcome;
 }

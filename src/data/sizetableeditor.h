@@ -47,8 +47,7 @@ public:
 
 private:
     [[nodiscard]] QString sizeTablePath() const;
-    // Ends an edit: closes the size table (committing it), says what the edit came to (done, or
-    // nothingDone when that is not empty: the edit found nothing to change), then refills.
+    // Ends an edit on the size table: closeEdit, then a refill.
     [[nodiscard]] EditOutcome finishEdit(
         TableStore& table, const QString& done, const QString& nothingDone = {});
 
