@@ -3,6 +3,7 @@
 #include "asordinaryuser.h"
 #include "data/editoutcome.h"
 #include "data/tablestore.h"
+#include "qstringprinter.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,9 +12,6 @@
 
 #include <ostream>
 #include <stdexcept>
-
-// Lets GoogleTest print texts readably in failure messages (found by argument-dependent lookup).
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace cmcheck {
 

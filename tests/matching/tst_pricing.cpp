@@ -1,6 +1,7 @@
 #include "catalogue/picturelistmodel.h"
 #include "data/sizelistmodel.h"
 #include "matching/pricing.h"
+#include "qstringprinter.h"
 
 #include <QList>
 
@@ -8,8 +9,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace cmcheck::test {
 namespace {

@@ -1,14 +1,13 @@
 #include "catalogue/picturelistmodel.h"
 #include "data/sizelistmodel.h"
 #include "matching/standardsizecheck.h"
+#include "qstringprinter.h"
 
 #include <QList>
 
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace cmcheck::test {
 namespace {

@@ -1,3 +1,4 @@
+#include "qstringprinter.h"
 #include "sorting/copyreport.h"
 
 #include <QStringList>
@@ -5,8 +6,6 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace cmcheck::test {
 namespace {

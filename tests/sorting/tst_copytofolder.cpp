@@ -1,4 +1,5 @@
 #include "asordinaryuser.h"
+#include "qstringprinter.h"
 #include "sorting/copytofolder.h"
 
 #include <QDateTime>
@@ -11,8 +12,6 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace cmcheck {
 

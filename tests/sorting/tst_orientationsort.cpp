@@ -1,4 +1,5 @@
 #include "catalogue/picturelistmodel.h"
+#include "qstringprinter.h"
 #include "sorting/orientationsort.h"
 #include "sorting/sortedlistmodel.h"
 #include "sorting/sortingmessages.h"
@@ -8,8 +9,6 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace cmcheck {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qstringprinter.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -11,9 +13,6 @@
 #include <gtest/gtest.h>
 
 class QApplication;
-
-// Lets GoogleTest print texts readably in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace cmcheck::test {
 
