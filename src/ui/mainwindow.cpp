@@ -43,12 +43,18 @@ MainWindow::MainWindow(
     m_form.超级列表框1->addAction(reveal);
     m_form.超级列表框1->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    connect(m_form.按钮1, &QPushButton::clicked, this, &MainWindow::scanFolder);
+    connect(m_form.按钮1, &QPushButton::clicked, m_form.chooseFolderAction, &QAction::trigger);
+    connect(m_form.chooseFolderAction, &QAction::triggered, this, &MainWindow::chooseFolderToScan);
+    connect(m_form.rescanFolderAction, &QAction::triggered, this, [this] { scanFolder(m_scannedFolder); });
     connect(&m_scan, &FolderScanJob::filesProbed, this, [this](qsizetype, qsizetype total) {
         m_form.编辑框3->setText(numberToText(static_cast<long long>(total)));
     });
     connect(&m_scan, &FolderScanJob::finished, this, &MainWindow::showScanResult);
     connect(m_form.选择框10, &QCheckBox::clicked, this, [this](bool ticked) { tickAll(m_pictures, ticked); });
+    connect(m_form.tickAllAction, &QAction::triggered, this, [this] {
+        m_form.选择框10->setChecked(true);
+        tickAll(m_pictures, true);
+    });
     connect(m_form.超级列表框1, &ReportList::rowNotified, this, &MainWindow::revealCurrentFile);
     connect(reveal, &QAction::triggered, this, &MainWindow::revealCurrentFile);
 
@@ -113,7 +119,7 @@ void MainWindow::fitOuterSize()
         setFixedSize(inner);
 }
 
-void MainWindow::scanFolder()
+void MainWindow::chooseFolderToScan()
 {
     // Until its progress window shows, a running scan leaves the window open to clicks.
     if (m_scan.isRunning())
@@ -121,6 +127,15 @@ void MainWindow::scanFolder()
     const QString folder = m_dialogs.chooseFolder(this, Message::FOLDER_DIALOG_TITLE.toString());
     if (folder.isEmpty())
         return; // cancelled: the list stays as it was
+    scanFolder(folder);
+}
+
+void MainWindow::scanFolder(const QString& folder)
+{
+    if (m_scan.isRunning() || folder.isEmpty())
+        return;
+    m_scannedFolder = folder;
+    m_form.rescanFolderAction->setEnabled(true);
     m_pictures.clear();
     m_form.透明标签3->setText(folderPathWithSeparator(folder));
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);

@@ -47,8 +47,10 @@ private:
     // Once every control exists: title, cell editor, first page, then the data files, the
     // size list and the stored price.
     void startUp();
-    // 按钮1: pick a folder and list every file below it.
-    void scanFolder();
+    // 选择文件夹… (按钮1, Ctrl+O): pick a folder and list every file below it.
+    void chooseFolderToScan();
+    // Lists every file below folder in place of the rows shown; nothing while a scan runs.
+    void scanFolder(const QString& folder);
     void showScanResult();
     // Row notification of 超级列表框1: the current row's file in the file manager.
     void revealCurrentFile();
@@ -85,6 +87,8 @@ private:
     Desktop& m_desktop;
     QString m_dataDir;
     MainWindowForm m_form;
+    // The folder listed last, which F5 lists again.
+    QString m_scannedFolder;
     PictureListModel m_pictures;
     CellEditor m_cellEditor;
     // Goes before the widgets, so that their destruction commits nothing.

@@ -5,6 +5,7 @@
 #include "reportlist.h"
 #include "tabcontrol.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -70,6 +71,16 @@ namespace {
 
     const std::vector<int> SORTED_LIST_WIDTHS { 200, 100, 100, 100, 100, 130, 0, 130, 0, 0 };
 
+    // An action of the window itself, so its shortcut works on every page and without a menu.
+    QAction* windowAction(QMainWindow& window, QStringView text, const QKeySequence& shortcut)
+    {
+        auto* action = new QAction(text.toString(), &window);
+        action->setShortcut(shortcut);
+        action->setToolTip(shortcutTip(*action));
+        window.addAction(action);
+        return action;
+    }
+
     TabControl* tabControl(QWidget* parent, QStringView name, const QRect& geometry)
     {
         auto* control = place(new TabControl(parent), name, geometry);
@@ -78,6 +89,13 @@ namespace {
     }
 
 } // namespace
+
+QString shortcutTip(const QAction& action)
+{
+    QString text = action.text();
+    text.remove(u'…');
+    return Message::SHORTCUT_TIP.toString().arg(text, action.shortcut().toString(QKeySequence::NativeText));
+}
 
 void MainWindowForm::setUp(QMainWindow& window)
 {
@@ -90,6 +108,11 @@ void MainWindowForm::setUp(QMainWindow& window)
     tutorialAction = helpMenu->addAction(Message::MENU_TUTORIAL.toString());
     checkUpdateAction = helpMenu->addAction(Message::MENU_CHECK_UPDATE.toString());
 
+    chooseFolderAction = windowAction(window, Message::ACTION_CHOOSE_FOLDER, QKeySequence::Open);
+    rescanFolderAction = windowAction(window, Message::ACTION_RESCAN_FOLDER, Qt::Key_F5);
+    rescanFolderAction->setEnabled(false);
+    tickAllAction = windowAction(window, Message::SELECT_ALL, QKeySequence::SelectAll);
+
     auto* area = new QWidget(&window);
     window.setCentralWidget(area);
     高级选择夹1 = tabControl(area, u"高级选择夹1", { 4, 1, 604, 439 });
@@ -98,6 +121,7 @@ void MainWindowForm::setUp(QMainWindow& window)
     超级列表框1
         = list(page, u"超级列表框1", { 2, 27, 594, 324 }, { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60 });
     按钮1 = button(page, u"按钮1", Message::CHOOSE_FOLDER, { 3, 352, 72, 24 });
+    按钮1->setToolTip(shortcutTip(*chooseFolderAction) + u'\n' + shortcutTip(*rescanFolderAction));
     透明标签3 = label(page, u"透明标签3", Message::FOLDER_HINT, { 79, 355, 365, 23 });
     setLook(透明标签3, songTi(11, true), RED);
     透明标签1 = label(page, u"透明标签1", Message::TOTAL_FILES, { 462, 353, 70, 21 });
@@ -108,6 +132,7 @@ void MainWindowForm::setUp(QMainWindow& window)
     按钮_检查对应尺寸 = button(分组框1, u"按钮_检查对应尺寸", Message::CHECK_SIZES, { 108, 18, 105, 24 });
     选择框10
         = place(new QCheckBox(Message::SELECT_ALL.toString(), 分组框1), u"选择框10", { 215, 19, 76, 24 });
+    选择框10->setToolTip(shortcutTip(*tickAllAction));
     按钮_计算选中图成本
         = button(分组框1, u"按钮_计算选中图成本", Message::PRICE_SELECTED, { 288, 18, 104, 24 });
     透明标签16 = label(分组框1, u"透明标签16", Message::TOTAL_BEFORE, { 393, 16, 16, 24 });

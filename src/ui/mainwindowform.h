@@ -10,6 +10,7 @@ class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QPushButton;
+class QString;
 
 namespace cmcheck {
 
@@ -32,6 +33,15 @@ struct MainWindowForm {
     QMenu* helpMenu = nullptr;
     QAction* tutorialAction = nullptr;
     QAction* checkUpdateAction = nullptr;
+
+    // The window's commands, one action each, whatever calls them: a button, a shortcut or a
+    // menu item reuses the action, so a shortcut is never defined twice.
+    // "选择文件夹…" (Ctrl+O): pick a folder and list every file below it; 按钮1 triggers it.
+    QAction* chooseFolderAction = nullptr;
+    // F5: list the folder shown again, without asking; off until a folder has been chosen.
+    QAction* rescanFolderAction = nullptr;
+    // Ctrl+A: tick every row of 超级列表框1, as ticking 选择框10 does.
+    QAction* tickAllAction = nullptr;
 
     TabControl* 高级选择夹1 = nullptr;
     QLineEdit* 编辑框1 = nullptr;
@@ -89,5 +99,9 @@ struct MainWindowForm {
     QPushButton* 按钮12 = nullptr;
     QPushButton* 按钮13 = nullptr;
 };
+
+// What a control calling action shows as its tooltip: the action's text and its shortcut,
+// "选择文件夹（Ctrl+O）".
+[[nodiscard]] QString shortcutTip(const QAction& action);
 
 } // namespace cmcheck

@@ -33,6 +33,11 @@ inline constexpr QStringView TOTAL_BEFORE = u"共";
 inline constexpr QStringView YUAN = u"元";
 inline constexpr QStringView REVEAL_FILE = u"打开文件所在位置";
 
+// The window's commands, in menus and in the tooltips of the controls that call them
+inline constexpr QStringView ACTION_CHOOSE_FOLDER = u"选择文件夹…";
+inline constexpr QStringView ACTION_RESCAN_FOLDER = u"重新检查此文件夹";
+inline constexpr QStringView SHORTCUT_TIP = u"%1（%2）";
+
 // Folder scan
 inline constexpr QStringView FOLDER_DIALOG_TITLE = u"请选择输出目录";
 inline constexpr QStringView SCAN_TITLE = u"正在检查图片";
