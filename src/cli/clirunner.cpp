@@ -1,6 +1,10 @@
 #include "clirunner.h"
 
+#include "commandline.h"
 #include "commands.h"
+
+#include <algorithm>
+#include <array>
 
 namespace cmcheck {
 
@@ -29,6 +33,15 @@ namespace {
           "  price [VALUE]   print or store the price per square metre\n"
           "  (sizes, price and scan take --data-dir DIR; default: where cmcheck keeps its data)\n";
 
+    // Every command, in the order of the usage text.
+    const std::array COMMANDS {
+        &PROBE_COMMAND,
+        &SCAN_COMMAND,
+        &SORT_COMMAND,
+        &SIZES_COMMAND,
+        &PRICE_COMMAND,
+    };
+
 } // namespace
 
 int runCli(const QStringList& args, QTextStream& out, QTextStream& err, const QString& programDir)
@@ -37,20 +50,22 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err, const QS
         (args.isEmpty() ? err : out) << USAGE;
         return args.isEmpty() ? EXIT_USAGE : EXIT_OK;
     }
-    const QString command = args.first();
-    const QStringList rest = args.mid(1);
-    if (command == u"probe")
-        return runProbeCommand(rest, out, err);
-    if (command == u"scan")
-        return runScanCommand(rest, out, err, programDir);
-    if (command == u"sort")
-        return runSortCommand(rest, out, err);
-    if (command == u"sizes")
-        return runSizesCommand(rest, programDir, out, err);
-    if (command == u"price")
-        return runPriceCommand(rest, programDir, out, err);
-    err << "cmcheck-cli: unknown command '" << command << "'\n\n" << USAGE;
-    return EXIT_USAGE;
+    const auto found = std::find_if(COMMANDS.cbegin(), COMMANDS.cend(),
+        [&args](const CliCommand* command) { return command->name == args.first(); });
+    if (found == COMMANDS.cend()) {
+        err << "cmcheck-cli: unknown command '" << args.first() << "'\n\n" << USAGE;
+        return EXIT_USAGE;
+    }
+    const CliCommand& command = **found;
+    const CliContext cli { out, err, programDir, command };
+    const CommandLine line = parseCommandLine(args.mid(1), command.options);
+    if (!line.error.isEmpty())
+        return cli.usageError(line.error);
+    if (line.has(u"--help")) {
+        out << command.usage;
+        return EXIT_OK;
+    }
+    return command.run(line, cli);
 }
 
 } // namespace cmcheck

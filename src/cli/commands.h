@@ -1,66 +1,42 @@
 #pragma once
 
-#include <QStringList>
-#include <QStringView>
-#include <QTextStream>
+#include "commandline.h"
 
-#include <functional>
-#include <optional>
+#include <QTextStream>
 
 namespace cmcheck {
 
 struct EditOutcome;
 
+// The commands of cmcheck-cli, each defined beside what runs it; clirunner.cpp lists them.
+
 // `probe FILE...`: one tab-separated line per file.
-[[nodiscard]] int runProbeCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+extern const CliCommand PROBE_COMMAND;
 
 // `scan DIR [--format tsv|csv|json] [--match] [--price-per-m2 P] [--orientation] [--data-dir DIR]`:
 // one row per file of the folder tree, in scan order; optionally with the standard-size check,
 // the cost of every row and each picture's orientation.
-[[nodiscard]] int runScanCommand(
-    const QStringList& args, QTextStream& out, QTextStream& err, const QString& programDir = {});
+extern const CliCommand SCAN_COMMAND;
 
 // `sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]`: sorts the pictures of the
 // folder tree by orientation and copies each asked-for orientation into its folder.
-[[nodiscard]] int runSortCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+extern const CliCommand SORT_COMMAND;
 
 // `sizes list|add|modify|delete|import ... [--data-dir DIR]`: the size table, edited as the
 // window edits it.
-[[nodiscard]] int runSizesCommand(
-    const QStringList& args, const QString& programDir, QTextStream& out, QTextStream& err);
+extern const CliCommand SIZES_COMMAND;
 
 // `price [VALUE] [--data-dir DIR]`: prints or stores the price per square metre.
-[[nodiscard]] int runPriceCommand(
-    const QStringList& args, const QString& programDir, QTextStream& out, QTextStream& err);
+extern const CliCommand PRICE_COMMAND;
 
-// Whether arg is the option name, given as "--name" or "--name=VALUE".
-[[nodiscard]] bool isOption(const QString& arg, QStringView name);
+// The option every command on the data files takes.
+inline constexpr CliOption DATA_DIR_OPTION { u"--data-dir", u"a directory" };
 
-// The value of the option name at args[i], given as "--name=VALUE" or as "--name VALUE" (i then
-// moves on to the value); none when the value is missing.
-[[nodiscard]] std::optional<QString> optionValue(const QStringList& args, qsizetype& i, QStringView name);
+// The data folder a command works on: --data-dir, or where the window keeps its data.
+[[nodiscard]] QString dataDirOf(const CommandLine& line, const CliContext& cli);
 
-// Takes the option at args[i], with its value (moving i on); false when the command has no such
-// option. Sets error when the option cannot be used.
-using OptionReader = std::function<bool(const QStringList& args, qsizetype& i, QString& error)>;
-
-// The arguments of a command on one folder: options, each taken by readOption, and exactly one
-// folder; `--` ends the options. The first problem ends the reading.
-struct FolderCommandLine {
-    QString folder;
-    QString error; // set when the arguments cannot be used
-};
-[[nodiscard]] FolderCommandLine parseFolderCommandLine(
-    const QStringList& args, const OptionReader& readOption);
-
-// The arguments of a command on the data files: --data-dir DIR (or --data-dir=DIR) anywhere,
-// `--` ends the options, everything else in order.
-struct DataCommandLine {
-    QString dataDir; // empty: the directory the window would use
-    QStringList operands;
-    QString error; // set when the arguments cannot be used
-};
-[[nodiscard]] DataCommandLine parseDataCommandLine(const QStringList& args);
+// The one folder a command works on: its only operand. Sets error when there is none or more.
+[[nodiscard]] QString folderOperand(const CommandLine& line, QString& error);
 
 // Prints what an action on the data files came to (confirmations on out; every message on err
 // once anything failed) and gives the exit code.

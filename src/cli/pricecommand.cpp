@@ -1,30 +1,35 @@
 #include "clirunner.h"
 #include "commands.h"
-#include "data/datadirectory.h"
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
 
+#include <array>
+
 namespace cmcheck {
 
-int runPriceCommand(const QStringList& args, const QString& programDir, QTextStream& out, QTextStream& err)
-{
-    const DataCommandLine line = parseDataCommandLine(args);
-    if (!line.error.isEmpty() || line.operands.size() > 1) {
-        err << "cmcheck-cli price: "
-            << (line.error.isEmpty() ? QStringLiteral("too many arguments") : line.error)
-            << "\nusage: cmcheck-cli price [VALUE] [--data-dir DIR]\n";
-        return EXIT_USAGE;
+namespace {
+
+    constexpr std::array PRICE_OPTIONS { DATA_DIR_OPTION };
+
+    int runPriceCommand(const CommandLine& line, const CliContext& cli)
+    {
+        if (line.operands.size() > 1)
+            return cli.usageError(QStringLiteral("too many arguments"));
+        SizeListModel sizes;
+        SizeTableEditor editor(sizes, dataDirOf(line, cli));
+        EditOutcome outcome = editor.start();
+        if (line.operands.isEmpty()) {
+            if (outcome.ok)
+                cli.out << outcome.price.value_or(QString()) << '\n';
+        } else {
+            outcome.append(editor.savePrice(line.operands.first()));
+        }
+        return finishDataCommand(outcome, cli.out, cli.err);
     }
-    SizeListModel sizes;
-    SizeTableEditor editor(sizes, line.dataDir.isEmpty() ? chooseDataDirectory(programDir) : line.dataDir);
-    EditOutcome outcome = editor.start();
-    if (line.operands.isEmpty()) {
-        if (outcome.ok)
-            out << outcome.price.value_or(QString()) << '\n';
-    } else {
-        outcome.append(editor.savePrice(line.operands.first()));
-    }
-    return finishDataCommand(outcome, out, err);
-}
+
+} // namespace
+
+const CliCommand PRICE_COMMAND { u"price", "usage: cmcheck-cli price [VALUE] [--data-dir DIR]\n",
+    PRICE_OPTIONS, runPriceCommand };
 
 } // namespace cmcheck

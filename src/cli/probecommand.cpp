@@ -5,25 +5,30 @@
 
 namespace cmcheck {
 
-int runProbeCommand(const QStringList& args, QTextStream& out, QTextStream& err)
-{
-    if (args.isEmpty()) {
-        err << "cmcheck-cli probe: no file given\nusage: cmcheck-cli probe FILE...\n";
-        return EXIT_USAGE;
-    }
-    for (const QString& path : args) {
-        const ProbeResult result = probePicture(path);
-        out << path << '\t' << (result.ok ? '1' : '0');
-        if (result.ok) {
-            out << '\t' << numberToText(result.widthPx) << '\t' << numberToText(result.heightPx) << '\t'
-                << numberToText(result.dpiX) << '\t' << numberToText(result.dpiY) << '\t'
-                << numberToText(result.pixelFormat);
-        } else {
-            out << "\t\t\t\t\t";
+namespace {
+
+    int runProbeCommand(const CommandLine& line, const CliContext& cli)
+    {
+        if (line.operands.isEmpty())
+            return cli.usageError(QStringLiteral("no file given"));
+        QTextStream& out = cli.out;
+        for (const QString& path : line.operands) {
+            const ProbeResult result = probePicture(path);
+            out << path << '\t' << (result.ok ? '1' : '0');
+            if (result.ok) {
+                out << '\t' << numberToText(result.widthPx) << '\t' << numberToText(result.heightPx) << '\t'
+                    << numberToText(result.dpiX) << '\t' << numberToText(result.dpiY) << '\t'
+                    << numberToText(result.pixelFormat);
+            } else {
+                out << "\t\t\t\t\t";
+            }
+            out << '\n';
         }
-        out << '\n';
+        return EXIT_OK;
     }
-    return EXIT_OK;
-}
+
+} // namespace
+
+const CliCommand PROBE_COMMAND { u"probe", "usage: cmcheck-cli probe FILE...\n", {}, runProbeCommand };
 
 } // namespace cmcheck

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -36,53 +37,37 @@ namespace {
 
     enum class Format { Tsv, Csv, Json };
 
+    constexpr CliOption FORMAT_OPTION { u"--format", u"a value: tsv, csv or json" };
+    constexpr CliOption MATCH_OPTION { u"--match", {} };
+    constexpr CliOption PRICE_OPTION { u"--price-per-m2", u"a price" };
+    constexpr CliOption ORIENTATION_OPTION { u"--orientation", {} };
+    constexpr std::array SCAN_OPTIONS { FORMAT_OPTION, MATCH_OPTION, PRICE_OPTION, ORIENTATION_OPTION,
+        DATA_DIR_OPTION };
+
     struct ScanArguments {
         QString folder;
         Format format = Format::Tsv;
         bool match = false; // column 10 from the size table
         std::optional<QString> pricePerSquareMetre; // column 11, every row ticked
         bool orientation = false; // an extra column: 横, 竖 or 方
-        QString dataDir; // empty: where cmcheck keeps its data
         QString error; // set when the arguments cannot be used
     };
 
-    ScanArguments parseArguments(const QStringList& args)
+    ScanArguments readArguments(const CommandLine& line)
     {
         ScanArguments parsed;
-        const auto readOption = [&parsed](const QStringList& arguments, qsizetype& i, QString& error) {
-            const QString& arg = arguments[i];
-            if (isOption(arg, u"--format")) {
-                const std::optional<QString> value = optionValue(arguments, i, u"--format");
-                if (!value)
-                    error = QStringLiteral("--format needs a value: tsv, csv or json");
-                else if (*value == u"tsv")
-                    parsed.format = Format::Tsv;
-                else if (*value == u"csv")
-                    parsed.format = Format::Csv;
-                else if (*value == u"json")
-                    parsed.format = Format::Json;
-                else
-                    error = QStringLiteral("unknown format '%1': use tsv, csv or json").arg(*value);
-            } else if (arg == u"--match") {
-                parsed.match = true;
-            } else if (arg == u"--orientation") {
-                parsed.orientation = true;
-            } else if (isOption(arg, u"--price-per-m2")) {
-                parsed.pricePerSquareMetre = optionValue(arguments, i, u"--price-per-m2");
-                if (!parsed.pricePerSquareMetre)
-                    error = QStringLiteral("--price-per-m2 needs a price");
-            } else if (isOption(arg, u"--data-dir")) {
-                parsed.dataDir = optionValue(arguments, i, u"--data-dir").value_or(QString());
-                if (parsed.dataDir.isEmpty())
-                    error = QStringLiteral("--data-dir needs a directory");
-            } else {
-                return false;
-            }
-            return true;
-        };
-        const FolderCommandLine line = parseFolderCommandLine(args, readOption);
-        parsed.folder = line.folder;
-        parsed.error = line.error;
+        parsed.folder = folderOperand(line, parsed.error);
+        const QString format = line.value(FORMAT_OPTION.name);
+        if (format == u"csv")
+            parsed.format = Format::Csv;
+        else if (format == u"json")
+            parsed.format = Format::Json;
+        else if (!format.isEmpty() && format != u"tsv")
+            parsed.error = QStringLiteral("unknown format '%1': use tsv, csv or json").arg(format);
+        parsed.match = line.has(MATCH_OPTION.name);
+        parsed.orientation = line.has(ORIENTATION_OPTION.name);
+        if (line.has(PRICE_OPTION.name))
+            parsed.pricePerSquareMetre = line.value(PRICE_OPTION.name);
         return parsed;
     }
 
@@ -233,72 +218,73 @@ namespace {
         out << (pictures.rowCount() == 0 ? "]\n" : "\n]\n");
     }
 
+    int runScanCommand(const CommandLine& line, const CliContext& cli)
+    {
+        QTextStream& out = cli.out;
+        QTextStream& err = cli.err;
+        const ScanArguments parsed = readArguments(line);
+        if (!parsed.error.isEmpty())
+            return cli.usageError(parsed.error);
+        if (!QFileInfo(parsed.folder).isDir()) {
+            cli.complain(QStringLiteral("no such folder: %1").arg(parsed.folder));
+            return EXIT_USAGE;
+        }
+
+        // The size list is read, as the window reads it at start, before any picture is.
+        SizeListModel sizes;
+        const bool match = parsed.match || parsed.pricePerSquareMetre.has_value();
+        if (match) {
+            SizeTableEditor editor(sizes, dataDirOf(line, cli));
+            const EditOutcome outcome = editor.start();
+            if (!outcome.ok)
+                return finishDataCommand(outcome, out, err);
+        }
+
+        err << "folder: " << folderPathWithSeparator(parsed.folder) << '\n' << Qt::flush;
+        // The count follows the walk; progress is shown only to a person watching a terminal.
+        const bool showProgress = writesToTerminal(err);
+        ProgressLine progress(err);
+        bool countWritten = false;
+        ScanOptions options;
+        options.folderEntered = [&](qsizetype found) {
+            if (showProgress)
+                progress.show(QStringLiteral("walking: %1 files found").arg(found));
+        };
+        options.filesProbed = [&](qsizetype probed, qsizetype total) {
+            if (!countWritten) {
+                progress.clear();
+                err << "files: " << total << '\n' << Qt::flush;
+                countWritten = true;
+            }
+            if (showProgress)
+                progress.show(QStringLiteral("probing: %1 of %2").arg(probed).arg(total));
+        };
+        ScanResult result = scanFolder(parsed.folder, options);
+        progress.clear();
+
+        PictureListModel pictures;
+        pictures.appendRows(std::move(result.rows));
+        if (match)
+            matchStandardSizes(pictures, sizes);
+        std::optional<CostResult> cost;
+        if (parsed.pricePerSquareMetre) {
+            tickAll(pictures, true);
+            cost = priceSelected(pictures, sizes, *parsed.pricePerSquareMetre);
+        }
+
+        const Columns columns = columnsFor(parsed.orientation);
+        if (parsed.format == Format::Json)
+            writeJson(pictures, columns, out);
+        else
+            writeDelimited(pictures, columns, out, parsed.format);
+        out.flush();
+        if (cost)
+            err << "total: " << cost->totalText << '\n';
+        return EXIT_OK;
+    }
+
 } // namespace
 
-int runScanCommand(const QStringList& args, QTextStream& out, QTextStream& err, const QString& programDir)
-{
-    const ScanArguments parsed = parseArguments(args);
-    if (!parsed.error.isEmpty()) {
-        err << "cmcheck-cli scan: " << parsed.error << '\n' << SCAN_USAGE;
-        return EXIT_USAGE;
-    }
-    if (!QFileInfo(parsed.folder).isDir()) {
-        err << "cmcheck-cli scan: no such folder: " << parsed.folder << '\n';
-        return EXIT_USAGE;
-    }
-
-    // The size list is read, as the window reads it at start, before any picture is.
-    SizeListModel sizes;
-    const bool match = parsed.match || parsed.pricePerSquareMetre.has_value();
-    if (match) {
-        SizeTableEditor editor(
-            sizes, parsed.dataDir.isEmpty() ? chooseDataDirectory(programDir) : parsed.dataDir);
-        const EditOutcome outcome = editor.start();
-        if (!outcome.ok)
-            return finishDataCommand(outcome, out, err);
-    }
-
-    err << "folder: " << folderPathWithSeparator(parsed.folder) << '\n' << Qt::flush;
-    // The count follows the walk; progress is shown only to a person watching a terminal.
-    const bool showProgress = writesToTerminal(err);
-    ProgressLine progress(err);
-    bool countWritten = false;
-    ScanOptions options;
-    options.folderEntered = [&](qsizetype found) {
-        if (showProgress)
-            progress.show(QStringLiteral("walking: %1 files found").arg(found));
-    };
-    options.filesProbed = [&](qsizetype probed, qsizetype total) {
-        if (!countWritten) {
-            progress.clear();
-            err << "files: " << total << '\n' << Qt::flush;
-            countWritten = true;
-        }
-        if (showProgress)
-            progress.show(QStringLiteral("probing: %1 of %2").arg(probed).arg(total));
-    };
-    ScanResult result = scanFolder(parsed.folder, options);
-    progress.clear();
-
-    PictureListModel pictures;
-    pictures.appendRows(std::move(result.rows));
-    if (match)
-        matchStandardSizes(pictures, sizes);
-    std::optional<CostResult> cost;
-    if (parsed.pricePerSquareMetre) {
-        tickAll(pictures, true);
-        cost = priceSelected(pictures, sizes, *parsed.pricePerSquareMetre);
-    }
-
-    const Columns columns = columnsFor(parsed.orientation);
-    if (parsed.format == Format::Json)
-        writeJson(pictures, columns, out);
-    else
-        writeDelimited(pictures, columns, out, parsed.format);
-    out.flush();
-    if (cost)
-        err << "total: " << cost->totalText << '\n';
-    return EXIT_OK;
-}
+const CliCommand SCAN_COMMAND { u"scan", SCAN_USAGE, SCAN_OPTIONS, runScanCommand };
 
 } // namespace cmcheck

@@ -1,6 +1,5 @@
 #include "clirunner.h"
 #include "commands.h"
-#include "data/datadirectory.h"
 #include "data/datamessages.h"
 #include "data/sizecsv.h"
 #include "data/sizelistmodel.h"
@@ -9,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <array>
 
 namespace cmcheck {
 
@@ -20,12 +21,6 @@ namespace {
           "       cmcheck-cli sizes modify OLD-NAME NAME WIDTH HEIGHT PRICE [--data-dir DIR]\n"
           "       cmcheck-cli sizes delete NAME [--data-dir DIR]\n"
           "       cmcheck-cli sizes import FILE.csv [--data-dir DIR]\n";
-
-    int usageError(QTextStream& err, const QString& problem)
-    {
-        err << "cmcheck-cli sizes: " << problem << '\n' << SIZES_USAGE;
-        return EXIT_USAGE;
-    }
 
     void printList(const SizeListModel& sizes, QTextStream& out)
     {
@@ -39,34 +34,6 @@ namespace {
 
 } // namespace
 
-DataCommandLine parseDataCommandLine(const QStringList& args)
-{
-    DataCommandLine parsed;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (optionsEnded) {
-            parsed.operands.append(arg);
-        } else if (arg == u"--") {
-            optionsEnded = true;
-        } else if (isOption(arg, u"--data-dir")) {
-            const bool separateValue = arg == u"--data-dir";
-            const QString value = optionValue(args, i, u"--data-dir").value_or(QString());
-            if (value.isEmpty() || (separateValue && value.startsWith(u"--"))) {
-                parsed.error = QStringLiteral("--data-dir needs a directory");
-                return parsed;
-            }
-            parsed.dataDir = value;
-        } else if (arg.startsWith(u"--")) {
-            parsed.error = QStringLiteral("unknown option '%1'").arg(arg);
-            return parsed;
-        } else {
-            parsed.operands.append(arg);
-        }
-    }
-    return parsed;
-}
-
 int finishDataCommand(const EditOutcome& outcome, QTextStream& out, QTextStream& err)
 {
     QTextStream& stream = outcome.ok ? out : err;
@@ -75,57 +42,67 @@ int finishDataCommand(const EditOutcome& outcome, QTextStream& out, QTextStream&
     return outcome.ok ? EXIT_OK : EXIT_FAILED;
 }
 
-int runSizesCommand(const QStringList& args, const QString& programDir, QTextStream& out, QTextStream& err)
-{
-    const DataCommandLine line = parseDataCommandLine(args);
-    if (!line.error.isEmpty())
-        return usageError(err, line.error);
-    if (line.operands.isEmpty())
-        return usageError(err, QStringLiteral("no action given"));
-    const QString action = line.operands.first();
-    const QStringList operands = line.operands.mid(1);
-    const qsizetype expected = action == u"list"     ? 0
-        : action == u"add"                           ? 4
-        : action == u"modify"                        ? 5
-        : action == u"delete" || action == u"import" ? 1
-                                                     : -1;
-    if (expected < 0)
-        return usageError(err, QStringLiteral("unknown action '%1'").arg(action));
-    if (operands.size() != expected)
-        return usageError(err,
-            QStringLiteral("%1 takes %2 arguments, got %3").arg(action).arg(expected).arg(operands.size()));
+namespace {
 
-    // The file to import is read and checked before any data file is touched.
-    QList<SizeTexts> imported;
-    if (action == u"import") {
-        const QString csvPath = QDir::toNativeSeparators(operands[0]);
-        QFile csv(operands[0]);
-        if (!csv.open(QIODevice::ReadOnly)) {
-            err << DataMessage::importUnreadable(csvPath, csv.errorString()) << '\n';
-            return EXIT_FAILED;
+    constexpr std::array SIZES_OPTIONS { DATA_DIR_OPTION };
+
+    int runSizesCommand(const CommandLine& line, const CliContext& cli)
+    {
+        QTextStream& out = cli.out;
+        QTextStream& err = cli.err;
+        if (line.operands.isEmpty())
+            return cli.usageError(QStringLiteral("no action given"));
+        const QString action = line.operands.first();
+        const QStringList operands = line.operands.mid(1);
+        const qsizetype expected = action == u"list"     ? 0
+            : action == u"add"                           ? 4
+            : action == u"modify"                        ? 5
+            : action == u"delete" || action == u"import" ? 1
+                                                         : -1;
+        if (expected < 0)
+            return cli.usageError(QStringLiteral("unknown action '%1'").arg(action));
+        if (operands.size() != expected)
+            return cli.usageError(QStringLiteral("%1 takes %2 arguments, got %3")
+                                      .arg(action)
+                                      .arg(expected)
+                                      .arg(operands.size()));
+
+        // The file to import is read and checked before any data file is touched.
+        QList<SizeTexts> imported;
+        if (action == u"import") {
+            const QString csvPath = QDir::toNativeSeparators(operands[0]);
+            QFile csv(operands[0]);
+            if (!csv.open(QIODevice::ReadOnly)) {
+                err << DataMessage::importUnreadable(csvPath, csv.errorString()) << '\n';
+                return EXIT_FAILED;
+            }
+            const SizeCsv read = readSizeCsv(csv.readAll(), csvPath);
+            if (!read.problem.isEmpty()) {
+                err << read.problem << '\n';
+                return EXIT_FAILED;
+            }
+            imported = read.sizes;
         }
-        const SizeCsv read = readSizeCsv(csv.readAll(), csvPath);
-        if (!read.problem.isEmpty()) {
-            err << read.problem << '\n';
-            return EXIT_FAILED;
-        }
-        imported = read.sizes;
+
+        SizeListModel sizes;
+        SizeTableEditor editor(sizes, dataDirOf(line, cli));
+        EditOutcome outcome = editor.start();
+        if (action == u"add")
+            outcome.append(editor.add({ operands[0], operands[1], operands[2], operands[3] }));
+        else if (action == u"modify")
+            outcome.append(
+                editor.modify(operands[0], { operands[1], operands[2], operands[3], operands[4] }));
+        else if (action == u"delete")
+            outcome.append(editor.remove(operands[0]));
+        else if (action == u"import")
+            outcome.append(editor.importSizes(imported));
+        else
+            printList(sizes, out);
+        return finishDataCommand(outcome, out, err);
     }
 
-    SizeListModel sizes;
-    SizeTableEditor editor(sizes, line.dataDir.isEmpty() ? chooseDataDirectory(programDir) : line.dataDir);
-    EditOutcome outcome = editor.start();
-    if (action == u"add")
-        outcome.append(editor.add({ operands[0], operands[1], operands[2], operands[3] }));
-    else if (action == u"modify")
-        outcome.append(editor.modify(operands[0], { operands[1], operands[2], operands[3], operands[4] }));
-    else if (action == u"delete")
-        outcome.append(editor.remove(operands[0]));
-    else if (action == u"import")
-        outcome.append(editor.importSizes(imported));
-    else
-        printList(sizes, out);
-    return finishDataCommand(outcome, out, err);
-}
+} // namespace
+
+const CliCommand SIZES_COMMAND { u"sizes", SIZES_USAGE, SIZES_OPTIONS, runSizesCommand };
 
 } // namespace cmcheck

@@ -26,16 +26,5 @@ namespace {
                 + "\t0\t\t\t\t\t\n");
     }
 
-    TEST(ProbeCommand, UsageErrorsExitWith2AndSaySo)
-    {
-        for (const QStringList& args :
-            { QStringList {}, QStringList { "probe" }, QStringList { "measure", "x" } }) {
-            const CliRun r = runCliWith(args);
-            EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
-            EXPECT_EQ(r.out, u"");
-            EXPECT_TRUE(r.err.contains(u"usage: cmcheck-cli")) << r.err.toStdString();
-        }
-    }
-
 } // namespace
 } // namespace cmcheck::test

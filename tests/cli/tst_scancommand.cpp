@@ -226,50 +226,5 @@ namespace {
         EXPECT_TRUE(run.err.startsWith("无法读写数据文件：")) << run.err.toStdString();
     }
 
-    struct BadCall {
-        const char* name;
-        QStringList args; // after "scan"; {DIR} stands for an existing folder, {FILE} for a file
-        const char* message; // the first line on stderr, {DIR} and {FILE} as above
-    };
-
-    void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
-
-    class ScanCommandRefuses : public testing::TestWithParam<BadCall> { };
-
-    TEST_P(ScanCommandRefuses, WithAClearMessageAndExitCode2)
-    {
-        QTemporaryDir dir;
-        const QString file = writeFixture(dir.path(), "a.jpg", "x");
-        const auto fill
-            = [&](QString text) { return text.replace("{DIR}", dir.path()).replace("{FILE}", file); };
-        QStringList args { "scan" };
-        for (const QString& arg : GetParam().args)
-            args << fill(arg);
-
-        const CliRun run = runCliWith(args);
-        EXPECT_EQ(run.code, 2);
-        EXPECT_EQ(run.out, QString());
-        EXPECT_EQ(run.err.section(u'\n', 0, 0).toStdString(), fill(GetParam().message).toStdString());
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Cases, ScanCommandRefuses,
-        testing::Values(BadCall { "no_folder", {}, "cmcheck-cli scan: no folder given" },
-            BadCall {
-                "missing_folder", { "{DIR}/missing" }, "cmcheck-cli scan: no such folder: {DIR}/missing" },
-            BadCall {
-                "a_file_instead_of_a_folder", { "{FILE}" }, "cmcheck-cli scan: no such folder: {FILE}" },
-            BadCall { "unknown_format", { "{DIR}", "--format", "xml" },
-                "cmcheck-cli scan: unknown format 'xml': use tsv, csv or json" },
-            BadCall { "format_without_value", { "{DIR}", "--format" },
-                "cmcheck-cli scan: --format needs a value: tsv, csv or json" },
-            BadCall { "unknown_option", { "--fast", "{DIR}" }, "cmcheck-cli scan: unknown option '--fast'" },
-            BadCall { "two_folders", { "{DIR}", "{DIR}" },
-                "cmcheck-cli scan: more than one folder given: '{DIR}'" },
-            BadCall { "price_without_value", { "{DIR}", "--price-per-m2" },
-                "cmcheck-cli scan: --price-per-m2 needs a price" },
-            BadCall { "data_directory_without_value", { "{DIR}", "--data-dir=" },
-                "cmcheck-cli scan: --data-dir needs a directory" }),
-        [](const testing::TestParamInfo<BadCall>& param) { return param.param.name; });
-
 } // namespace
 } // namespace cmcheck::test

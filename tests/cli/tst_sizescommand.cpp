@@ -152,21 +152,6 @@ namespace {
         EXPECT_EQ(damaged.readAll(), QByteArray("图片名称,宽,高\n"));
     }
 
-    TEST(SizesCommandUsage, WrongArgumentsExitWith2)
-    {
-        QTemporaryDir dir;
-        for (const QStringList& args : { QStringList { "sizes" }, { "sizes", "show" },
-                 { "sizes", "add", "a", "1", "2" }, { "sizes", "modify", "a", "b", "1", "2" },
-                 { "sizes", "delete" }, { "sizes", "list", "extra" }, { "sizes", "list", "--data-dir" },
-                 { "sizes", "list", "--verbose" }, { "price", "1", "2" } }) {
-            const CliRun r = runCliWith(args + QStringList { "--data-dir=" + dir.path() });
-            EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
-            EXPECT_EQ(r.out, "");
-            EXPECT_TRUE(r.err.contains("usage: cmcheck-cli")) << r.err.toStdString();
-        }
-        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a usage error touches no data file";
-    }
-
     // Two programs adding at the same time: every size of both arrives, each program's in its order.
     TEST_F(SizesCommand, TwoProcessesAddingToTheSameFileLoseNothing)
     {

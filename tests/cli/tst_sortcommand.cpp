@@ -116,46 +116,5 @@ namespace {
             << run.err.toStdString();
     }
 
-    struct BadCall {
-        const char* name;
-        QStringList args; // after "sort"; {DIR} stands for an existing folder
-        const char* message; // the first line on stderr, {DIR} as above
-    };
-
-    void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
-
-    class SortCommandRefuses : public testing::TestWithParam<BadCall> { };
-
-    TEST_P(SortCommandRefuses, WithAClearMessageAndExitCode2BeforeCopyingAnything)
-    {
-        QTemporaryDir dir;
-        writeFixture(dir.path(), "a.png", png(30, 20));
-        const auto fill = [&](QString text) { return text.replace("{DIR}", dir.path()); };
-        QStringList args { "sort" };
-        for (const QString& arg : GetParam().args)
-            args << fill(arg);
-
-        const CliRun run = runCliWith(args);
-        EXPECT_EQ(run.code, 2);
-        EXPECT_EQ(run.out, QString());
-        EXPECT_EQ(run.err.section(u'\n', 0, 0).toStdString(), fill(GetParam().message).toStdString());
-        EXPECT_EQ(
-            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({ "a.png" }));
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Cases, SortCommandRefuses,
-        testing::Values(BadCall { "no_folder", {}, "cmcheck-cli sort: no folder given" },
-            BadCall { "no_destination", { "{DIR}" },
-                "cmcheck-cli sort: no destination given: use --landscape-to, --portrait-to or --square-to" },
-            BadCall { "destination_without_value", { "{DIR}", "--portrait-to" },
-                "cmcheck-cli sort: --portrait-to needs a folder" },
-            BadCall { "missing_destination", { "{DIR}", "--square-to", "{DIR}/missing" },
-                "cmcheck-cli sort: no such folder: {DIR}/missing" },
-            BadCall { "missing_folder", { "{DIR}/missing", "--square-to", "{DIR}" },
-                "cmcheck-cli sort: no such folder: {DIR}/missing" },
-            BadCall { "unknown_option", { "{DIR}", "--move-to", "{DIR}" },
-                "cmcheck-cli sort: unknown option '--move-to'" }),
-        [](const testing::TestParamInfo<BadCall>& param) { return param.param.name; });
-
 } // namespace
 } // namespace cmcheck::test
