@@ -1,13 +1,57 @@
 #include "bytesource.h"
 
+#include "probebudget.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace cmcheck {
 
+std::size_t ByteSource::readAt(std::int64_t offset, std::span<std::uint8_t> buffer)
+{
+    if (m_overBudget)
+        return 0;
+    // Refused whole, before any byte is fetched: a reader that asks for more than the budget
+    // (a declared 1.5 GB chunk) gets nothing rather than the first 8 MiB.
+    if (wanted(offset, buffer.size()) > ProbeBudget::BYTES - m_bytesRead) {
+        m_overBudget = true;
+        return 0;
+    }
+    const std::size_t got = readSource(offset, buffer);
+    m_bytesRead += static_cast<std::int64_t>(got);
+    return got;
+}
+
+bool ByteSource::chargeSkip()
+{
+    if (++m_skips > ProbeBudget::SKIPS)
+        m_overBudget = true;
+    return !m_overBudget;
+}
+
+std::int64_t ByteSource::wanted(std::int64_t offset, std::size_t count) const
+{
+    constexpr auto LARGEST = std::numeric_limits<std::int64_t>::max();
+    const auto asked = static_cast<std::int64_t>(std::min(count, static_cast<std::size_t>(LARGEST)));
+    const std::int64_t total = size();
+    if (total < 0)
+        return asked;
+    if (offset < 0 || offset >= total)
+        return 0;
+    return std::min(asked, total - offset);
+}
+
 std::vector<std::uint8_t> ByteSource::bytesAt(std::int64_t offset, std::size_t count)
 {
-    std::vector<std::uint8_t> bytes(count);
+    // Nothing is allocated for bytes that are not there or would overrun the budget.
+    const std::int64_t available = wanted(offset, count);
+    if (available > ProbeBudget::BYTES - m_bytesRead) {
+        m_overBudget = true;
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(available));
     bytes.resize(readAt(offset, bytes));
     return bytes;
 }
@@ -24,7 +68,7 @@ MemoryByteSource::MemoryByteSource(std::span<const std::uint8_t> bytes)
 
 std::int64_t MemoryByteSource::size() const { return static_cast<std::int64_t>(m_bytes.size()); }
 
-std::size_t MemoryByteSource::readAt(std::int64_t offset, std::span<std::uint8_t> buffer)
+std::size_t MemoryByteSource::readSource(std::int64_t offset, std::span<std::uint8_t> buffer)
 {
     if (offset < 0 || offset >= size() || buffer.empty())
         return 0;
@@ -32,7 +76,6 @@ std::size_t MemoryByteSource::readAt(std::int64_t offset, std::span<std::uint8_t
     const std::size_t count = std::min(buffer.size(), m_bytes.size() - start);
     std::memcpy(buffer.data(), m_bytes.data() + start, count);
     m_highest = std::max(m_highest, offset + static_cast<std::int64_t>(count));
-    m_total += static_cast<std::int64_t>(count);
     return count;
 }
 
@@ -46,7 +89,7 @@ FileByteSource::FileByteSource(const QString& path)
 
 std::int64_t FileByteSource::size() const { return m_size; }
 
-std::size_t FileByteSource::readAt(std::int64_t offset, std::span<std::uint8_t> buffer)
+std::size_t FileByteSource::readSource(std::int64_t offset, std::span<std::uint8_t> buffer)
 {
     if (!m_file.isOpen() || offset < 0 || offset >= m_size || buffer.empty())
         return 0;

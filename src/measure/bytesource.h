@@ -10,7 +10,9 @@
 namespace cmcheck {
 
 // Random-access bytes of one file, read on demand. Readers ask only for the header parts
-// they need, so a multi-gigabyte picture costs what a small one costs.
+// they need, so a multi-gigabyte picture costs what a small one costs. Every source holds
+// the budget of one probe (see probebudget.h): once it is spent, reads give nothing and the
+// probe fails.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
@@ -19,14 +21,37 @@ public:
     [[nodiscard]] virtual std::int64_t size() const = 0;
 
     // Reads up to buffer.size() bytes at offset; returns how many were read (0 at or past
-    // the end, or on an error).
-    virtual std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) = 0;
+    // the end, on an error, or when the read would overrun the byte budget).
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer);
+
+    // Counts one chunk, segment or box stepped over unread; false once the budget of such
+    // steps is spent (and from then on every read gives nothing).
+    [[nodiscard]] bool chargeSkip();
+
+    // True once a read or a step was refused for the budget.
+    [[nodiscard]] bool isOverBudget() const { return m_overBudget; }
+
+    // The bytes handed out so far, and the steps counted.
+    [[nodiscard]] std::int64_t bytesRead() const { return m_bytesRead; }
+    [[nodiscard]] int skips() const { return m_skips; }
 
     // Convenience: up to count bytes at offset, fewer at the end of the source.
     [[nodiscard]] std::vector<std::uint8_t> bytesAt(std::int64_t offset, std::size_t count);
 
     // Reads exactly buffer.size() bytes or reports false.
     [[nodiscard]] bool readExactly(std::int64_t offset, std::span<std::uint8_t> buffer);
+
+protected:
+    // The read itself, as readAt describes it, without the budget.
+    virtual std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) = 0;
+
+private:
+    // How many of count bytes at offset the source holds.
+    [[nodiscard]] std::int64_t wanted(std::int64_t offset, std::size_t count) const;
+
+    std::int64_t m_bytesRead = 0;
+    int m_skips = 0;
+    bool m_overBudget = false;
 };
 
 // Bytes held in memory: tests and the fuzz target feed readers through this.
@@ -35,16 +60,16 @@ public:
     explicit MemoryByteSource(std::span<const std::uint8_t> bytes);
 
     [[nodiscard]] std::int64_t size() const override;
-    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override;
 
-    // The furthest byte any read reached, and the bytes handed out in total.
+    // The furthest byte any read reached.
     [[nodiscard]] std::int64_t highestOffsetRead() const { return m_highest; }
-    [[nodiscard]] std::int64_t bytesRead() const { return m_total; }
+
+protected:
+    std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) override;
 
 private:
     std::span<const std::uint8_t> m_bytes;
     std::int64_t m_highest = 0;
-    std::int64_t m_total = 0;
 };
 
 // One open file. Opening it is the probe's job alone. Small reads are served from a block
@@ -56,9 +81,11 @@ public:
 
     [[nodiscard]] bool isOpen() const { return m_file.isOpen(); }
     [[nodiscard]] std::int64_t size() const override;
-    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override;
 
     static constexpr std::size_t READ_AHEAD = 16 * 1024;
+
+protected:
+    std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) override;
 
 private:
     std::size_t readFromFile(std::int64_t offset, std::span<std::uint8_t> buffer);

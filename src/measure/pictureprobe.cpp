@@ -17,7 +17,9 @@ ProbeResult probeSource(ByteSource& source)
     for (const FormatReader& reader : formatReaders()) {
         if (reader.matches(head)) {
             ProbeResult result = reader.read(source);
-            return result.ok ? result : ProbeResult {};
+            // A reader may have carried on with what it had when the budget ran out; a file
+            // that needs more than the budget is not measured at all.
+            return result.ok && !source.isOverBudget() ? result : ProbeResult {};
         }
     }
     return {};

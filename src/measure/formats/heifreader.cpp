@@ -21,8 +21,6 @@ namespace {
 
     // EXIF items are tens of KiB; a larger one is not fetched at all.
     constexpr std::size_t MAX_EXIF_BYTES = 1024 * 1024;
-    // Bounds on the box walks: a file has a handful of top-level boxes and meta a dozen children.
-    constexpr int MAX_BOXES = 1024;
     constexpr std::int64_t MAX_ILOC_BYTES = 4 * 1024 * 1024;
 
     // Major brand or compatible brand of an ftyp box that marks a HEIF, HEIC or AVIF file.
@@ -57,12 +55,14 @@ namespace {
     };
 
     // Walks the boxes that lie between begin and end by their headers alone (32- or 64-bit
-    // sizes, 0 meaning "to the end"), stopping at the first header that makes no sense.
+    // sizes, 0 meaning "to the end"), stopping at the first header that makes no sense. A file
+    // has a handful of top-level boxes and meta a dozen children: each counts against the
+    // probe's budget.
     [[nodiscard]] std::vector<Box> walkBoxes(ByteSource& source, std::int64_t begin, std::int64_t end)
     {
         std::vector<Box> boxes;
         std::int64_t at = begin;
-        while (static_cast<int>(boxes.size()) < MAX_BOXES && end - at >= 8) {
+        while (end - at >= 8 && source.chargeSkip()) {
             std::array<std::uint8_t, 16> header {};
             if (!source.readExactly(at, std::span(header).first(8)))
                 break;
@@ -336,6 +336,9 @@ ProbeResult readHeif(ByteSource& source)
     if (!context)
         return {};
     const std::vector<Box> topLevel = walkBoxes(source, 0, source.size());
+    // libheif would parse every one of the boxes again, at far greater cost.
+    if (source.isOverBudget())
+        return {};
     HeifStream stream { source };
     for (const Box& box : topLevel) {
         if (isType(box, "mdat"))

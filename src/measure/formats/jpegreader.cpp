@@ -21,11 +21,9 @@ namespace cmcheck {
 namespace {
 
     // Bytes fetched per refill: the markers before the frame header are small, except the
-    // segments that are skipped without being read.
+    // segments that are skipped without being read. A header that needs more than the probe's
+    // budget (a file of fill bytes, thousands of segments) is not a picture worth reading.
     constexpr std::size_t CHUNK_BYTES = 8192;
-    // A header that needs more than this (a file of fill bytes, thousands of segments) is
-    // not a picture worth reading further.
-    constexpr std::int64_t MAX_FETCHED_BYTES = std::int64_t { 16 } * 1024 * 1024;
     constexpr std::size_t MAX_SEGMENT_BYTES = 65533;
     constexpr std::array<std::uint8_t, 6> EXIF_PREFIX { 'E', 'x', 'i', 'f', 0, 0 };
 
@@ -35,7 +33,6 @@ namespace {
         jpeg_source_mgr manager; // first, so libjpeg's pointer leads back here
         ByteSource* bytes;
         std::int64_t offset; // of the next byte to fetch
-        std::int64_t fetched;
         std::size_t exifSize; // 0 until an APP1 starting with "Exif\0\0" has been kept
         std::array<JOCTET, CHUNK_BYTES> buffer;
         std::array<JOCTET, MAX_SEGMENT_BYTES> exif;
@@ -81,25 +78,25 @@ namespace {
     boolean fillInputBuffer(j_decompress_ptr cinfo)
     {
         JpegInput& input = inputOf(cinfo);
-        if (input.fetched >= MAX_FETCHED_BYTES)
-            fail(cinfo, JERR_INPUT_EOF);
         const std::size_t got = input.bytes->readAt(input.offset, input.buffer);
         // The header ends at the start of the scan: running out before it is a failure.
         if (got == 0)
             fail(cinfo, JERR_INPUT_EOF);
         input.offset += static_cast<std::int64_t>(got);
-        input.fetched += static_cast<std::int64_t>(got);
         input.manager.next_input_byte = input.buffer.data();
         input.manager.bytes_in_buffer = got;
         return TRUE;
     }
 
-    // Skipped segments (ICC profiles, thumbnails, maker data) are stepped over unread.
+    // Skipped segments (ICC profiles, thumbnails, maker data) are stepped over unread, each
+    // counted against the probe's budget.
     void skipInputData(j_decompress_ptr cinfo, long count)
     {
         if (count <= 0)
             return;
         JpegInput& input = inputOf(cinfo);
+        if (!input.bytes->chargeSkip())
+            fail(cinfo, JERR_INPUT_EOF);
         const auto skip = static_cast<std::size_t>(count);
         if (skip <= input.manager.bytes_in_buffer) {
             input.manager.next_input_byte += skip;
@@ -215,7 +212,6 @@ ProbeResult readJpeg(ByteSource& source)
     input->manager = {};
     input->bytes = &source;
     input->offset = 0;
-    input->fetched = 0;
     input->exifSize = 0;
 
     JpegHeader header {};

@@ -1,5 +1,6 @@
 #include "../bytesource.h"
 #include "../pixelformat.h"
+#include "../probebudget.h"
 #include "byteorder.h"
 #include "exifreader.h"
 #include "formatreader.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <cstdlib>
 
 #include <png.h>
 
@@ -18,9 +20,6 @@ namespace {
     constexpr std::array<std::uint8_t, 8> SIGNATURE { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
     constexpr std::int64_t CHUNK_FRAME_BYTES = 12; // length, type and CRC around the data
     constexpr png_uint_32 LARGEST_SIZE = 0x7FFFFFFF; // the format's own limit
-    // Text, ICC profiles and other chunks the probe does not need are stepped over unread;
-    // a file of nothing but such chunks is given up after this many.
-    constexpr int MAX_SKIPPED_CHUNKS = 100000;
 
     // Serves libpng the signature and only the chunks the probe needs: the critical ones
     // (IHDR, PLTE, the first IDAT's header) and tRNS, pHYs, eXIf. Plain data only: libpng
@@ -30,7 +29,6 @@ namespace {
         std::int64_t passOffset; // next byte handed to libpng
         std::int64_t passRemaining; // bytes left of the signature or the current chunk
         std::int64_t nextChunk; // offset of the next chunk not yet looked at
-        int skippedChunks;
     };
 
     // What the header says, copied out before the reader is destroyed.
@@ -47,6 +45,14 @@ namespace {
         ExifFacts exif;
     };
 
+    bool isOneOf(std::span<const std::uint8_t> type, std::span<const std::array<std::uint8_t, 4>> types)
+    {
+        return std::any_of(
+            types.begin(), types.end(), [&](const auto& known) { return startsWith(type, known); });
+    }
+
+    bool isCritical(std::span<const std::uint8_t> type) { return (type[0] & 0x20) == 0; }
+
     bool isWanted(std::span<const std::uint8_t> type)
     {
         static constexpr std::array<std::array<std::uint8_t, 4>, 3> WANTED_ANCILLARY { {
@@ -54,30 +60,45 @@ namespace {
             { 'p', 'H', 'Y', 's' },
             { 'e', 'X', 'I', 'f' },
         } };
-        const bool critical = (type[0] & 0x20) == 0;
-        return critical
-            || std::any_of(WANTED_ANCILLARY.begin(), WANTED_ANCILLARY.end(),
-                [&](const auto& wanted) { return startsWith(type, wanted); });
+        return isCritical(type) || isOneOf(type, WANTED_ANCILLARY);
     }
 
-    // Moves on to the next chunk libpng should see; false when the file ends first.
+    // libpng reads a critical chunk it does not know through to its end, then rejects the file.
+    bool isUnknownCritical(std::span<const std::uint8_t> type)
+    {
+        static constexpr std::array<std::array<std::uint8_t, 4>, 4> KNOWN_CRITICAL { {
+            { 'I', 'H', 'D', 'R' },
+            { 'P', 'L', 'T', 'E' },
+            { 'I', 'D', 'A', 'T' },
+            { 'I', 'E', 'N', 'D' },
+        } };
+        return isCritical(type) && !isOneOf(type, KNOWN_CRITICAL);
+    }
+
+    // Moves on to the next chunk libpng should see; false when the file ends first or holds a
+    // critical chunk libpng cannot read. Text, ICC
+    // profiles and other chunks the probe does not need are stepped over unread, each counted
+    // against the probe's budget.
     bool nextWantedChunk(PngInput& input)
     {
-        while (input.skippedChunks <= MAX_SKIPPED_CHUNKS) {
+        for (;;) {
             std::array<std::uint8_t, 8> head {};
             if (!input.bytes->readExactly(input.nextChunk, head))
                 return false;
             const std::int64_t chunkBytes = CHUNK_FRAME_BYTES + be32(head, 0);
             const std::int64_t chunkStart = input.nextChunk;
             input.nextChunk += chunkBytes;
-            if (isWanted(std::span(head).subspan(4))) {
+            const std::span<const std::uint8_t> type = std::span(head).subspan(4);
+            if (isUnknownCritical(type))
+                return false;
+            if (isWanted(type)) {
                 input.passOffset = chunkStart;
                 input.passRemaining = chunkBytes;
                 return true;
             }
-            ++input.skippedChunks;
+            if (!input.bytes->chargeSkip())
+                return false;
         }
-        return false;
     }
 
     void readData(png_structp png, png_bytep out, size_t length)
@@ -99,6 +120,15 @@ namespace {
 
     [[noreturn]] void jumpOut(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
+    // libpng sizes some blocks by what a chunk declares: a file of a few hundred bytes can ask
+    // for gigabytes. Anything beyond the budget is refused, which libpng reports as an error.
+    png_voidp allocate(png_structp, png_alloc_size_t size)
+    {
+        return size <= ProbeBudget::LIBRARY_ALLOCATION ? std::malloc(size) : nullptr;
+    }
+
+    void release(png_structp, png_voidp block) { std::free(block); }
+
     // Damaged ancillary data only raises warnings; the probe reports nothing of them.
     void silence(png_structp, png_const_charp) { }
 
@@ -106,7 +136,8 @@ namespace {
     // frame, as libpng leaves it by longjmp on any error.
     bool readInfo(PngInput& input, PngHeader& header)
     {
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOut, silence);
+        png_structp png = png_create_read_struct_2(
+            PNG_LIBPNG_VER_STRING, nullptr, jumpOut, silence, nullptr, allocate, release);
         if (png == nullptr)
             return false;
         png_infop info = png_create_info_struct(png);
@@ -121,6 +152,7 @@ namespace {
         png_set_read_fn(png, &input, readData);
         png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_QUIET_USE);
         png_set_user_limits(png, LARGEST_SIZE, LARGEST_SIZE);
+        png_set_chunk_malloc_max(png, ProbeBudget::LIBRARY_ALLOCATION);
         png_read_info(png, info);
 
         header.width = png_get_image_width(png, info);
@@ -163,7 +195,7 @@ bool isPng(std::span<const std::uint8_t> head) { return startsWith(head, SIGNATU
 ProbeResult readPng(ByteSource& source)
 {
     PngInput input { &source, 0, static_cast<std::int64_t>(SIGNATURE.size()),
-        static_cast<std::int64_t>(SIGNATURE.size()), 0 };
+        static_cast<std::int64_t>(SIGNATURE.size()) };
     PngHeader header {};
     if (!readInfo(input, header) || header.width == 0 || header.height == 0)
         return {};

@@ -1,5 +1,6 @@
 #include "../bytesource.h"
 #include "../pixelformat.h"
+#include "../probebudget.h"
 #include "byteorder.h"
 #include "formatreader.h"
 #include "resolution.h"
@@ -22,8 +23,8 @@ namespace cmcheck {
 namespace {
 
     // Caps any single allocation libtiff makes for one tag, so a hostile count cannot ask for
-    // gigabytes. Tags beyond it are dropped; the fields the probe needs are far smaller.
-    constexpr tmsize_t MAX_TIFF_ALLOCATION = 16 * 1024 * 1024;
+    // gigabytes. The fields the probe needs are far smaller.
+    constexpr auto MAX_TIFF_ALLOCATION = static_cast<tmsize_t>(ProbeBudget::LIBRARY_ALLOCATION);
 
     // libtiff refuses directories with more entries than this; the raw reader does the same.
     constexpr std::uint64_t MAX_DIRECTORY_ENTRIES = 4096;
@@ -33,8 +34,15 @@ namespace {
     constexpr std::uint16_t TYPE_RATIONAL = 5;
     constexpr std::uint16_t TYPE_SRATIONAL = 10;
 
+    // Bytes laid over the file at `offset` where libtiff reads them (see trimmedDirectory).
+    struct Overlay {
+        std::int64_t offset = 0;
+        std::vector<std::uint8_t> bytes {};
+    };
+
     struct TiffStream {
         ByteSource& source;
+        Overlay overlay {};
         std::int64_t position = 0;
     };
 
@@ -43,8 +51,16 @@ namespace {
         auto* stream = static_cast<TiffStream*>(handle);
         if (size <= 0)
             return 0;
-        const std::size_t got = stream->source.readAt(
-            stream->position, std::span(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(size)));
+        const std::span out(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(size));
+        const std::size_t got = stream->source.readAt(stream->position, out);
+        const Overlay& overlay = stream->overlay;
+        const std::int64_t begin = std::max(stream->position, overlay.offset);
+        const std::int64_t end = std::min(stream->position + static_cast<std::int64_t>(got),
+            overlay.offset + static_cast<std::int64_t>(overlay.bytes.size()));
+        if (begin < end) {
+            std::copy(overlay.bytes.begin() + (begin - overlay.offset),
+                overlay.bytes.begin() + (end - overlay.offset), out.begin() + (begin - stream->position));
+        }
         stream->position += static_cast<std::int64_t>(got);
         return static_cast<tmsize_t>(got);
     }
@@ -175,6 +191,70 @@ namespace {
         return std::pair(*x, *y);
     }
 
+    // Tags libtiff's directory reader needs to accept the first page, set up its codec and give
+    // the fields the probe reports (size, layout, resolution unit, orientation), in ascending
+    // order. Their data are a few KiB at most.
+    constexpr auto NEEDED_TAGS = std::to_array<std::uint16_t>({ 254, 255, 256, 257, 258, 259, 262, 263, 266,
+        273, 274, 277, 278, 279, 280, 281, 282, 283, 284, 296, 317, 320, 322, 323, 324, 325, 332, 334, 338,
+        339, 340, 341, 347, 512, 513, 514, 515, 517, 518, 519, 520, 521, 529, 530, 531, 532, 32995 });
+    static_assert(std::is_sorted(NEEDED_TAGS.begin(), NEEDED_TAGS.end()));
+
+    // The first directory as libtiff is shown it: only the entries of NEEDED_TAGS, moved up, and
+    // the count to match. libtiff loads the data of every entry it sees, and text, ICC profiles,
+    // XMP, Photoshop layers and private tags can run to hundreds of megabytes (or one block of
+    // data named by hundreds of tags). Empty when nothing is left out or the directory cannot be
+    // read (libtiff then sees the file as it is).
+    [[nodiscard]] Overlay trimmedDirectory(ByteSource& source)
+    {
+        std::array<std::uint8_t, 16> header {};
+        const std::size_t headerBytes = source.readAt(0, header);
+        if (headerBytes < 8)
+            return {};
+        const TiffOrder order { header[0] == 'M' };
+        const bool bigTiff = order.u16(header, 2) == 43;
+        if (bigTiff && headerBytes < 16)
+            return {};
+        const std::uint64_t directory = bigTiff ? order.u64(header, 8) : order.u32(header, 4);
+        const std::size_t countSize = bigTiff ? 8 : 2;
+        const std::size_t entrySize = bigTiff ? 20 : 12;
+        const std::size_t offsetSize = bigTiff ? 8 : 4;
+        if (directory > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return {};
+        const auto start = static_cast<std::int64_t>(directory);
+
+        std::array<std::uint8_t, 8> countBytes {};
+        if (!source.readExactly(start, std::span(countBytes).first(countSize)))
+            return {};
+        const std::uint64_t count = bigTiff ? order.u64(countBytes, 0) : order.u16(countBytes, 0);
+        if (count == 0 || count > MAX_DIRECTORY_ENTRIES)
+            return {};
+        const std::size_t entriesBytes = static_cast<std::size_t>(count) * entrySize;
+        std::vector<std::uint8_t> original
+            = source.bytesAt(start + static_cast<std::int64_t>(countSize), entriesBytes + offsetSize);
+        if (original.size() < entriesBytes)
+            return {};
+        original.resize(entriesBytes + offsetSize); // no next-directory offset in the file: none
+
+        Overlay trimmed { start, std::vector<std::uint8_t>(countSize) };
+        std::uint64_t kept = 0;
+        for (std::size_t at = 0; at < entriesBytes; at += entrySize) {
+            if (std::binary_search(NEEDED_TAGS.begin(), NEEDED_TAGS.end(), order.u16(original, at))) {
+                trimmed.bytes.insert(trimmed.bytes.end(), original.begin() + static_cast<std::ptrdiff_t>(at),
+                    original.begin() + static_cast<std::ptrdiff_t>(at + entrySize));
+                ++kept;
+            }
+        }
+        if (kept == count)
+            return {};
+        trimmed.bytes.insert(
+            trimmed.bytes.end(), original.end() - static_cast<std::ptrdiff_t>(offsetSize), original.end());
+        for (std::size_t i = 0; i < countSize; ++i) {
+            const std::size_t shift = 8 * (order.bigEndian ? countSize - 1 - i : i);
+            trimmed.bytes[i] = static_cast<std::uint8_t>(kept >> shift);
+        }
+        return trimmed;
+    }
+
     // The GDI+ code for a TIFF layout. Beyond the usual layouts (RGB, RGBA, gray, palette and CMYK
     // at their common depths): 2-bit gray or palette fits 4bppIndexed; gray with alpha and every
     // other depth (e.g. 32-bit float) decode to 32bppARGB; YCbCr, Lab and other three-colour
@@ -225,7 +305,7 @@ bool isTiff(std::span<const std::uint8_t> head)
 
 ProbeResult readTiff(ByteSource& source)
 {
-    TiffStream stream { source };
+    TiffStream stream { source, trimmedDirectory(source) };
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr)
         return {};

@@ -22,9 +22,6 @@ namespace {
     constexpr std::uint8_t VP8X_EXIF_FLAG = 0x08;
     // EXIF blocks are tens of KiB; a larger one is read only this far (IFD0 comes first).
     constexpr std::size_t MAX_EXIF_BYTES = 1024 * 1024;
-    // Each chunk costs one 8-byte read; an animation has a chunk per frame. A file of countless
-    // empty chunks is not followed to its end.
-    constexpr int MAX_CHUNKS = 100000;
 
     [[nodiscard]] bool isFourCc(std::span<const std::uint8_t> bytes, std::size_t at, const char (&code)[5])
     {
@@ -34,12 +31,13 @@ namespace {
     }
 
     // Walks the RIFF chunks by their sizes (odd sizes are padded) to the first EXIF chunk and
-    // reads it. Empty when there is none or the chunk list breaks off first.
+    // reads it. Empty when there is none or the chunk list breaks off first. Each chunk stepped
+    // over (an animation has one per frame) counts against the probe's budget.
     [[nodiscard]] std::vector<std::uint8_t> findExifChunk(ByteSource& source, std::uint32_t riffSize)
     {
         const std::int64_t end = std::min<std::int64_t>(source.size(), CHUNK_HEADER_BYTES + riffSize);
         std::int64_t position = RIFF_HEADER_BYTES;
-        for (int chunk = 0; chunk < MAX_CHUNKS && position + CHUNK_HEADER_BYTES <= end; ++chunk) {
+        while (position + CHUNK_HEADER_BYTES <= end) {
             std::array<std::uint8_t, CHUNK_HEADER_BYTES> header {};
             if (!source.readExactly(position, header))
                 return {};
@@ -51,6 +49,8 @@ namespace {
                     = static_cast<std::size_t>(std::min<std::uint64_t>({ size, available, MAX_EXIF_BYTES }));
                 return source.bytesAt(payload, count);
             }
+            if (!source.chargeSkip())
+                return {};
             position = payload + size + (size & 1U);
         }
         return {};
