@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace cmcheck {
 
@@ -25,6 +26,53 @@ namespace {
         return QString::fromLatin1(buffer.data(), end - buffer.data());
     }
 
+    // At most 15 significant digits, as a plain decimal without trailing zeros: the digits a
+    // double holds for certain, so a computed value shows without its binary noise.
+    QString fifteenDigitsFixed(double value)
+    {
+        if (!std::isfinite(value))
+            return {};
+        if (value == 0.0)
+            return QStringLiteral("0"); // also for -0
+        // "-d.dddddddddddddde+XXX": the digits rounded once, then laid out without the exponent.
+        std::array<char, 32> buffer {};
+        const auto [end, error] = std::to_chars(
+            buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 14);
+        if (error != std::errc {})
+            return {};
+        const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+        const std::size_t e = text.find('e');
+        const bool negative = text.front() == '-';
+        std::string digits;
+        for (const char c : text.substr(0, e)) {
+            if (c >= '0' && c <= '9')
+                digits += c;
+        }
+        int exponent = 0;
+        const std::string_view exponentText = text.substr(e + 1);
+        std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
+            exponentText.data() + exponentText.size(), exponent);
+        while (digits.size() > 1 && digits.back() == '0')
+            digits.pop_back();
+
+        // The first digit stands for 10^exponent.
+        std::string fixed = negative ? "-" : "";
+        const int wholeDigits = exponent + 1;
+        if (wholeDigits <= 0) {
+            fixed += "0.";
+            fixed.append(static_cast<std::size_t>(-wholeDigits), '0');
+            fixed += digits;
+        } else if (static_cast<std::size_t>(wholeDigits) >= digits.size()) {
+            fixed += digits;
+            fixed.append(static_cast<std::size_t>(wholeDigits) - digits.size(), '0');
+        } else {
+            fixed += digits.substr(0, static_cast<std::size_t>(wholeDigits));
+            fixed += '.';
+            fixed += digits.substr(static_cast<std::size_t>(wholeDigits));
+        }
+        return QString::fromLatin1(fixed.data(), static_cast<qsizetype>(fixed.size()));
+    }
+
     bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
     bool isSpace(QChar c)
@@ -34,7 +82,7 @@ namespace {
 
 } // namespace
 
-QString numberToText(double value) { return shortestFixed(value); }
+QString numberToText(double value) { return fifteenDigitsFixed(value); }
 
 QString numberToText(float value) { return shortestFixed(value); }
 

@@ -4,10 +4,12 @@
 
 namespace cmcheck {
 
-// The one way numbers enter list cells, labels and edit boxes. A floating-point value gives
-// the shortest plain decimal text that reads back to the same value at its own precision
-// (12.7 from a double and 12.7f from a float both give "12.7"; 21.0 gives "21"); never an
-// exponent; a value that is not finite gives an empty text.
+// The one way numbers enter list cells, labels and edit boxes, as plain decimals without an
+// exponent or trailing zeros; a value that is not finite gives an empty text. A double is
+// written with at most 15 significant digits, as spreadsheets show it (computed values lose
+// their binary noise: 1.2900660000000002 gives "1.290066"); a float gives the shortest text
+// that reads back to it. A value of 15 digits or fewer gives the same text either way (12.7
+// from a double and 12.7f from a float both give "12.7"; 21.0 gives "21").
 [[nodiscard]] QString numberToText(double value);
 [[nodiscard]] QString numberToText(float value);
 [[nodiscard]] QString numberToText(int value);

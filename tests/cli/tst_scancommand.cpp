@@ -191,7 +191,7 @@ namespace {
         ASSERT_EQ(lines.size(), 4);
         EXPECT_TRUE(lines[0].endsWith("\t对应尺寸名称\t成本\t方向"));
         const auto lastCells = [&](int line) { return lines[line].split(u'\t').mid(10).join(u'|'); };
-        EXPECT_EQ(lastCells(1), "未设置此尺寸|0.0021674999999999997|方");
+        EXPECT_EQ(lastCells(1), "未设置此尺寸|0.0021675|方");
         EXPECT_EQ(lastCells(2), "未设置此尺寸|0.4645152|竖");
         EXPECT_EQ(lastCells(3), "6寸|12.5|横");
         // Each partial sum held at single precision.

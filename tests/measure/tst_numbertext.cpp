@@ -22,7 +22,7 @@ namespace {
 
     class DoubleToTextTest : public testing::TestWithParam<TextCase> { };
 
-    TEST_P(DoubleToTextTest, WritesShortestPlainDecimal)
+    TEST_P(DoubleToTextTest, WritesAtMost15SignificantDigitsAsPlainDecimal)
     {
         EXPECT_EQ(numberToText(GetParam().value), QString::fromUtf8(GetParam().text));
     }
@@ -35,7 +35,15 @@ namespace {
         { "huge_value_has_no_exponent", 1e20, "100000000000000000000" },
         { "negative", -3.5, "-3.5" },
         { "negative_zero_reads_as_zero", -0.0, "0" },
-        { "sum_that_is_not_a_short_decimal_keeps_every_digit", 0.1 + 0.2, "0.30000000000000004" },
+        { "sum_drops_the_noise_past_15_digits", 0.1 + 0.2, "0.3" },
+        { "computed_price_drops_its_noise", 1.2900660000000002, "1.290066" },
+        { "small_computed_price_drops_its_noise", 0.33580920000000003, "0.3358092" },
+        { "noise_of_a_negative_value_goes_too", -(0.1 + 0.2), "-0.3" },
+        { "fifteen_digits_are_kept", 0.123456789012345, "0.123456789012345" },
+        { "sixteenth_digit_rounds_the_fifteenth", 1.23456789012345678, "1.23456789012346" },
+        { "rounding_carries_into_a_new_digit", 0.99999999999999989, "1" },
+        { "digits_past_15_of_a_large_value_become_zeros", 123456789012345678.0, "123456789012346000" },
+        { "tiny_value_keeps_15_significant_digits", 1.0 / 3.0 * 1e-7, "0.0000000333333333333333" },
         { "not_a_number_is_empty", std::numeric_limits<double>::quiet_NaN(), "" },
         { "infinity_is_empty", std::numeric_limits<double>::infinity(), "" },
         { "negative_infinity_is_empty", -std::numeric_limits<double>::infinity(), "" },
@@ -52,8 +60,8 @@ namespace {
         EXPECT_EQ(numberToText(static_cast<float>(11811 * 0.0254)), u"299.9994");
         EXPECT_EQ(numberToText(0.00001F), u"0.00001");
         EXPECT_EQ(numberToText(std::numeric_limits<float>::infinity()), u"");
-        // The same float widened to double would print its binary noise.
-        EXPECT_EQ(numberToText(static_cast<double>(12.7F)), u"12.699999809265137");
+        // The same float widened to double shows its binary noise from the eighth digit on.
+        EXPECT_EQ(numberToText(static_cast<double>(12.7F)), u"12.6999998092651");
     }
 
     TEST(NumberToText, IntegersArePlainDigits)
