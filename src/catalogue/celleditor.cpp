@@ -57,6 +57,7 @@ void CellEditor::placeEditor(int left, int top, int width, int height)
 {
     if (!m_surface)
         return;
+    m_editing = true;
     m_surface->showBox(QRect(left + 1, top + 1, width - 2, height - 2));
     m_surface->focusBox();
     m_surface->setBoxText(m_surface->cellText(m_row, m_column));
@@ -64,8 +65,10 @@ void CellEditor::placeEditor(int left, int top, int width, int height)
 
 void CellEditor::commitEdit()
 {
-    if (!m_surface)
+    if (!m_surface || !m_editing)
         return;
+    // Hiding the box takes its focus away, which commits again: by then the edit is over.
+    m_editing = false;
     m_surface->hideBox();
     m_surface->setCellText(m_row, m_column, m_surface->boxText());
 }

@@ -56,8 +56,11 @@ public:
     void beginEdit(int x);
     // Shows the box 1 pixel inside the given rectangle, focused and loaded with the cell's text.
     void placeEditor(int left, int top, int width, int height);
-    // Hides the box and writes its text into the cell being edited.
+    // Hides the box and writes its text into the cell being edited, once: without an open
+    // edit it does nothing, so a box that outlives its edit writes nowhere.
     void commitEdit();
+    // The box is open over a cell.
+    [[nodiscard]] bool isEditing() const { return m_editing; }
     // Index of the first visible row.
     [[nodiscard]] int topRow() const;
 
@@ -69,6 +72,7 @@ private:
     Surface* m_surface = nullptr;
     int m_column = 0;
     int m_row = 0;
+    bool m_editing = false;
 };
 
 } // namespace cmcheck

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -17,8 +18,54 @@ CellEditorBinding::CellEditorBinding(CellEditor& editor, QTableView& list, QLine
     , m_box(box)
 {
     m_list.viewport()->installEventFilter(this);
+    m_list.installEventFilter(this);
     m_box.installEventFilter(this);
-    connect(&m_box, &QLineEdit::returnPressed, this, [this] { m_editor.commitEdit(); });
+    if (QWidget* area = m_box.parentWidget())
+        area->installEventFilter(this);
+    connect(&m_box, &QLineEdit::returnPressed, this, &CellEditorBinding::finishWithEnter);
+
+    const auto commit = [this] { m_editor.commitEdit(); };
+    connect(m_list.verticalScrollBar(), &QScrollBar::valueChanged, this, commit);
+    connect(m_list.horizontalScrollBar(), &QScrollBar::valueChanged, this, commit);
+    connect(m_list.horizontalHeader(), &QHeaderView::sectionResized, this, commit);
+}
+
+void CellEditorBinding::watchModel()
+{
+    // The rows go or move only after the edit has reached its own cell.
+    QAbstractItemModel* model = m_list.model();
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (!model)
+        return;
+    const auto commit = [this] { m_editor.commitEdit(); };
+    // Rows added or removed below the edited one leave it where it is.
+    const auto commitAbove = [this](const QModelIndex&, int first) {
+        if (first <= m_editor.row())
+            m_editor.commitEdit();
+    };
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, commit);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, commitAbove);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, commitAbove);
+    connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, commit);
+    connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, commit);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, commit);
+}
+
+void CellEditorBinding::finishWithEnter()
+{
+    if (!m_editor.isEditing())
+        return;
+    m_editor.commitEdit();
+    if (const QAbstractItemModel* model = m_list.model()) {
+        const QModelIndex edited = model->index(m_editor.row(), m_editor.column());
+        if (edited.isValid())
+            m_list.setCurrentIndex(edited);
+    }
+    m_list.setFocus(Qt::OtherFocusReason);
 }
 
 bool CellEditorBinding::eventFilter(QObject* watched, QEvent* event)
@@ -31,6 +78,18 @@ bool CellEditorBinding::eventFilter(QObject* watched, QEvent* event)
         // The box's own context menu keeps the edit going; any other focus loss commits.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             m_editor.commitEdit();
+    } else if (watched == &m_list) {
+        switch (event->type()) {
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            m_editor.commitEdit();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_box.parentWidget() && event->type() == QEvent::Resize) {
+        m_editor.commitEdit();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -78,12 +137,24 @@ void CellEditorBinding::setRowHeight(int pixels)
 
 void CellEditorBinding::showBox(const QRect& geometry)
 {
+    watchModel();
     m_box.setGeometry(geometry);
     m_box.show();
     m_box.raise();
 }
 
-void CellEditorBinding::hideBox() { m_box.hide(); }
+void CellEditorBinding::hideBox()
+{
+    // Hidden with the focus, the box would hand it to the next control of the tab chain (a
+    // link, say), which the Enter meant for the box would then activate.
+    if (m_box.hasFocus()) {
+        if (m_list.isVisible())
+            m_list.setFocus(Qt::OtherFocusReason);
+        else if (QWidget* area = m_box.parentWidget())
+            area->setFocus(Qt::OtherFocusReason);
+    }
+    m_box.hide();
+}
 
 void CellEditorBinding::focusBox() { m_box.setFocus(Qt::OtherFocusReason); }
 

@@ -2,7 +2,9 @@
 
 #include "catalogue/celleditor.h"
 
+#include <QAbstractItemModel>
 #include <QObject>
+#include <QPointer>
 
 class QLineEdit;
 class QTableView;
@@ -12,6 +14,9 @@ namespace cmcheck {
 // Binds the CellEditor to a real list view and line edit: a double-click in the list begins
 // an edit at the pointer's x, Enter or the box losing the focus commits. Positions are mapped
 // through the widget tree, so the box sits over the cell wherever the list is nested.
+// Whatever takes the cell from under the box (the list hidden with its page, scrolled, moved
+// or resized; its rows replaced, removed or reordered) commits first, as a click elsewhere
+// would. After Enter the list has the focus, on the edited row.
 class CellEditorBinding final : public QObject, public CellEditor::Surface {
     Q_OBJECT
 
@@ -39,9 +44,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Enter in the box: commit, and give the list the focus on the edited cell.
+    void finishWithEnter();
+    // Commits before the list's model replaces, reorders or shifts the edited row.
+    void watchModel();
+
     CellEditor& m_editor;
     QTableView& m_list;
     QLineEdit& m_box;
+    QPointer<QAbstractItemModel> m_model;
 };
 
 } // namespace cmcheck

@@ -1,5 +1,6 @@
 #include "tabcontrol.h"
 
+#include <QApplication>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -68,6 +69,12 @@ void TabControl::setCurrentIndex(int index) { m_bar->setCurrentIndex(index); }
 
 void TabControl::showPage(int index)
 {
+    // The focus on a page that goes to the back stays with the tab strip; left to itself it
+    // would move on to the next control of the window (a link, which Enter then opens).
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* shown = page(index);
+    if (focused && focused != m_bar && isAncestorOf(focused) && !(shown && shown->isAncestorOf(focused)))
+        m_bar->setFocus(Qt::OtherFocusReason);
     for (int i = 0; i < count(); ++i)
         m_pages[i]->setVisible(i == index);
 }

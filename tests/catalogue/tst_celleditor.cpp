@@ -150,16 +150,26 @@ namespace {
         EXPECT_EQ(surface.box, QRect(114, 40 + 25 + 5, 48, 23));
     }
 
-    TEST(CellEditor, commitHidesTheBoxAndWritesItsTextIntoTheEditedCell)
+    TEST(CellEditor, commitHidesTheBoxAndWritesItsTextIntoTheEditedCellOnce)
     {
         FakeSurface surface;
         CellEditor editor;
         editor.bindEditor(surface);
+        editor.commitEdit();
+        EXPECT_TRUE(surface.written.isEmpty()) << "no edit open";
+
         surface.current = 3;
         editor.beginEdit(220);
+        EXPECT_TRUE(editor.isEditing());
         surface.text = "12.5厘米";
         editor.commitEdit();
         EXPECT_FALSE(surface.box);
+        EXPECT_FALSE(editor.isEditing());
+        // The box keeps its text and may be committed again (a late focus loss, Enter on a
+        // stale box): the cell it was opened on, or any other, takes nothing more.
+        surface.current = 5;
+        surface.text = "12.5厘米77";
+        editor.commitEdit();
         EXPECT_EQ(surface.written, QStringList { "3,3=12.5厘米" });
     }
 
