@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace cmcheck {
@@ -27,11 +28,16 @@ void setUpApplication(QApplication& application)
             QStringLiteral("Noto Sans CJK SC") });
     QApplication::setFont(songTi(12));
 
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator; // Qt's dialogs then speak English; the window's own texts are unaffected
+    // Dates, numbers and the texts Qt picks by locale are Chinese whatever the system's locale;
+    // the window's own numbers go through numberToText and are not affected.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    for (const QString& catalogue : { QStringLiteral("qtbase_zh_CN"), QStringLiteral("qtwebengine_zh_CN") }) {
+        auto* translator = new QTranslator(&application);
+        if (translator->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator; // Qt's own texts then speak English; the window's own are unaffected
+    }
 }
 
 } // namespace cmcheck

@@ -11,7 +11,8 @@ namespace cmcheck {
 [[nodiscard]] QFont songTi(int pixelSize, bool bold = false);
 
 // Before the window is built: "宋体" falls back to an installed CJK font, the window's
-// default font is "宋体" at 12 pixels, and Qt's own dialogs speak Chinese.
+// default font is "宋体" at 12 pixels, the program's locale is Chinese (China) whatever the
+// system's, and Qt's own dialogs and the web view's menus speak Chinese.
 void setUpApplication(QApplication& application);
 
 } // namespace cmcheck

@@ -6,6 +6,7 @@
 #include "ui/webcontent.h"
 #include "windowtesting.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,15 @@ namespace {
             [&answer](const QVariant& result) { answer = result.toString(); });
         ASSERT_TRUE(QTest::qWaitFor([&answer] { return !answer.isEmpty(); }, 30000));
         EXPECT_EQ(answer, QStringLiteral("1181 10"));
+
+        // The engine and its menu speak Chinese, whatever the system's language.
+        QString language;
+        view->page()->runJavaScript(QStringLiteral("navigator.language"),
+            [&language](const QVariant& result) { language = result.toString(); });
+        ASSERT_TRUE(QTest::qWaitFor([&language] { return !language.isEmpty(); }, 30000));
+        EXPECT_EQ(language, QStringLiteral("zh-CN"));
+        EXPECT_EQ(view->pageAction(QWebEnginePage::Back)->text(), QStringLiteral("后退"));
+        EXPECT_EQ(view->pageAction(QWebEnginePage::Reload)->text(), QStringLiteral("重新加载"));
     }
 
 } // namespace
