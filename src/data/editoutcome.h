@@ -10,6 +10,10 @@
 
 namespace cmcheck {
 
+// What a message of an outcome reports: work done, work asked that found nothing to do, or a
+// data file that could not be used.
+enum class OutcomeKind { Done, NothingDone, Failed };
+
 // What one operator action on the data files came to, for the window or cmcheck-cli to show.
 struct EditOutcome {
     // Everything asked was done and every data file needed could be used.
@@ -21,7 +25,10 @@ struct EditOutcome {
     // Data files that could not be used, each reported once.
     QStringList failedFiles;
 
-    void say(const QString& message) { add(message, {}); }
+    void say(const QString& message, OutcomeKind kind = OutcomeKind::Done) { add(message, {}, kind); }
+
+    // What the message at that index of messages reports.
+    [[nodiscard]] OutcomeKind kindOf(qsizetype message) const { return m_messageKinds.value(message); }
 
     // A data file failed: its message, unless this file has already been reported.
     void report(const TableError& error)
@@ -30,7 +37,7 @@ struct EditOutcome {
         if (failedFiles.contains(error.path))
             return;
         failedFiles.append(error.path);
-        add(DataMessage::dataFileFailed(error.path, error.reason), error.path);
+        add(DataMessage::dataFileFailed(error.path, error.reason), error.path, OutcomeKind::Failed);
     }
 
     // Adds what a following step came to; a file already reported is not reported again.
@@ -40,7 +47,7 @@ struct EditOutcome {
         for (qsizetype i = 0; i < later.messages.size(); ++i) {
             const QString& file = later.m_messageFiles[i];
             if (file.isEmpty() || !failedFiles.contains(file))
-                add(later.messages[i], file);
+                add(later.messages[i], file, later.kindOf(i));
         }
         for (const QString& file : later.failedFiles) {
             if (!failedFiles.contains(file))
@@ -51,15 +58,17 @@ struct EditOutcome {
     }
 
 private:
-    void add(const QString& message, const QString& file)
+    void add(const QString& message, const QString& file, OutcomeKind kind)
     {
         if (messages.contains(message))
             return;
         messages.append(message);
         m_messageFiles.append(file);
+        m_messageKinds.append(kind);
     }
 
     QStringList m_messageFiles; // the failed file each message is about, or empty
+    QList<OutcomeKind> m_messageKinds;
 };
 
 // Closes a table after an edit (committing it) and says what the edit came to: the file's
@@ -72,7 +81,7 @@ private:
         outcome.report(*table.error());
     } else if (!nothingDone.isEmpty()) {
         outcome.ok = false;
-        outcome.say(nothingDone);
+        outcome.say(nothingDone, OutcomeKind::NothingDone);
     } else {
         outcome.say(done);
     }

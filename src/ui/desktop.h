@@ -5,16 +5,16 @@
 
 namespace cmcheck {
 
-// The programs of the desktop that the window hands work to. Neither reports back: a file
-// manager or browser that cannot be started changes nothing.
+// The programs of the desktop that the window hands work to. Each says whether the work was
+// handed over; what the program then does is its own affair.
 class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // Shows the file selected in the system file manager.
-    virtual void revealFile(const QString& path) = 0;
-    // Opens the address in the system web browser.
-    virtual void openAddress(const QUrl& address) = 0;
+    // Shows the file selected in the system file manager; false when no file manager took it.
+    [[nodiscard]] virtual bool revealFile(const QString& path) = 0;
+    // Opens the address in the system web browser; false when no browser took it.
+    [[nodiscard]] virtual bool openAddress(const QUrl& address) = 0;
 };
 
 } // namespace cmcheck

@@ -8,22 +8,25 @@
 #ifdef CMCHECK_REVEAL_OVER_DBUS
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #endif
 
 namespace cmcheck {
 
 namespace {
 
-    void openContainingFolder(const QString& path)
+#ifdef CMCHECK_REVEAL_OVER_DBUS
+    // A file manager that is started for the call has this long to answer.
+    constexpr int REVEAL_TIMEOUT_MS = 5000;
+#endif
+
+    bool openContainingFolder(const QString& path)
     {
-        // Not examined: without a file manager nothing happens.
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     }
 
 } // namespace
 
-void DesktopPlatform::revealFile(const QString& path)
+bool DesktopPlatform::revealFile(const QString& path)
 {
 #if defined(Q_OS_WIN)
     // Explorer wants the quotes after "/select,", so the tail is written as it is, not quoted
@@ -31,36 +34,28 @@ void DesktopPlatform::revealFile(const QString& path)
     QProcess explorer;
     explorer.setProgram(QStringLiteral("explorer.exe"));
     explorer.setNativeArguments(QStringLiteral("/select,\"") + QDir::toNativeSeparators(path) + u'"');
-    explorer.startDetached();
+    return explorer.startDetached();
 #elif defined(Q_OS_MACOS)
-    QProcess::startDetached(QStringLiteral("open"), { QStringLiteral("-R"), path });
+    return QProcess::startDetached(QStringLiteral("open"), { QStringLiteral("-R"), path });
 #elif defined(CMCHECK_REVEAL_OVER_DBUS)
     // The freedesktop file manager interface selects the file; without one, the folder opens.
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        openContainingFolder(path);
-        return;
-    }
+    if (!bus.isConnected())
+        return openContainingFolder(path);
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("ShowItems"));
     call << QStringList { QUrl::fromLocalFile(path).toString() } << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(
-        watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher* done) {
-            if (done->isError())
-                openContainingFolder(path);
-            done->deleteLater();
-        });
+    // Waited for, so that a failure can be told; a missing service answers at once.
+    const QDBusMessage reply = bus.call(call, QDBus::Block, REVEAL_TIMEOUT_MS);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return openContainingFolder(path);
+    return true;
 #else
-    openContainingFolder(path);
+    return openContainingFolder(path);
 #endif
 }
 
-void DesktopPlatform::openAddress(const QUrl& address)
-{
-    // Not examined: without a browser nothing happens.
-    QDesktopServices::openUrl(address);
-}
+bool DesktopPlatform::openAddress(const QUrl& address) { return QDesktopServices::openUrl(address); }
 
 } // namespace cmcheck

@@ -8,8 +8,8 @@ namespace cmcheck {
 // never through a shell.
 class DesktopPlatform final : public Desktop {
 public:
-    void revealFile(const QString& path) override;
-    void openAddress(const QUrl& address) override;
+    bool revealFile(const QString& path) override;
+    bool openAddress(const QUrl& address) override;
 };
 
 } // namespace cmcheck

@@ -6,6 +6,10 @@ class QWidget;
 
 namespace cmcheck {
 
+// What a message tells: news (work done), a warning (something asked was not done) or an
+// error (a file or folder could not be used). Each shows with its own icon.
+enum class MessageKind { Information, Warning, Critical };
+
 // What the window asks or tells the operator in a dialog of its own; tests answer it from a
 // script.
 class Dialogs {
@@ -15,7 +19,11 @@ public:
     // The folder the operator picks, or an empty text when the dialog is cancelled.
     [[nodiscard]] virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
     // A modal message with an OK button, under the platform's default title.
-    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    virtual void showMessage(QWidget* parent, const QString& text, MessageKind kind) = 0;
+    void showMessage(QWidget* parent, const QString& text)
+    {
+        showMessage(parent, text, MessageKind::Information);
+    }
 };
 
 } // namespace cmcheck

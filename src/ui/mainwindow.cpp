@@ -4,6 +4,7 @@
 #include "catalogue/tickall.h"
 #include "copyprogressdialog.h"
 #include "data/editoutcome.h"
+#include "data/settingsfile.h"
 #include "desktop.h"
 #include "dialogs.h"
 #include "matching/pricing.h"
@@ -16,6 +17,7 @@
 #include "sorting/orientationsort.h"
 #include "sorting/sortingmessages.h"
 #include "tabcontrol.h"
+#include "toolboxpage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,11 +60,15 @@ MainWindow::MainWindow(
     connect(m_form.超级列表框1, &ReportList::rowNotified, this, &MainWindow::revealCurrentFile);
     connect(reveal, &QAction::triggered, this, &MainWindow::revealCurrentFile);
 
-    new SidePanel(centralWidget(), web.links, desktop);
-    new ToolboxPage(m_form.高级选择夹1->page(3), web.links.toolboxPage(), web.makeView);
+    // The studio's own addresses, where cmcheck.ini sets them.
+    WebLinks links = web.links;
+    links.readSettings(settingsFilePath(m_dataDir));
+    auto* panel = new SidePanel(centralWidget(), links);
+    connect(panel, &SidePanel::addressChosen, this, &MainWindow::openAddress);
+    m_toolbox = new ToolboxPage(m_form.高级选择夹1->page(3), links.toolboxPage(), web.makeView);
     for (QAction* item : { m_form.tutorialAction, m_form.checkUpdateAction })
         connect(item, &QAction::triggered, this,
-            [this, help = web.links.helpPage()] { m_desktop.openAddress(help); });
+            [this, help = links.helpPage(), guide = links.bundledGuide()] { openHelp(help, guide); });
 
     m_form.超级列表框5->setModel(&m_sizes);
     connect(m_form.超级列表框5->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -157,7 +163,26 @@ void MainWindow::revealCurrentFile()
     const QModelIndex current = m_form.超级列表框1->currentIndex();
     if (!current.isValid())
         return;
-    m_desktop.revealFile(m_pictures.cell(current.row(), PictureColumn::PATH));
+    const QString path = m_pictures.cell(current.row(), PictureColumn::PATH);
+    if (!m_desktop.revealFile(path))
+        m_dialogs.showMessage(this, Message::CANNOT_REVEAL_FILE.toString().arg(path), MessageKind::Warning);
+}
+
+bool MainWindow::openAddress(const QUrl& address)
+{
+    if (m_desktop.openAddress(address))
+        return true;
+    m_dialogs.showMessage(
+        this, Message::CANNOT_OPEN_ADDRESS.toString().arg(address.toDisplayString()), MessageKind::Warning);
+    return false;
+}
+
+void MainWindow::openHelp(const QUrl& help, const QUrl& bundledGuide)
+{
+    if (openAddress(help))
+        return;
+    m_toolbox->showAddress(bundledGuide);
+    m_form.高级选择夹1->setCurrentIndex(3);
 }
 
 void MainWindow::chooseSize(const QModelIndex& current)
@@ -182,8 +207,13 @@ void MainWindow::showOutcome(const EditOutcome& outcome)
 {
     if (outcome.price)
         m_form.编辑框_一平米->setText(*outcome.price);
-    for (const QString& message : outcome.messages)
-        m_dialogs.showMessage(this, message);
+    for (qsizetype i = 0; i < outcome.messages.size(); ++i) {
+        const OutcomeKind kind = outcome.kindOf(i);
+        m_dialogs.showMessage(this, outcome.messages[i],
+            kind == OutcomeKind::Failed            ? MessageKind::Critical
+                : kind == OutcomeKind::NothingDone ? MessageKind::Warning
+                                                   : MessageKind::Information);
+    }
 }
 
 void MainWindow::checkSizes() { matchStandardSizes(m_pictures, m_sizes); }
@@ -196,7 +226,7 @@ void MainWindow::priceSelectedPictures()
 void MainWindow::sortPictures()
 {
     if (m_pictures.rowCount() == 0) {
-        m_dialogs.showMessage(this, SortingMessage::NO_PICTURES);
+        m_dialogs.showMessage(this, SortingMessage::NO_PICTURES, MessageKind::Warning);
         return;
     }
     const OrientationSort sorted = sortByOrientation(m_pictures);
@@ -216,7 +246,7 @@ void MainWindow::copySorted(Orientation orientation)
         return;
     const QString folder = m_dialogs.chooseFolder(this, SortingMessage::folderDialogTitle(orientation));
     if (folder.isEmpty()) {
-        m_dialogs.showMessage(this, SortingMessage::noFolderChosen(orientation));
+        m_dialogs.showMessage(this, SortingMessage::noFolderChosen(orientation), MessageKind::Warning);
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
@@ -228,7 +258,8 @@ void MainWindow::showCopyReport()
 {
     const CopyReport report = m_copy.takeReport();
     QGuiApplication::restoreOverrideCursor();
-    m_dialogs.showMessage(this, report.message());
+    m_dialogs.showMessage(
+        this, report.message(), report.failures.empty() ? MessageKind::Information : MessageKind::Warning);
 }
 
 MainWindow::SortedControls MainWindow::sortedControls(Orientation orientation)

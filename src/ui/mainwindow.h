@@ -20,6 +20,7 @@ namespace cmcheck {
 
 class Desktop;
 class Dialogs;
+class ToolboxPage;
 struct EditOutcome;
 
 // The one window. It only wires: each control's event goes to one function of a subsystem,
@@ -54,6 +55,11 @@ private:
     void showScanResult();
     // Row notification of 超级列表框1: the current row's file in the file manager.
     void revealCurrentFile();
+    // A link's address in the browser; a browser that cannot be started is reported.
+    bool openAddress(const QUrl& address);
+    // The help menu: help in the browser, or without one the bundled guide on the page
+    // "设计师工具箱".
+    void openHelp(const QUrl& help, const QUrl& bundledGuide);
 
     // Size table editor and price per square metre: 超级列表框5's current row into the editor
     // boxes, 按钮11/12/13 add, modify and delete, 按钮_修改 saves the price.
@@ -100,6 +106,7 @@ private:
     SortedListModel m_portrait { Orientation::Portrait };
     SortedListModel m_square { Orientation::Square };
     CopyJob m_copy;
+    ToolboxPage* m_toolbox = nullptr;
 };
 
 } // namespace cmcheck

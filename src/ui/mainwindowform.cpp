@@ -1,6 +1,7 @@
 #include "mainwindowform.h"
 
 #include "appearance.h"
+#include "elidedlabel.h"
 #include "messages.h"
 #include "reportlist.h"
 #include "tabcontrol.h"
@@ -122,7 +123,9 @@ void MainWindowForm::setUp(QMainWindow& window)
         = list(page, u"超级列表框1", { 2, 27, 594, 324 }, { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60 });
     按钮1 = button(page, u"按钮1", Message::CHOOSE_FOLDER, { 3, 352, 72, 24 });
     按钮1->setToolTip(shortcutTip(*chooseFolderAction) + u'\n' + shortcutTip(*rescanFolderAction));
-    透明标签3 = label(page, u"透明标签3", Message::FOLDER_HINT, { 79, 355, 365, 23 });
+    透明标签3
+        = place(new ElidedLabel(Message::FOLDER_HINT.toString(), page), u"透明标签3", { 79, 355, 365, 23 });
+    透明标签3->setAutoFillBackground(false);
     setLook(透明标签3, songTi(11, true), RED);
     透明标签1 = label(page, u"透明标签1", Message::TOTAL_FILES, { 462, 353, 70, 21 });
     透明标签1->setFont(songTi(16));

@@ -32,6 +32,9 @@ inline constexpr QStringView PRICE_SELECTED = u"计算选中图片成本";
 inline constexpr QStringView TOTAL_BEFORE = u"共";
 inline constexpr QStringView YUAN = u"元";
 inline constexpr QStringView REVEAL_FILE = u"打开文件所在位置";
+// The file manager or the browser could not be started; the path or address follows.
+inline constexpr QStringView CANNOT_REVEAL_FILE = u"无法打开文件所在位置：%1";
+inline constexpr QStringView CANNOT_OPEN_ADDRESS = u"无法打开网址：%1";
 
 // The window's commands, in menus and in the tooltips of the controls that call them
 inline constexpr QStringView ACTION_CHOOSE_FOLDER = u"选择文件夹…";

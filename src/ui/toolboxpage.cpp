@@ -3,6 +3,8 @@
 #include <QTextBrowser>
 
 #ifdef CMCHECK_WITH_WEBENGINE
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #endif
 
@@ -17,6 +19,8 @@ namespace {
     QWidget* makeWebEngineView(QWidget* parent, const QUrl& startPage)
     {
         auto* view = new QWebEngineView(parent);
+        // Pages that speak several languages answer in Chinese.
+        view->page()->profile()->setHttpAcceptLanguage(QStringLiteral("zh-CN,zh"));
         view->load(startPage);
         return view;
     }
@@ -51,9 +55,25 @@ ToolboxPage::ToolboxPage(QWidget* page, QUrl startPage, WebViewFactory makeView)
     setGeometry(GEOMETRY);
 }
 
+void ToolboxPage::showAddress(const QUrl& address)
+{
+    m_startPage = address;
+    if (!m_view)
+        return; // made with it when the page is first shown
+    delete m_view;
+    m_view = nullptr;
+    if (isVisible())
+        makeView();
+}
+
 void ToolboxPage::showEvent(QShowEvent* event)
 {
     QGroupBox::showEvent(event);
+    makeView();
+}
+
+void ToolboxPage::makeView()
+{
     if (m_view || !m_makeView)
         return;
     m_view = m_makeView(this, m_startPage);

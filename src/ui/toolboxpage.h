@@ -27,11 +27,15 @@ public:
 
     // Null until the page has been shown.
     [[nodiscard]] QWidget* view() const { return m_view; }
+    // Shows address in the view from now on, in a view made afresh for it.
+    void showAddress(const QUrl& address);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void makeView();
+
     QUrl m_startPage;
     WebViewFactory m_makeView;
     QWidget* m_view = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace cmcheck {
 
@@ -18,6 +19,41 @@ namespace {
 WebLinks::WebLinks(QString pagesDir)
     : m_pagesDir(std::move(pagesDir))
 {
+}
+
+void WebLinks::readSettings(const QString& settingsFile)
+{
+    if (!QFileInfo(settingsFile).isFile())
+        return; // QSettings would read nothing either; this says it without touching the disk
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("links"));
+    const auto take = [&settings](const QString& key, QString& target) {
+        const QString value = settings.value(key).toString().trimmed();
+        if (!value.isEmpty())
+            target = value;
+    };
+    take(QStringLiteral("community"), m_community);
+    take(QStringLiteral("help"), m_help);
+    take(QStringLiteral("toolbox"), m_toolbox);
+    for (std::size_t i = 0; i < m_links.size(); ++i)
+        take(QStringLiteral("link%1").arg(i + 1), m_links[i]);
+}
+
+QUrl WebLinks::link(std::size_t index) const
+{
+    if (index >= m_links.size())
+        return {};
+    if (!m_links[index].isEmpty())
+        return resolve(m_links[index]);
+    const QStringView builtIn = Address::LINKS[index].target;
+    return builtIn == Address::COMMUNITY ? community() : resolve(builtIn);
+}
+
+bool isNetworkAddress(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty()
+        && (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
 }
 
 QUrl WebLinks::resolve(QStringView target) const

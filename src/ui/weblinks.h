@@ -40,23 +40,42 @@ namespace Address {
 
 } // namespace Address
 
-// Turns the targets of Address into addresses, against the directory of the bundled pages.
+// Turns the targets of Address into addresses, against the directory of the bundled pages. A
+// studio sets its own in cmcheck.ini, group [links]: community, help, toolbox, and link1 …
+// link9 for the side panel's links from the top; a key that is missing or empty keeps the
+// built-in target. The side panel's link to the community follows community unless its own
+// key is set.
 class WebLinks {
 public:
     WebLinks() = default;
     explicit WebLinks(QString pagesDir);
 
+    // Takes the targets set in the settings file; a missing file changes nothing.
+    void readSettings(const QString& settingsFile);
+
     [[nodiscard]] const QString& pagesDir() const { return m_pagesDir; }
     // A bundled page's target becomes a file address in pagesDir (its section kept); an
     // absolute address stays as it is.
     [[nodiscard]] QUrl resolve(QStringView target) const;
-    [[nodiscard]] QUrl helpPage() const { return resolve(Address::HELP_PAGE); }
-    [[nodiscard]] QUrl toolboxPage() const { return resolve(Address::TOOLBOX_PAGE); }
-    [[nodiscard]] QUrl community() const { return resolve(Address::COMMUNITY); }
+    [[nodiscard]] QUrl helpPage() const { return resolve(m_help); }
+    [[nodiscard]] QUrl toolboxPage() const { return resolve(m_toolbox); }
+    [[nodiscard]] QUrl community() const { return resolve(m_community); }
+    // The side panel's link at that index of Address::LINKS.
+    [[nodiscard]] QUrl link(std::size_t index) const;
+    // The user's guide bundled with the program, whatever the settings say.
+    [[nodiscard]] QUrl bundledGuide() const { return resolve(Address::HELP_PAGE); }
 
 private:
     QString m_pagesDir;
+    QString m_help = Address::HELP_PAGE.toString();
+    QString m_toolbox = Address::TOOLBOX_PAGE.toString();
+    QString m_community = Address::COMMUNITY.toString();
+    // Targets set for the side panel's links; empty: the built-in one.
+    std::array<QString, Address::LINKS.size()> m_links {};
 };
+
+// Whether a phone could open the address: http or https.
+[[nodiscard]] bool isNetworkAddress(const QUrl& address);
 
 // Where the bundled pages are, given the program's directory: beside the program (the build
 // tree, a portable copy) or in the data directory of an installed program.

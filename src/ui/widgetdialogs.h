@@ -7,8 +7,12 @@ namespace cmcheck {
 // The dialogs made of Qt widgets: the same on every platform, in Qt's Chinese texts.
 class WidgetDialogs final : public Dialogs {
 public:
+    using Dialogs::showMessage;
+
     [[nodiscard]] QString chooseFolder(QWidget* parent, const QString& title) override;
-    void showMessage(QWidget* parent, const QString& text) override;
+    // The box is as wide as the message's longest line, as far as the screen allows, so that a
+    // path or a sentence breaks only where the text has a line break; its text can be selected.
+    void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;
 };
 
 } // namespace cmcheck

@@ -7,14 +7,25 @@
 
 namespace cmcheck::test {
 
-// Records what the window hands to the file manager and the browser.
+// Records what the window hands to the file manager and the browser; with fail set, neither
+// program takes anything (a desktop without a browser or file manager).
 class RecordingDesktop final : public Desktop {
 public:
+    bool fail = false;
+
     [[nodiscard]] const QStringList& revealed() const { return m_revealed; }
     [[nodiscard]] const QList<QUrl>& opened() const { return m_opened; }
 
-    void revealFile(const QString& path) override { m_revealed << path; }
-    void openAddress(const QUrl& address) override { m_opened << address; }
+    bool revealFile(const QString& path) override
+    {
+        m_revealed << path;
+        return !fail;
+    }
+    bool openAddress(const QUrl& address) override
+    {
+        m_opened << address;
+        return !fail;
+    }
 
 private:
     QStringList m_revealed;

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -18,14 +19,18 @@ public:
 
     [[nodiscard]] const QStringList& folderTitles() const { return m_folderTitles; }
     [[nodiscard]] const QStringList& messages() const { return m_messages; }
+    // The kind of each message, in the same order.
+    [[nodiscard]] const QList<MessageKind>& messageKinds() const { return m_kinds; }
 
+    using Dialogs::showMessage;
     [[nodiscard]] QString chooseFolder(QWidget* parent, const QString& title) override;
-    void showMessage(QWidget* parent, const QString& text) override;
+    void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;
 
 private:
     QStringList m_folders;
     QStringList m_folderTitles;
     QStringList m_messages;
+    QList<MessageKind> m_kinds;
     std::function<void(const QString&)> m_whileShown;
 };
 

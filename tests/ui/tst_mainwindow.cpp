@@ -6,9 +6,11 @@
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 #include "sorting/sortedlistmodel.h"
+#include "ui/elidedlabel.h"
 #include "ui/mainwindow.h"
 #include "ui/reportlist.h"
 #include "ui/tabcontrol.h"
+#include "ui/widgetdialogs.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -17,16 +19,21 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include <optional>
 #include <string>
@@ -37,8 +44,9 @@ namespace cmcheck::test {
 namespace {
 
     // The real window, shown on the offscreen platform, with a scripted operator.
+    // Public, so that a table of cases can drive the window through it.
     class Window : public testing::Test {
-    protected:
+    public:
         Window()
         {
             (void)testApplication();
@@ -478,7 +486,7 @@ namespace {
     }
 
     class Editing : public Window {
-    protected:
+    public:
         // Double-clicks the cell of the picture list, which becomes the current row.
         void doubleClickCell(int rowIndex, int column)
         {
@@ -543,6 +551,102 @@ namespace {
         EXPECT_TRUE(box()->isHidden());
     }
 
+    // Whatever takes the edited cell from under the box commits the text into that cell, as a
+    // click elsewhere does, and hides the box; keys typed afterwards reach no cell.
+    struct LeaveCase {
+        std::string label;
+        void (*leave)(Editing& test);
+        bool keepsRows = true; // false: the rows are replaced, the edited one with them
+    };
+
+    class EditorLeft : public Editing, public testing::WithParamInterface<LeaveCase> { };
+
+    TEST_P(EditorLeft, commitsIntoItsOwnCellAndHides)
+    {
+        // Enough rows for the list to scroll.
+        for (int i = 0; i < 40; ++i) {
+            const int added = window->pictures().appendRow();
+            window->pictures().setCell(added, 0, QString("p%1.jpg").arg(added));
+            window->pictures().setCell(added, 3, "25.4");
+        }
+        doubleClickCell(1, 3);
+        ASSERT_TRUE(box()->isVisible());
+        box()->selectAll();
+        QTest::keyClicks(box(), "30");
+
+        GetParam().leave(*this);
+
+        EXPECT_EVENTUALLY_EQ(box()->isHidden(), true);
+        if (GetParam().keepsRows) {
+            EXPECT_EQ(window->pictures().cell(1, 3), "30");
+        }
+        // Keys typed on write nowhere: not through a stale box, nor through a control that
+        // took the focus from it.
+        QTest::keyClicks(box(), "77");
+        QTest::keyClick(box(), Qt::Key_Return);
+        if (QWidget* focused = QApplication::focusWidget()) {
+            QTest::keyClicks(focused, "77");
+            QTest::keyClick(focused, Qt::Key_Return);
+        }
+        EXPECT_TRUE(desktop.opened().isEmpty());
+        QStringList widths;
+        for (int rowIndex = 0; rowIndex < window->pictures().rowCount(); ++rowIndex)
+            widths << window->pictures().cell(rowIndex, 3);
+        EXPECT_EQ(widths.count("30"), GetParam().keepsRows ? 1 : 0) << widths.join(' ').toStdString();
+        EXPECT_FALSE(widths.join(' ').contains("77"));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Editing, EditorLeft,
+        testing::Values(LeaveCase { "tab_of_another_page_clicked",
+                            [](Editing& test) {
+                                auto* tabs = test.control<TabControl>("高级选择夹1");
+                                QTest::mouseClick(
+                                    tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+                            } },
+            LeaveCase { "list_scrolled_by_the_wheel",
+                [](Editing& test) {
+                    auto* list = test.control<QTableView>("超级列表框1");
+                    const QPoint at = list->viewport()->rect().center();
+                    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), {}, QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(list->viewport(), &wheel);
+                    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+                } },
+            LeaveCase { "list_resized",
+                [](Editing& test) {
+                    auto* list = test.control<QTableView>("超级列表框1");
+                    list->resize(list->width() + 40, list->height() + 40);
+                } },
+            LeaveCase { "column_widened",
+                [](Editing& test) { test.control<QTableView>("超级列表框1")->setColumnWidth(0, 160); } },
+            LeaveCase { "new_scan_chosen",
+                [](Editing& test) {
+                    QTemporaryDir other;
+                    (void)writeFixture(other.path(), "only.jpg", writeJpeg({}));
+                    test.scan(other.path(), 1);
+                },
+                false },
+            LeaveCase {
+                "sort_button_switches_the_page", [](Editing& test) { test.press("按钮_分类横竖方"); } }),
+        [](const testing::TestParamInfo<LeaveCase>& row) { return row.param.label; });
+
+    TEST_F(Editing, afterEnterTheListHasTheFocusOnTheEditedRow)
+    {
+        scan(pictureFolder(), 3);
+        doubleClickCell(1, 3);
+        box()->selectAll();
+        QTest::keyClicks(box(), "6.5");
+        QTest::keyClick(box(), Qt::Key_Return);
+
+        auto* list = control<QTableView>("超级列表框1");
+        EXPECT_EVENTUALLY_EQ(list->hasFocus(), true);
+        EXPECT_EQ(list->currentIndex().row(), 1);
+        // The keys work at once.
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), 2);
+        EXPECT_EQ(window->pictures().cell(1, 3), "6.5");
+    }
+
     TEST_F(Editing, doubleClickOnAWidth0ColumnBoundaryOpensNothing)
     {
         scan(pictureFolder(), 3);
@@ -580,6 +684,50 @@ namespace {
         actions[0]->trigger();
 
         EXPECT_EQ(desktop.revealed(), QStringList { window->pictures().cell(1, PictureColumn::PATH) });
+    }
+
+    TEST_F(Window, revealWithoutAFileManagerSaysSoWithThePath)
+    {
+        scan(pictureFolder(), 3);
+        desktop.fail = true;
+        auto* list = control<QTableView>("超级列表框1");
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+
+        QTest::keyClick(list, Qt::Key_Return);
+
+        EXPECT_EQ(dialogs.messages(),
+            QStringList { "无法打开文件所在位置：" + window->pictures().cell(1, PictureColumn::PATH) });
+        EXPECT_EQ(dialogs.messageKinds(), QList<MessageKind> { MessageKind::Warning });
+    }
+
+    TEST_F(Window, aLongFolderPathIsCutInTheMiddleAndShownWholeAsItsTooltip)
+    {
+        QTemporaryDir top;
+        const QString deep = top.path() + "/2026 年 12 月 客户原片 婚纱 外景 第二批 精修完成/客户 07 王女士";
+        ASSERT_TRUE(QDir().mkpath(deep));
+        scan(deep, 0);
+
+        auto* label = control<ElidedLabel>("透明标签3");
+        ASSERT_NE(label, nullptr);
+        const QString whole = QDir::toNativeSeparators(deep) + QDir::separator();
+        EXPECT_EQ(label->text(), whole);
+        const QString shown = label->shownText();
+        EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString("客户 07 王女士") + QDir::separator())) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(whole.left(3))) << shown.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(label, &hover);
+        EXPECT_EQ(QToolTip::text(), whole);
+        QToolTip::hideText();
+
+        // The hint before any scan fits, and is shown as it is.
+        window.reset();
+        window.emplace(dialogs, desktop, dataDir.path());
+        const auto* hint = control<ElidedLabel>("透明标签3");
+        EXPECT_EQ(hint->shownText(), hint->text());
     }
 
     TEST_F(Window, revealWithoutACurrentRowDoesNothing)
@@ -704,6 +852,7 @@ namespace {
 
         EXPECT_EQ(dialogs.messages(),
             QStringList { "无法读写数据文件：" + QDir::toNativeSeparators(path) + "（不是数据文件）" });
+        EXPECT_EQ(dialogs.messageKinds(), QList<MessageKind> { MessageKind::Critical });
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), damaged);
     }
@@ -761,6 +910,39 @@ namespace {
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
         EXPECT_EQ(copy.readAll(), source.readAll());
         EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files), QStringList { "tall.jpg" });
+    }
+
+    // Success reads as news; what was not done warns; a file that cannot be used is an error.
+    TEST_F(Window, eachMessageShowsWithTheIconOfItsKind)
+    {
+        press("按钮_分类横竖方");
+        showPage(2);
+        fillEditor("小样", "5.08", "2.54", "12.5");
+        press("按钮11");
+        type("编辑框_图片名称", "大样");
+        press("按钮13");
+        const QString folder = pictureFolder();
+        scan(folder, 3);
+        press("按钮_分类横竖方");
+        press("按钮_横照片保存1");
+        ASSERT_TRUE(QFile::remove(folder + "/wide.jpg"));
+        QTemporaryDir destination;
+        dialogs.answerFolder(destination.path());
+        press("按钮_横照片保存1");
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().size(), 6);
+
+        const QList<std::pair<QString, MessageKind>> expected {
+            { "并未导入图片！请点击上方的 选择文件夹 按钮", MessageKind::Warning },
+            { "添加成功！", MessageKind::Information },
+            { "没有找到名称为“大样”的尺寸，未删除任何记录。", MessageKind::Warning },
+            { "分类成功！", MessageKind::Information },
+            { "请指定横相片存放文件夹名称！", MessageKind::Warning },
+            { "转存未全部完成：成功 0 个，失败 1 个。\nwide.jpg：源文件不存在", MessageKind::Warning },
+        };
+        QList<std::pair<QString, MessageKind>> shown;
+        for (qsizetype i = 0; i < dialogs.messages().size(); ++i)
+            shown.append({ dialogs.messages()[i], dialogs.messageKinds().value(i) });
+        EXPECT_EQ(shown, expected);
     }
 
     TEST_F(Window, sortingAnEmptyListSaysSoAndChangesNothing)
@@ -862,11 +1044,64 @@ namespace {
         EXPECT_EQ(QApplication::exec(), 0);
     }
 
-    TEST(Application, qtsOwnDialogsSpeakChinese)
+    TEST(Application, qtsOwnDialogsSpeakChineseWhateverTheSystemsLocale)
     {
         (void)testApplication();
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
+        EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+        EXPECT_EQ(QLocale().territory(), QLocale::China);
+        EXPECT_EQ(QLocale().dayName(1), "星期一");
     }
+
+    // The message box as the program shows it: its icon, and wide enough for a data file's
+    // path, so the text breaks only at its own line breaks.
+    struct MessageBoxCase {
+        std::string label;
+        MessageKind kind;
+        QMessageBox::Icon icon;
+        QString text;
+    };
+
+    class WidgetMessageBox : public testing::TestWithParam<MessageBoxCase> { };
+
+    TEST_P(WidgetMessageBox, hasTheIconOfItsKindAndBreaksOnlyAtLineBreaks)
+    {
+        (void)testApplication();
+        const MessageBoxCase& c = GetParam();
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int shownLines = 0;
+        bool selectable = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no message box";
+                return;
+            }
+            icon = box->icon();
+            const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            if (label) {
+                shownLines = label->height() / label->fontMetrics().lineSpacing();
+                selectable = label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+            }
+            box->accept();
+        });
+        WidgetDialogs dialogs;
+        dialogs.showMessage(nullptr, c.text, c.kind);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(shownLines, c.text.count(u'\n') + 1);
+        EXPECT_TRUE(selectable);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Dialogs, WidgetMessageBox,
+        testing::Values(
+            MessageBoxCase { "news", MessageKind::Information, QMessageBox::Information, "添加成功！" },
+            MessageBoxCase { "warning_of_two_lines", MessageKind::Warning, QMessageBox::Warning,
+                "转存未全部完成：成功 1 个，失败 1 个。\n横幅 婚纱 外景 第二批 精修完成 客户 07 "
+                "王女士.jpg：源文件不存在" },
+            MessageBoxCase { "data_file_error_with_a_long_path", MessageKind::Critical, QMessageBox::Critical,
+                "无法读写数据文件：/home/studio/影楼资料/2026 年 "
+                "客户原片/程序数据/cmcheck/tupianchicun.edb（不是数据文件）" }),
+        [](const testing::TestParamInfo<MessageBoxCase>& row) { return row.param.label; });
 
 } // namespace
 } // namespace cmcheck::test

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -64,6 +65,19 @@ namespace {
         template <class Control = QWidget> Control* control(const QString& name) const
         {
             return findControl<Control>(*window, name);
+        }
+
+        // Starts the window again over a cmcheck.ini that holds settings.
+        void restartWithSettings(const QByteArray& settings)
+        {
+            window.reset();
+            QFile file(dataDir.filePath(QStringLiteral("cmcheck.ini")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(settings);
+            file.close();
+            window.emplace(dialogs, desktop, dataDir.path(), WebContent { links, views.factory() });
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
         }
 
         TabControl* tabs() const { return control<TabControl>(QStringLiteral("高级选择夹1")); }
@@ -175,14 +189,67 @@ namespace {
                 { 6, 179, 100, 24 }, 12, false, BLUE },
             PanelControlCase { "frames_link", "超级链接框10", "cmcheck::LinkLabel", "摆台相框厂家直销", PANEL,
                 { 6, 202, 100, 24 }, 12, false, BLUE },
-            PanelControlCase { "qr_code_box", "图片框1", "QLabel", "", PANEL, { 4, 231, 100, 100 }, 12, false,
-                std::nullopt },
+            // Without a network address for the community, a hint in place of the QR code.
+            PanelControlCase { "qr_code_box", "图片框1", "QLabel", "请在 cmcheck.ini 中填写社群地址", PANEL,
+                { 4, 231, 100, 100 }, 12, false, std::nullopt },
             PanelControlCase { "group_label_in_red", "透明标签20", "QLabel",
                 "扫描二维码\n\n加入设计师接单群\n\n", PANEL, { 8, 332, 94, 39 }, 11, false, RED },
             PanelControlCase { "advert_label_in_red", "透明标签19", "QLabel",
                 "广告位置招租：\n\n联系方式见使用教程\n\n承接软件定制\n\n", PANEL, { 9, 376, 101, 66 }, 11,
                 false, RED }),
         [](const testing::TestParamInfo<PanelControlCase>& row) { return row.param.label; });
+
+    // Drawn as the operator sees it: every coloured text of the panel (the blue and magenta
+    // links, the red labels) lies below the frame's top line and above its bottom line, with
+    // at least one empty row of pixels between it and the line or the text next to it.
+    TEST_F(Window, sidePanelTextsClearTheFrameAndEachOther)
+    {
+        auto* panel = control<QGroupBox>(PANEL);
+        ASSERT_NE(panel, nullptr);
+        const QImage drawn = panel->grab().toImage();
+        // Right of the links and left of the frame's right edge only the frame lines cross.
+        const int lineColumn = drawn.width() - 3;
+        const QRgb background = drawn.pixel(lineColumn, 0);
+        const auto differs = [&](int x, int y) {
+            const QColor a(drawn.pixel(x, y));
+            const QColor b(background);
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                + std::abs(a.blue() - b.blue())
+                > 30;
+        };
+        int frameTop = 0;
+        while (frameTop < drawn.height() && !differs(lineColumn, frameTop))
+            ++frameTop;
+        int frameBottom = drawn.height() - 1;
+        while (frameBottom > frameTop && !differs(lineColumn, frameBottom))
+            --frameBottom;
+        ASSERT_LT(frameTop, 30);
+        ASSERT_GT(frameBottom, drawn.height() - 10);
+
+        const auto inkInRow = [&](int y) {
+            for (int x = 3; x < lineColumn; ++x) {
+                const QColor c(drawn.pixel(x, y));
+                const int spread
+                    = std::max({ c.red(), c.green(), c.blue() }) - std::min({ c.red(), c.green(), c.blue() });
+                if (spread > 60)
+                    return true;
+            }
+            return false;
+        };
+        QList<std::pair<int, int>> bands; // first and last row of each stretch of coloured rows
+        for (int y = frameTop; y <= frameBottom; ++y) {
+            if (!inkInRow(y))
+                continue;
+            if (!bands.isEmpty() && bands.last().second == y - 1)
+                bands.last().second = y;
+            else
+                bands.append({ y, y });
+        }
+        // Nine links, the cutout link on two lines, then five lines of red text.
+        ASSERT_EQ(bands.size(), 15) << "texts touch: " << bands.size() << " bands";
+        EXPECT_GT(bands.first().first, frameTop + 1);
+        EXPECT_LT(bands.last().second, frameBottom - 1);
+    }
 
     class EveryPage : public Window, public testing::WithParamInterface<int> { };
 
@@ -291,17 +358,107 @@ namespace {
         return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
     }
 
-    TEST_F(Window, qrCodeReadsAsTheCommunityAddressOfTheTable)
+    // What 图片框1 shows for the community address that cmcheck.ini gives (none: no file).
+    struct CommunityCase {
+        std::string label;
+        QByteArray settings;
+        QString code; // what a phone reads from the QR code; empty: no code, the hint instead
+    };
+
+    class Community : public Window, public testing::WithParamInterface<CommunityCase> { };
+
+    TEST_P(Community, showsAQrCodeOnlyForANetworkAddress)
     {
+        const CommunityCase& c = GetParam();
+        if (!c.settings.isNull())
+            restartWithSettings(c.settings);
         const auto* box = control<QLabel>(QStringLiteral("图片框1"));
         ASSERT_NE(box, nullptr);
+        if (c.code.isEmpty()) {
+            EXPECT_TRUE(box->pixmap().isNull());
+            EXPECT_EQ(box->text(), "请在 cmcheck.ini 中填写社群地址");
+            EXPECT_TRUE(box->wordWrap());
+            return;
+        }
         const QPixmap code = box->pixmap();
         ASSERT_FALSE(code.isNull());
         EXPECT_LE(code.width(), 100);
         EXPECT_LE(code.height(), 100);
-        // The address holds this test's own pages directory: the code is made at start.
-        EXPECT_EQ(decodeQrCode(code), links.community().toString(QUrl::FullyEncoded));
-        EXPECT_EQ(links.community().fragment(), "community");
+        EXPECT_EQ(decodeQrCode(code), c.code);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(SidePanel, Community,
+        testing::Values(CommunityCase { "no_settings_file_the_bundled_guide", QByteArray(), "" },
+            CommunityCase { "https_address", "[links]\ncommunity=https://studio.example/join?g=7\n",
+                "https://studio.example/join?g=7" },
+            CommunityCase { "http_address", "[links]\ncommunity=http://studio.example/qun\n",
+                "http://studio.example/qun" },
+            CommunityCase { "bundled_page", "[links]\ncommunity=guide.html#community\n", "" },
+            CommunityCase { "file_on_this_computer", "[links]\ncommunity=file:///srv/join.html\n", "" },
+            CommunityCase { "other_scheme", "[links]\ncommunity=ftp://studio.example/join\n", "" },
+            CommunityCase { "empty_value", "[links]\ncommunity=\n", "" },
+            CommunityCase { "another_group_only", "[window]\ncommunity=https://studio.example/\n", "" }),
+        [](const testing::TestParamInfo<CommunityCase>& row) { return row.param.label; });
+
+    TEST_F(Window, addressesComeFromTheSettingsFileWhereItSetsThem)
+    {
+        restartWithSettings("[links]\n"
+                            "community=https://studio.example/qun\n"
+                            "help=https://studio.example/help\n"
+                            "toolbox=toolbox.html#sizes\n"
+                            "link3=https://studio.example/poses\n"
+                            "link9=\n");
+        for (const char* link : { "超级链接框3", "超级链接框8", "超级链接框2", "超级链接框10" })
+            QTest::mouseClick(control(QString::fromUtf8(link)), Qt::LeftButton);
+        window->form().tutorialAction->trigger();
+        tabs()->setCurrentIndex(3);
+
+        const QUrl guide = QUrl::fromLocalFile(QDir(PAGES_DIR).absoluteFilePath("guide.html"));
+        EXPECT_EQ(desktop.opened(),
+            QList<QUrl>({ QUrl("https://studio.example/poses"),
+                // The side jobs link follows the community address.
+                QUrl("https://studio.example/qun"),
+                // Links the file does not set, or sets empty, keep their own.
+                guide, linkAddress(u"超级链接框10"), QUrl("https://studio.example/help") }));
+        QUrl sizes = QUrl::fromLocalFile(QDir(PAGES_DIR).absoluteFilePath("toolbox.html"));
+        sizes.setFragment("sizes");
+        EXPECT_EQ(views.startPages, QList<QUrl> { sizes });
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+    }
+
+    TEST_F(Window, aLinkWithoutABrowserSaysSoWithItsAddress)
+    {
+        desktop.fail = true;
+        QTest::mouseClick(control(QStringLiteral("超级链接框7")), Qt::LeftButton);
+
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages()[0], "无法打开网址：" + linkAddress(u"超级链接框7").toDisplayString());
+        EXPECT_EQ(dialogs.messageKinds()[0], MessageKind::Warning);
+        EXPECT_TRUE(views.startPages.isEmpty());
+        EXPECT_EQ(tabs()->currentIndex(), 0);
+    }
+
+    TEST_F(Window, helpWithoutABrowserShowsTheBundledGuideOnTheToolboxPage)
+    {
+        restartWithSettings("[links]\nhelp=https://studio.example/help\n");
+        desktop.fail = true;
+        int pageWhileMessageShown = -1;
+        dialogs.whileMessageShown([&](const QString&) { pageWhileMessageShown = tabs()->currentIndex(); });
+
+        window->form().checkUpdateAction->trigger();
+
+        EXPECT_EQ(dialogs.messages(), QStringList { "无法打开网址：https://studio.example/help" });
+        EXPECT_EQ(pageWhileMessageShown, 0);
+        EXPECT_EQ(tabs()->currentIndex(), 3);
+        const QUrl guide = QUrl::fromLocalFile(QDir(PAGES_DIR).absoluteFilePath("guide.html"));
+        EXPECT_EQ(views.startPages, QList<QUrl> { guide });
+        EXPECT_TRUE(control(QStringLiteral("超文本浏览框1"))->isVisible());
+
+        // Once the view exists, asking again makes it afresh on the guide.
+        tabs()->setCurrentIndex(0);
+        window->form().tutorialAction->trigger();
+        EXPECT_EQ(views.startPages, QList<QUrl>({ guide, guide }));
+        EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("超文本浏览框1")).size(), 1);
     }
 
     TEST(QrCode, textBeyondTheLargestCodeGivesNoPicture)
