@@ -11,6 +11,28 @@ namespace {
 
     const QString SONG_TI = QStringLiteral("宋体");
 
+    // The kinds of entry that the folder dialog's list names: Qt's Chinese catalogue still has
+    // them under the file icon provider's former name, so they would show in English.
+    class FileKindTranslator final : public QTranslator {
+    public:
+        using QTranslator::QTranslator;
+
+        [[nodiscard]] bool isEmpty() const override { return false; }
+
+        QString translate(const char* context, const char* sourceText, const char*, int) const override
+        {
+            if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+                return {};
+            if (qstrcmp(sourceText, "Folder") == 0 || qstrcmp(sourceText, "File Folder") == 0)
+                return QStringLiteral("文件夹");
+            if (qstrcmp(sourceText, "Drive") == 0)
+                return QStringLiteral("驱动器");
+            if (qstrcmp(sourceText, "File") == 0)
+                return QStringLiteral("文件");
+            return {};
+        }
+    };
+
 } // namespace
 
 QFont songTi(int pixelSize, bool bold)
@@ -38,6 +60,7 @@ void setUpApplication(QApplication& application)
         else
             delete translator; // Qt's own texts then speak English; the window's own are unaffected
     }
+    QCoreApplication::installTranslator(new FileKindTranslator(&application));
 }
 
 } // namespace cmcheck

@@ -1048,6 +1048,9 @@ namespace {
     {
         (void)testApplication();
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
+        // The folder dialog's list names a folder's kind.
+        EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+            "文件夹");
         EXPECT_EQ(QLocale().language(), QLocale::Chinese);
         EXPECT_EQ(QLocale().territory(), QLocale::China);
         EXPECT_EQ(QLocale().dayName(1), "星期一");
