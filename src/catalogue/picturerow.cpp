@@ -1,5 +1,6 @@
 #include "picturerow.h"
 
+#include "cataloguemessages.h"
 #include "measure/numbertext.h"
 #include "measure/sizearithmetic.h"
 
@@ -29,6 +30,9 @@ PictureRow PictureRow::fromProbe(QStringView name, QStringView path, const Probe
         row.setCell(PictureColumn::DPI_Y, numberToText(probe.dpiY));
     }
     row.setCell(PictureColumn::PATH, path);
+    if (probe.ok)
+        row.setCell(PictureColumn::RESOLUTION_SOURCE,
+            CatalogueMessage::resolutionSource(probe.resolutionSource, probe.resolutionUnit));
     return row;
 }
 

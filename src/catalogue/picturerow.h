@@ -13,19 +13,20 @@
 
 namespace cmcheck {
 
-// One row of the picture list: twelve text cells (see picturecolumns.h) and a tick. A new row
+// One row of the picture list: its text cells (see picturecolumns.h) and a tick. A new row
 // has every cell empty and is not ticked. Kept compact, one UTF-8 buffer for all cells, so a
 // list of 100,000 rows stays small.
 class PictureRow {
 public:
-    // The row the scan writes for one file: name and path, and columns 1 to 8 from the probe.
+    // The row the scan writes for one file: name and path, and columns 1 to 8 and 12 (where the
+    // resolution came from) from the probe.
     // A failed probe leaves columns 1 to 8 empty, and so does a value that is not finite
     // (a resolution of 0, or a width that rounds to 0 cm).
     [[nodiscard]] static PictureRow fromProbe(QStringView name, QStringView path, const ProbeResult& probe);
 
     // The text of a cell; empty for a column outside the row.
     [[nodiscard]] QString cell(int column) const;
-    // The texts of all twelve cells, in column order.
+    // The texts of all cells, in column order.
     [[nodiscard]] QStringList cells() const;
     // Sets a cell to exactly that text; a column outside the row is ignored.
     void setCell(int column, QStringView text);

@@ -15,6 +15,12 @@ inline const QString NO_SETTINGS_RECORD = QStringLiteral("无法保存：设置�
 inline const QStringList SIZE_LIST_CAPTIONS = { QStringLiteral("图片名称"), QStringLiteral("宽CM"),
     QStringLiteral("高CM"), QStringLiteral("成本（元）") };
 
+// A box that takes a plain decimal number was given something else; nothing was saved.
+[[nodiscard]] inline QString notAPlainNumber(const QString& boxName, const QString& text)
+{
+    return QStringLiteral("“%1”只能填写数字（如 1.5），“%2”不是，未保存。").arg(boxName, text);
+}
+
 [[nodiscard]] inline QString nothingToModify(const QString& name)
 {
     return QStringLiteral("没有找到名称为“%1”的尺寸，未做修改。").arg(name);

@@ -3,10 +3,25 @@
 #include "catalogue/picturelistmodel.h"
 #include "data/sizelistmodel.h"
 #include "matchingmessages.h"
+#include "measure/numbertext.h"
+#include "readiness.h"
 
+#include <cmath>
 #include <vector>
 
 namespace cmcheck {
+
+namespace {
+
+    void nameTheRest(PictureListModel& pictures)
+    {
+        for (int row = 0; row < pictures.rowCount(); ++row) {
+            if (pictures.cell(row, PictureColumn::SIZE_NAME).isEmpty())
+                pictures.setCell(row, PictureColumn::SIZE_NAME, MatchingMessage::NO_SIZE);
+        }
+    }
+
+} // namespace
 
 void matchStandardSizes(PictureListModel& pictures, const SizeListModel& sizes)
 {
@@ -28,10 +43,28 @@ void matchStandardSizes(PictureListModel& pictures, const SizeListModel& sizes)
             }
         }
     }
-    for (int row = 0; row < count; ++row) {
-        if (pictures.cell(row, PictureColumn::SIZE_NAME).isEmpty())
-            pictures.setCell(row, PictureColumn::SIZE_NAME, MatchingMessage::NO_SIZE);
+    nameTheRest(pictures);
+}
+
+void matchStandardSizes(
+    PictureListModel& pictures, const SizeListModel& sizes, const ReadinessOptions& options)
+{
+    if (options.matchesExactly()) {
+        matchStandardSizes(pictures, sizes);
+        return;
     }
+    // As without options, a picture that matches nothing now keeps a name it already has.
+    for (int row = 0; row < pictures.rowCount(); ++row) {
+        const QString width = pictures.cell(row, PictureColumn::WIDTH_CM);
+        const QString height = pictures.cell(row, PictureColumn::HEIGHT_CM);
+        if (width.isEmpty() || height.isEmpty())
+            continue;
+        const std::optional<SizeMatch> match = nearestSize(std::llround(textToNumber(width) * 100.0),
+            std::llround(textToNumber(height) * 100.0), sizes.entries(), options);
+        if (match)
+            pictures.setCell(row, PictureColumn::SIZE_NAME, sizes.entries()[match->entry].name);
+    }
+    nameTheRest(pictures);
 }
 
 } // namespace cmcheck

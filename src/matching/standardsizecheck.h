@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/readinessoptions.h"
+
 namespace cmcheck {
 
 class PictureListModel;
@@ -11,5 +13,10 @@ class SizeListModel;
 // first, so a name from an earlier check stays when nothing matches now; afterwards every
 // column 10 still empty reads "未设置此尺寸".
 void matchStandardSizes(PictureListModel& pictures, const SizeListModel& sizes);
+
+// The same check with the matching options: exactly the check above when they ask for exact
+// matching; otherwise each picture gets the size nearestSize finds (see readiness.h).
+void matchStandardSizes(
+    PictureListModel& pictures, const SizeListModel& sizes, const ReadinessOptions& options);
 
 } // namespace cmcheck

@@ -4,6 +4,13 @@
 
 namespace cmcheck {
 
+// Where the resolution a probe reports was stored; None when the file stores none that can be
+// used and the default of 96 is reported.
+enum class ResolutionSource : std::uint8_t { None, Exif, Jfif, Png, Tiff, Psd, Bmp, Heif, WebP };
+
+// The unit the file stored its resolution in.
+enum class ResolutionUnit : std::uint8_t { None, Inch, Centimetre, Metre };
+
 // What the probe reports for one file. When ok is false no other field carries a value.
 struct ProbeResult {
     bool ok = false;
@@ -12,8 +19,16 @@ struct ProbeResult {
     float dpiX = 0.0F; // dots per inch, horizontal
     float dpiY = 0.0F; // dots per inch, vertical
     std::int32_t pixelFormat = 0; // GDI+ PixelFormat numbering, see pixelformat.h
+    ResolutionSource resolutionSource = ResolutionSource::None;
+    ResolutionUnit resolutionUnit = ResolutionUnit::None;
 
-    friend bool operator==(const ProbeResult&, const ProbeResult&) = default;
+    // Two probes are equal when they report the same values; where the resolution was found is
+    // a note on them, compared on its own.
+    friend bool operator==(const ProbeResult& a, const ProbeResult& b)
+    {
+        return a.ok == b.ok && a.widthPx == b.widthPx && a.heightPx == b.heightPx && a.dpiX == b.dpiX
+            && a.dpiY == b.dpiY && a.pixelFormat == b.pixelFormat;
+    }
 };
 
 } // namespace cmcheck

@@ -119,8 +119,8 @@ void MainWindowForm::setUp(QMainWindow& window)
     高级选择夹1 = tabControl(area, u"高级选择夹1", { 4, 1, 604, 439 });
 
     QWidget* page = 高级选择夹1->addPage(Message::PAGE_CHECK.toString());
-    超级列表框1
-        = list(page, u"超级列表框1", { 2, 27, 594, 324 }, { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60 });
+    超级列表框1 = list(page, u"超级列表框1", { 2, 27, 594, 324 },
+        { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60, 90, 60, 50, 110 });
     按钮1 = button(page, u"按钮1", Message::CHOOSE_FOLDER, { 3, 352, 72, 24 });
     按钮1->setToolTip(shortcutTip(*chooseFolderAction) + u'\n' + shortcutTip(*rescanFolderAction));
     透明标签3

@@ -31,7 +31,7 @@ namespace {
         const PictureRow row = PictureRow::fromProbe(u"IMG_1.jpg", u"/photos/IMG_1.jpg", GetParam().probe);
         const QStringList expected = QStringList { "IMG_1.jpg" } + GetParam().columns1To8
             + QStringList { "/photos/IMG_1.jpg", "", "" };
-        EXPECT_EQ(row.cells(), expected);
+        EXPECT_EQ(row.cells().mid(0, PictureColumn::BASIC_COUNT), expected);
         EXPECT_FALSE(row.isTicked());
     }
 

@@ -104,7 +104,8 @@ ProbeResult readBmp(ByteSource& source)
         if (headerSize >= INFO_HEADER && got >= 14 + INFO_HEADER) {
             const auto ppmX = static_cast<std::int32_t>(le32(bytes, 38));
             const auto ppmY = static_cast<std::int32_t>(le32(bytes, 42));
-            setResolution(result, ppmX * INCHES_PER_METRE, ppmY * INCHES_PER_METRE);
+            setResolution(result, ppmX * INCHES_PER_METRE, ppmY * INCHES_PER_METRE, ResolutionSource::Bmp,
+                ResolutionUnit::Metre);
         } else {
             setResolution(result, 0.0, 0.0);
         }

@@ -81,6 +81,7 @@ ExifFacts readExif(std::span<const std::uint8_t> block)
             facts.hasResolution = true;
             facts.dpiX = *x * scale;
             facts.dpiY = *y * scale;
+            facts.centimetres = unit == UNIT_CENTIMETRE;
         }
     }
     if (const std::optional<ExifShort> orientation

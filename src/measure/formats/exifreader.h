@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../proberesult.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,11 +13,18 @@ struct ExifFacts {
     bool hasResolution = false; // XResolution and YResolution both present and > 0
     double dpiX = 0.0; // already converted to dots per inch (unit 3, centimetres, × 2.54)
     double dpiY = 0.0;
+    bool centimetres = false; // the resolution was stored per centimetre
     int orientation = 0; // 0 when absent
 };
 
 // Reads an EXIF block with libexif. The block may start with "Exif\0\0" (JPEG APP1, some
 // WebP files) or directly with the TIFF header (PNG eXIf, HEIF after its offset field).
 [[nodiscard]] ExifFacts readExif(std::span<const std::uint8_t> block);
+
+// The unit an EXIF block stored its resolution in (inches unless it says centimetres).
+[[nodiscard]] inline ResolutionUnit exifUnit(const ExifFacts& facts)
+{
+    return facts.centimetres ? ResolutionUnit::Centimetre : ResolutionUnit::Inch;
+}
 
 } // namespace cmcheck

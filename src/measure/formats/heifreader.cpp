@@ -375,7 +375,7 @@ ProbeResult readHeif(ByteSource& source)
     // HEIF's own irot already turned the picture, so EXIF's orientation is not applied again.
     const ExifFacts exif = primaryExif(source, topLevel, handle.get());
     if (exif.hasResolution)
-        setResolution(result, exif.dpiX, exif.dpiY);
+        setResolution(result, exif.dpiX, exif.dpiY, ResolutionSource::Heif, exifUnit(exif));
     else
         setResolution(result, DEFAULT_DPI, DEFAULT_DPI);
     return result;

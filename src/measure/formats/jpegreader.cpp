@@ -233,9 +233,10 @@ ProbeResult readJpeg(ByteSource& source)
         && header.xDensity > 0 && header.yDensity > 0;
     if (jfifDensities) {
         const double scale = header.jfifUnit == 2 ? CM_PER_INCH_EXACT : 1.0;
-        setResolution(result, header.xDensity * scale, header.yDensity * scale);
+        setResolution(result, header.xDensity * scale, header.yDensity * scale, ResolutionSource::Jfif,
+            header.jfifUnit == 2 ? ResolutionUnit::Centimetre : ResolutionUnit::Inch);
     } else if (exif.hasResolution) {
-        setResolution(result, exif.dpiX, exif.dpiY);
+        setResolution(result, exif.dpiX, exif.dpiY, ResolutionSource::Exif, exifUnit(exif));
     } else {
         result.dpiX = DEFAULT_DPI;
         result.dpiY = DEFAULT_DPI;

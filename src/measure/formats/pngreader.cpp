@@ -206,7 +206,8 @@ ProbeResult readPng(ByteSource& source)
     result.heightPx = static_cast<std::int32_t>(header.height);
     result.pixelFormat = pixelFormatFor(header);
     if (header.hasPhys && header.physUnit == PNG_RESOLUTION_METER) {
-        setResolution(result, header.physX * INCHES_PER_METRE, header.physY * INCHES_PER_METRE);
+        setResolution(result, header.physX * INCHES_PER_METRE, header.physY * INCHES_PER_METRE,
+            ResolutionSource::Png, ResolutionUnit::Metre);
     } else {
         result.dpiX = DEFAULT_DPI;
         result.dpiY = DEFAULT_DPI;

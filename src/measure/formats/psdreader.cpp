@@ -125,7 +125,7 @@ ProbeResult readPsd(ByteSource& source)
         const std::int64_t end = start + be32(lengthBytes, 0);
         std::tie(dpiX, dpiY) = findResolution(source, start, end);
     }
-    setResolution(result, dpiX, dpiY);
+    setResolution(result, dpiX, dpiY, ResolutionSource::Psd, ResolutionUnit::Inch);
     result.ok = true;
     return result;
 }

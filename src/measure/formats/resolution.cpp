@@ -23,6 +23,15 @@ void setResolution(ProbeResult& result, double dpiX, double dpiY)
     }
 }
 
+void setResolution(
+    ProbeResult& result, double dpiX, double dpiY, ResolutionSource source, ResolutionUnit unit)
+{
+    setResolution(result, dpiX, dpiY);
+    const bool usable = usableResolution(dpiX, dpiY);
+    result.resolutionSource = usable ? source : ResolutionSource::None;
+    result.resolutionUnit = usable ? unit : ResolutionUnit::None;
+}
+
 void applyOrientation(ProbeResult& result, int exifOrientation)
 {
     if (exifOrientation >= 5 && exifOrientation <= 8) {

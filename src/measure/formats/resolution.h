@@ -14,6 +14,9 @@ inline constexpr double CM_PER_INCH_EXACT = 2.54;
 
 // Sets dpiX/dpiY from a pair computed in double precision, or 96 each when unusable.
 void setResolution(ProbeResult& result, double dpiX, double dpiY);
+// The same, noting where a usable pair was stored and in which unit.
+void setResolution(
+    ProbeResult& result, double dpiX, double dpiY, ResolutionSource source, ResolutionUnit unit);
 
 // EXIF orientations 5 to 8 turn the picture a quarter: report it as it is displayed.
 void applyOrientation(ProbeResult& result, int exifOrientation);

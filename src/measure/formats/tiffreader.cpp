@@ -363,7 +363,8 @@ ProbeResult readTiff(ByteSource& source)
         dpiX *= CM_PER_INCH_EXACT;
         dpiY *= CM_PER_INCH_EXACT;
     }
-    setResolution(result, dpiX, dpiY);
+    setResolution(result, dpiX, dpiY, ResolutionSource::Tiff,
+        unit == RESUNIT_CENTIMETER ? ResolutionUnit::Centimetre : ResolutionUnit::Inch);
 
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);

@@ -87,7 +87,7 @@ ProbeResult readWebp(ByteSource& source)
         if (!exif.empty()) {
             const ExifFacts facts = readExif(exif);
             if (facts.hasResolution)
-                setResolution(result, facts.dpiX, facts.dpiY);
+                setResolution(result, facts.dpiX, facts.dpiY, ResolutionSource::WebP, exifUnit(facts));
             applyOrientation(result, facts.orientation);
         }
     }

@@ -1,0 +1,114 @@
+#include "readinessoptions.h"
+
+#include "measure/numbertext.h"
+#include "settingsfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <cmath>
+
+namespace cmcheck {
+
+namespace {
+
+    const QString TOLERANCE_KEY = QStringLiteral("matching/toleranceMm");
+    const QString ROTATED_KEY = QStringLiteral("matching/rotated");
+    const QString GOOD_PPI_KEY = QStringLiteral("quality/goodPpi");
+    const QString MIN_PPI_KEY = QStringLiteral("quality/minPpi");
+
+    double storedNumber(const QSettings& settings, const QString& key, double fallback)
+    {
+        return readPlainDecimal(settings.value(key).toString()).value_or(fallback);
+    }
+
+    bool storedFlag(const QSettings& settings, const QString& key, bool fallback)
+    {
+        const QString text = settings.value(key).toString().trimmed().toLower();
+        if (text == u"true" || text == u"1")
+            return true;
+        if (text == u"false" || text == u"0")
+            return false;
+        return fallback;
+    }
+
+} // namespace
+
+std::optional<double> readPlainDecimal(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral(R"(^\s*\d+(\.\d+)?\s*$)"));
+    if (!plain.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+EditOutcome setReadinessNumber(const QString& dataDir, ReadinessOptions& options, ReadinessNumber which,
+    const QString& boxName, const QString& text)
+{
+    const std::optional<double> value = readPlainDecimal(text);
+    if (!value) {
+        EditOutcome refused;
+        refused.ok = false;
+        refused.say(DataMessage::notAPlainNumber(boxName, text));
+        return refused;
+    }
+    switch (which) {
+    case ReadinessNumber::ToleranceMm:
+        options.toleranceMm = *value;
+        break;
+    case ReadinessNumber::GoodPpi:
+        options.goodPpi = *value;
+        break;
+    case ReadinessNumber::MinPpi:
+        options.minPpi = *value;
+        break;
+    }
+    return saveReadinessOptions(dataDir, options);
+}
+
+ReadinessOptions loadReadinessOptions(const QString& dataDir)
+{
+    ReadinessOptions options;
+    const QString path = settingsFilePath(dataDir);
+    if (!QFileInfo::exists(path))
+        return options;
+    const QSettings settings(path, QSettings::IniFormat);
+    options.toleranceMm = storedNumber(settings, TOLERANCE_KEY, options.toleranceMm);
+    options.rotated = storedFlag(settings, ROTATED_KEY, options.rotated);
+    options.goodPpi = storedNumber(settings, GOOD_PPI_KEY, options.goodPpi);
+    options.minPpi = storedNumber(settings, MIN_PPI_KEY, options.minPpi);
+    return options;
+}
+
+EditOutcome saveReadinessOptions(const QString& dataDir, const ReadinessOptions& options)
+{
+    EditOutcome outcome;
+    const QString path = settingsFilePath(dataDir);
+    const QString shownPath = QDir::toNativeSeparators(path);
+    QSettings settings(path, QSettings::IniFormat);
+    // A file that cannot be read is left as it is rather than rewritten without its settings.
+    if (settings.status() != QSettings::NoError) {
+        outcome.report(TableError { shownPath, DataMessage::Reason::DAMAGED });
+        return outcome;
+    }
+    settings.setValue(TOLERANCE_KEY, numberToText(options.toleranceMm));
+    settings.setValue(ROTATED_KEY, options.rotated);
+    settings.setValue(GOOD_PPI_KEY, numberToText(options.goodPpi));
+    settings.setValue(MIN_PPI_KEY, numberToText(options.minPpi));
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        const QString reason = settings.status() == QSettings::AccessError
+            ? DataMessage::Reason::NO_PERMISSION
+            : DataMessage::Reason::DAMAGED;
+        outcome.report(TableError { shownPath, reason });
+    }
+    return outcome;
+}
+
+} // namespace cmcheck

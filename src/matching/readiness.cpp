@@ -1,0 +1,195 @@
+#include "readiness.h"
+
+#include "catalogue/picturelistmodel.h"
+#include "matchingmessages.h"
+#include "measure/numbertext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace cmcheck {
+
+namespace {
+
+    constexpr double CM_PER_INCH = 2.54;
+    // Long ÷ short ratios further apart than this need cropping.
+    constexpr double CROP_RATIO_DIFFERENCE = 0.03;
+
+    long long hundredths(double centimetres) { return std::llround(centimetres * 100.0); }
+
+    // A size with its sides as the size list shows them.
+    struct ShownSize {
+        QString name;
+        double width = 0.0;
+        double height = 0.0;
+    };
+
+    std::vector<ShownSize> shownSizes(const QList<SizeEntry>& sizes)
+    {
+        std::vector<ShownSize> shown;
+        shown.reserve(static_cast<std::size_t>(sizes.size()));
+        for (const SizeEntry& size : sizes)
+            shown.push_back({ size.name, textToNumber(numberToText(size.width)),
+                textToNumber(numberToText(size.height)) });
+        return shown;
+    }
+
+    // Pixels per inch when sidePx pixels print over sideCm centimetres.
+    double pixelsPerInch(double sidePx, double sideCm) { return sidePx / (sideCm / CM_PER_INCH); }
+
+    // Whole pixels per inch of a picture printed at widthCm × heightCm.
+    long long effectivePpi(double widthPx, double heightPx, double widthCm, double heightCm)
+    {
+        return std::llround(std::min(pixelsPerInch(widthPx, widthCm), pixelsPerInch(heightPx, heightCm)));
+    }
+
+    QString qualityOf(long long ppi, const ReadinessOptions& options)
+    {
+        const auto value = static_cast<double>(ppi);
+        if (value >= options.goodPpi)
+            return MatchingMessage::SHARP;
+        if (value >= options.minPpi)
+            return MatchingMessage::USABLE;
+        return MatchingMessage::LOW;
+    }
+
+    // The largest size (by area) that the picture prints sharp at, long side against long side.
+    QString suggestedSize(
+        double widthPx, double heightPx, const std::vector<ShownSize>& sizes, const ReadinessOptions& options)
+    {
+        const double longPx = std::max(widthPx, heightPx);
+        const double shortPx = std::min(widthPx, heightPx);
+        const ShownSize* best = nullptr;
+        double bestArea = 0.0;
+        double bestLong = 0.0;
+        double bestShort = 0.0;
+        for (const ShownSize& size : sizes) {
+            const double width = size.width;
+            const double height = size.height;
+            if (!(width > 0.0) || !(height > 0.0))
+                continue;
+            const double longCm = std::max(width, height);
+            const double shortCm = std::min(width, height);
+            if (static_cast<double>(effectivePpi(longPx, shortPx, longCm, shortCm)) < options.goodPpi)
+                continue;
+            const double area = width * height;
+            if (best == nullptr || area >= bestArea) {
+                best = &size;
+                bestArea = area;
+                bestLong = longCm;
+                bestShort = shortCm;
+            }
+        }
+        if (best == nullptr)
+            return MatchingMessage::NO_SUGGESTION;
+        const double ratioDifference = std::abs((longPx / shortPx) / (bestLong / bestShort) - 1.0);
+        return ratioDifference > CROP_RATIO_DIFFERENCE ? best->name + MatchingMessage::NEEDS_CROP
+                                                       : best->name;
+    }
+
+    // The last size of that name, as the cost takes it.
+    const ShownSize* sizeNamed(const QString& name, const std::vector<ShownSize>& sizes)
+    {
+        for (auto size = sizes.crbegin(); size != sizes.crend(); ++size) {
+            if (size->name == name)
+                return &*size;
+        }
+        return nullptr;
+    }
+
+} // namespace
+
+std::optional<SizeMatch> nearestSize(long long widthHundredths, long long heightHundredths,
+    const QList<SizeEntry>& sizes, const ReadinessOptions& options)
+{
+    // 1 mm is 10 hundredths of a centimetre.
+    const long long tolerance = std::llround(options.toleranceMm * 10.0);
+    std::optional<SizeMatch> best;
+    long long bestDeviation = 0;
+    const auto consider = [&](qsizetype entry, long long width, long long height, bool rotated) {
+        const long long dw = std::llabs(widthHundredths - width);
+        const long long dh = std::llabs(heightHundredths - height);
+        if (dw > tolerance || dh > tolerance)
+            return;
+        // Later entries come later, so an equal deviation hands the match on to them.
+        if (!best || dw + dh <= bestDeviation) {
+            best = SizeMatch { entry, rotated };
+            bestDeviation = dw + dh;
+        }
+    };
+    for (qsizetype entry = 0; entry < sizes.size(); ++entry) {
+        const long long width = hundredths(static_cast<double>(sizes[entry].width));
+        const long long height = hundredths(static_cast<double>(sizes[entry].height));
+        consider(entry, width, height, false);
+        if (options.rotated)
+            consider(entry, height, width, true);
+    }
+    return best;
+}
+
+namespace {
+
+    Readiness assess(
+        const PictureRow& picture, const std::vector<ShownSize>& sizes, const ReadinessOptions& options)
+    {
+        Readiness readiness;
+        const double widthPx = textToNumber(picture.cell(PictureColumn::WIDTH_PX));
+        const double heightPx = textToNumber(picture.cell(PictureColumn::HEIGHT_PX));
+        if (!(widthPx > 0.0) || !(heightPx > 0.0))
+            return readiness;
+        readiness.suggestedSize = suggestedSize(widthPx, heightPx, sizes, options);
+
+        const ShownSize* size = sizeNamed(picture.cell(PictureColumn::SIZE_NAME), sizes);
+        if (size == nullptr)
+            return readiness;
+        double width = size->width;
+        double height = size->height;
+        if (!(width > 0.0) || !(height > 0.0))
+            return readiness;
+        // The size is taken the way round that the picture's centimetres lie closer to.
+        if (options.rotated) {
+            const long long pictureWidth = hundredths(textToNumber(picture.cell(PictureColumn::WIDTH_CM)));
+            const long long pictureHeight = hundredths(textToNumber(picture.cell(PictureColumn::HEIGHT_CM)));
+            const long long straight = std::llabs(pictureWidth - hundredths(width))
+                + std::llabs(pictureHeight - hundredths(height));
+            const long long turned = std::llabs(pictureWidth - hundredths(height))
+                + std::llabs(pictureHeight - hundredths(width));
+            if (turned < straight)
+                std::swap(width, height);
+        }
+        const long long ppi = effectivePpi(widthPx, heightPx, width, height);
+        readiness.effectivePpi = numberToText(ppi);
+        readiness.quality = qualityOf(ppi, options);
+        return readiness;
+    }
+
+} // namespace
+
+Readiness assessReadiness(
+    const PictureRow& picture, const QList<SizeEntry>& sizes, const ReadinessOptions& options)
+{
+    return assess(picture, shownSizes(sizes), options);
+}
+
+void refreshReadiness(PictureListModel& pictures, const QList<SizeEntry>& sizes,
+    const ReadinessOptions& options, int first, int last)
+{
+    if (last < 0 || last >= pictures.rowCount())
+        last = pictures.rowCount() - 1;
+    const auto update = [&pictures](int row, int column, const QString& text) {
+        if (pictures.cell(row, column) != text)
+            pictures.setCell(row, column, text);
+    };
+    const std::vector<ShownSize> shown = shownSizes(sizes);
+    for (int row = std::max(first, 0); row <= last; ++row) {
+        const Readiness readiness = assess(pictures.row(row), shown, options);
+        update(row, PictureColumn::EFFECTIVE_PPI, readiness.effectivePpi);
+        update(row, PictureColumn::QUALITY, readiness.quality);
+        update(row, PictureColumn::SUGGESTED_SIZE, readiness.suggestedSize);
+    }
+}
+
+} // namespace cmcheck
