@@ -13,9 +13,11 @@ struct EditOutcome;
 // `probe FILE...`: one tab-separated line per file.
 extern const CliCommand PROBE_COMMAND;
 
-// `scan DIR [--format tsv|csv|json] [--match] [--price-per-m2 P] [--orientation] [--data-dir DIR]`:
-// one row per file of the folder tree, in scan order; optionally with the standard-size check,
-// the cost of every row and each picture's orientation.
+// `scan DIR [--format tsv|csv|json] [--match] [--price-per-m2 P] [--orientation] [--data-dir DIR]
+// [--tolerance-mm T] [--rotated] [--readiness] [--good-ppi N] [--min-ppi N]`: one row per file of
+// the folder tree, in scan order; optionally with the standard-size check (with the matching
+// options of cmcheck.ini unless given), the cost of every row, the print readiness columns and
+// each picture's orientation.
 extern const CliCommand SCAN_COMMAND;
 
 // `sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]`: sorts the pictures of the

@@ -5,9 +5,11 @@
 #include "clirunner.h"
 #include "commands.h"
 #include "data/datadirectory.h"
+#include "data/readinessoptions.h"
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
 #include "matching/pricing.h"
+#include "matching/readiness.h"
 #include "matching/standardsizecheck.h"
 #include "sorting/orientation.h"
 #include "sorting/sortingmessages.h"
@@ -33,6 +35,8 @@ namespace {
 
     const char* const SCAN_USAGE
         = "usage: cmcheck-cli scan DIR [--format tsv|csv|json] [--match] [--price-per-m2 P] [--orientation]\n"
+          "                            [--tolerance-mm T] [--rotated] [--readiness] [--good-ppi N] "
+          "[--min-ppi N]\n"
           "                            [--data-dir DIR]\n";
 
     enum class Format { Tsv, Csv, Json };
@@ -41,8 +45,14 @@ namespace {
     constexpr CliOption MATCH_OPTION { u"--match", {} };
     constexpr CliOption PRICE_OPTION { u"--price-per-m2", u"a price" };
     constexpr CliOption ORIENTATION_OPTION { u"--orientation", {} };
+    constexpr CliOption TOLERANCE_OPTION { u"--tolerance-mm", u"a plain decimal number, such as 1.5" };
+    constexpr CliOption ROTATED_OPTION { u"--rotated", {} };
+    constexpr CliOption READINESS_OPTION { u"--readiness", {} };
+    constexpr CliOption GOOD_PPI_OPTION { u"--good-ppi", u"a plain decimal number, such as 1.5" };
+    constexpr CliOption MIN_PPI_OPTION { u"--min-ppi", u"a plain decimal number, such as 1.5" };
     constexpr std::array SCAN_OPTIONS { FORMAT_OPTION, MATCH_OPTION, PRICE_OPTION, ORIENTATION_OPTION,
-        DATA_DIR_OPTION };
+        DATA_DIR_OPTION, TOLERANCE_OPTION, ROTATED_OPTION, READINESS_OPTION, GOOD_PPI_OPTION,
+        MIN_PPI_OPTION };
 
     struct ScanArguments {
         QString folder;
@@ -50,8 +60,26 @@ namespace {
         bool match = false; // column 10 from the size table
         std::optional<QString> pricePerSquareMetre; // column 11, every row ticked
         bool orientation = false; // an extra column: 横, 竖 or 方
+        bool readiness = false; // the four print readiness columns
+        // Matching and quality options given on the command line; the others come from
+        // cmcheck.ini of the data folder.
+        std::optional<double> toleranceMm;
+        bool rotated = false;
+        std::optional<double> goodPpi;
+        std::optional<double> minPpi;
         QString error; // set when the arguments cannot be used
     };
+
+    // The plain decimal value of a number option that was given; sets error when it is not one.
+    std::optional<double> numberOption(const CommandLine& line, const CliOption& option, QString& error)
+    {
+        if (!line.has(option.name))
+            return std::nullopt;
+        const std::optional<double> value = readPlainDecimal(line.value(option.name));
+        if (!value && error.isEmpty())
+            error = QStringLiteral("%1 needs %2").arg(option.name, option.needs);
+        return value;
+    }
 
     ScanArguments readArguments(const CommandLine& line)
     {
@@ -66,6 +94,11 @@ namespace {
             parsed.error = QStringLiteral("unknown format '%1': use tsv, csv or json").arg(format);
         parsed.match = line.has(MATCH_OPTION.name);
         parsed.orientation = line.has(ORIENTATION_OPTION.name);
+        parsed.readiness = line.has(READINESS_OPTION.name);
+        parsed.rotated = line.has(ROTATED_OPTION.name);
+        parsed.toleranceMm = numberOption(line, TOLERANCE_OPTION, parsed.error);
+        parsed.goodPpi = numberOption(line, GOOD_PPI_OPTION, parsed.error);
+        parsed.minPpi = numberOption(line, MIN_PPI_OPTION, parsed.error);
         if (line.has(PRICE_OPTION.name))
             parsed.pricePerSquareMetre = line.value(PRICE_OPTION.name);
         return parsed;
@@ -151,17 +184,20 @@ namespace {
         return quoted;
     }
 
-    // The columns written: the list's twelve, and the orientation when asked for.
+    // The columns written: the list's first twelve, its readiness columns and the orientation
+    // when asked for.
     struct Columns {
         QStringList captions;
         QStringList keys;
+        int listColumns = PictureColumn::BASIC_COUNT;
         bool orientation = false;
     };
 
-    Columns columnsFor(bool orientation)
+    Columns columnsFor(bool readiness, bool orientation)
     {
         Columns columns;
-        for (int column = 0; column < PictureColumn::COUNT; ++column) {
+        columns.listColumns = readiness ? PictureColumn::SUGGESTED_SIZE + 1 : PictureColumn::BASIC_COUNT;
+        for (int column = 0; column < columns.listColumns; ++column) {
             columns.captions << PictureColumn::CAPTIONS[static_cast<std::size_t>(column)].toString();
             columns.keys << QString::fromLatin1(PictureColumn::KEYS[static_cast<std::size_t>(column)]);
         }
@@ -175,7 +211,7 @@ namespace {
 
     QStringList cellsOf(const PictureRow& row, const Columns& columns)
     {
-        QStringList cells = row.cells();
+        QStringList cells = row.cells().mid(0, columns.listColumns);
         if (columns.orientation) {
             cells << SortingMessage::orientationWord(
                 orientationOf(cells[PictureColumn::WIDTH_PX], cells[PictureColumn::HEIGHT_PX]));
@@ -233,11 +269,18 @@ namespace {
         // The size list is read, as the window reads it at start, before any picture is.
         SizeListModel sizes;
         const bool match = parsed.match || parsed.pricePerSquareMetre.has_value();
-        if (match) {
-            SizeTableEditor editor(sizes, dataDirOf(line, cli));
+        ReadinessOptions readiness;
+        if (match || parsed.readiness) {
+            const QString dataDir = dataDirOf(line, cli);
+            SizeTableEditor editor(sizes, dataDir);
             const EditOutcome outcome = editor.start();
             if (!outcome.ok)
                 return finishDataCommand(outcome, out, err);
+            readiness = loadReadinessOptions(dataDir);
+            readiness.toleranceMm = parsed.toleranceMm.value_or(readiness.toleranceMm);
+            readiness.rotated = parsed.rotated || readiness.rotated;
+            readiness.goodPpi = parsed.goodPpi.value_or(readiness.goodPpi);
+            readiness.minPpi = parsed.minPpi.value_or(readiness.minPpi);
         }
 
         err << "folder: " << folderPathWithSeparator(parsed.folder) << '\n' << Qt::flush;
@@ -265,14 +308,16 @@ namespace {
         PictureListModel pictures;
         pictures.appendRows(std::move(result.rows));
         if (match)
-            matchStandardSizes(pictures, sizes);
+            matchStandardSizes(pictures, sizes, readiness);
+        if (parsed.readiness)
+            refreshReadiness(pictures, sizes.entries(), readiness);
         std::optional<CostResult> cost;
         if (parsed.pricePerSquareMetre) {
             tickAll(pictures, true);
             cost = priceSelected(pictures, sizes, *parsed.pricePerSquareMetre);
         }
 
-        const Columns columns = columnsFor(parsed.orientation);
+        const Columns columns = columnsFor(parsed.readiness, parsed.orientation);
         if (parsed.format == Format::Json)
             writeJson(pictures, columns, out);
         else

@@ -151,6 +151,44 @@ namespace {
         }
     }
 
+    // 1790 × 1200 pixels at 300 per inch is 15.16 × 10.16 cm: within 1 mm of 6寸, not equal to it.
+    TEST_F(ScanCommand, ReadinessColumnsFollowTheOptionsOfTheIniFileAndTheCommandLine)
+    {
+        write("near.jpg", jpeg(1790, 1200, JpegColours::YCbCr, 1, 300, 300));
+        write("phone.jpg", jpeg(4032, 3024, JpegColours::YCbCr, 1, 72, 72));
+        QTemporaryDir data;
+        for (const QStringList& size :
+            { QStringList { "6寸", "15.24", "10.16", "12" }, QStringList { "12寸", "30.48", "25.4", "30" } })
+            ASSERT_EQ(
+                runCliWith(QStringList { "sizes", "add" } + size + QStringList { "--data-dir", data.path() })
+                    .code,
+                0);
+        (void)writeFixture(data.path(), "cmcheck.ini", "[matching]\ntoleranceMm=1\n");
+
+        const CliRun json = runCliWith({ "scan", m_dir.path(), "--match", "--readiness", "--format", "json",
+            "--data-dir", data.path() });
+        ASSERT_EQ(json.code, 0) << json.err.toStdString();
+        const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        ASSERT_EQ(rows.size(), 2);
+        const QJsonObject near = rows[0].toObject();
+        EXPECT_EQ(near.size(), 16);
+        EXPECT_EQ(near["sizeName"].toString(), "6寸");
+        EXPECT_EQ(near["resolutionSource"].toString(), "JFIF");
+        EXPECT_EQ(near["effectivePpi"].toString(), "298");
+        EXPECT_EQ(near["quality"].toString(), "清晰");
+        EXPECT_EQ(near["suggestedSize"].toString(), "6寸");
+        EXPECT_EQ(rows[1].toObject()["suggestedSize"].toString(), "12寸（需裁切）");
+
+        const CliRun tsv = runCliWith({ "scan", m_dir.path(), "--match", "--readiness", "--tolerance-mm", "0",
+            "--good-ppi=400", "--data-dir", data.path() });
+        ASSERT_EQ(tsv.code, 0) << tsv.err.toStdString();
+        const QStringList lines = tsv.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[0].endsWith("\t对应尺寸名称\t成本\t分辨率来源\t印刷精度\t清晰度\t建议尺寸"));
+        EXPECT_EQ(lines[1].split(u'\t').mid(10).join(u'|'), "未设置此尺寸||JFIF|||无");
+        EXPECT_EQ(lines[2].split(u'\t').mid(10).join(u'|'), "未设置此尺寸||JFIF|||6寸（需裁切）");
+    }
+
     TEST_F(ScanCommand, AnEmptyFolderGivesTheHeaderAlone)
     {
         const CliRun run = runCliWith({ "scan", m_dir.path() });
