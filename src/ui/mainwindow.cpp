@@ -7,6 +7,7 @@
 #include "data/settingsfile.h"
 #include "desktop.h"
 #include "dialogs.h"
+#include "filterchooser.h"
 #include "matching/pricing.h"
 #include "matching/standardsizecheck.h"
 #include "measure/numbertext.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +39,12 @@ MainWindow::MainWindow(
     , m_dataDir(dataDir)
 {
     m_form.setUp(*this);
-    m_form.超级列表框1->setModel(&m_pictures);
+    m_form.超级列表框1->setModel(&m_view);
+    // Sorted by no column, the view shows scan order; a third click on a header returns to it.
+    m_form.超级列表框1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_form.超级列表框1->horizontalHeader()->setSortIndicatorClearable(true);
+    m_form.超级列表框1->setSortingEnabled(true);
+    new FilterChooser(*m_form.组合框_筛选, m_pictures, m_view, this);
     m_cellEditorBinding
         = std::make_unique<CellEditorBinding>(m_cellEditor, *m_form.超级列表框1, *m_form.编辑框1);
 
@@ -52,10 +59,10 @@ MainWindow::MainWindow(
         m_form.编辑框3->setText(numberToText(static_cast<long long>(total)));
     });
     connect(&m_scan, &FolderScanJob::finished, this, &MainWindow::showScanResult);
-    connect(m_form.选择框10, &QCheckBox::clicked, this, [this](bool ticked) { tickAll(m_pictures, ticked); });
+    connect(m_form.选择框10, &QCheckBox::clicked, this, &MainWindow::tickShown);
     connect(m_form.tickAllAction, &QAction::triggered, this, [this] {
         m_form.选择框10->setChecked(true);
-        tickAll(m_pictures, true);
+        tickShown(true);
     });
     connect(m_form.超级列表框1, &ReportList::rowNotified, this, &MainWindow::revealCurrentFile);
     connect(reveal, &QAction::triggered, this, &MainWindow::revealCurrentFile);
@@ -82,6 +89,16 @@ MainWindow::MainWindow(
     connect(m_form.按钮_修改, &QPushButton::clicked, this,
         [this] { showOutcome(m_sizeEditor.savePrice(m_form.编辑框_一平米->text())); });
 
+    connect(m_form.编辑框_容差, &QLineEdit::editingFinished, this, [this] {
+        changeReadinessNumber(m_form.编辑框_容差, ReadinessNumber::ToleranceMm, Message::TOLERANCE_MM);
+    });
+    connect(m_form.编辑框_清晰, &QLineEdit::editingFinished, this, [this] {
+        changeReadinessNumber(m_form.编辑框_清晰, ReadinessNumber::GoodPpi, Message::GOOD_PPI_BOX);
+    });
+    connect(m_form.编辑框_可用, &QLineEdit::editingFinished, this,
+        [this] { changeReadinessNumber(m_form.编辑框_可用, ReadinessNumber::MinPpi, Message::MIN_PPI_BOX); });
+    connect(m_form.选择框_横竖互换, &QCheckBox::clicked, this, &MainWindow::changeRotated);
+
     connect(m_form.按钮_检查对应尺寸, &QPushButton::clicked, this, &MainWindow::checkSizes);
     connect(m_form.按钮_计算选中图成本, &QPushButton::clicked, this, &MainWindow::priceSelectedPictures);
     connect(m_form.按钮_分类横竖方, &QPushButton::clicked, this, &MainWindow::sortPictures);
@@ -103,6 +120,8 @@ void MainWindow::startUp()
     m_cellEditor.bindEditor(*m_cellEditorBinding);
     m_form.高级选择夹1->setCurrentIndex(0);
     showOutcome(m_sizeEditor.start());
+    m_readiness.setOptions(loadReadinessOptions(m_dataDir));
+    showReadinessOptions();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -163,7 +182,7 @@ void MainWindow::revealCurrentFile()
     const QModelIndex current = m_form.超级列表框1->currentIndex();
     if (!current.isValid())
         return;
-    const QString path = m_pictures.cell(current.row(), PictureColumn::PATH);
+    const QString path = m_pictures.cell(m_view.pictureRow(current.row()), PictureColumn::PATH);
     if (!m_desktop.revealFile(path))
         m_dialogs.showMessage(this, Message::CANNOT_REVEAL_FILE.toString().arg(path), MessageKind::Warning);
 }
@@ -183,6 +202,47 @@ void MainWindow::openHelp(const QUrl& help, const QUrl& bundledGuide)
         return;
     m_toolbox->showAddress(bundledGuide);
     m_form.高级选择夹1->setCurrentIndex(3);
+}
+
+void MainWindow::changeReadinessNumber(QLineEdit* box, ReadinessNumber which, QStringView boxName)
+{
+    // Leaving a box without typing in it saves nothing.
+    if (!box->isModified())
+        return;
+    box->setModified(false);
+    ReadinessOptions options = m_readiness.options();
+    const EditOutcome outcome
+        = setReadinessNumber(m_dataDir, options, which, boxName.toString(), box->text());
+    m_readiness.setOptions(options);
+    showReadinessOptions();
+    showOutcome(outcome);
+}
+
+void MainWindow::changeRotated(bool rotated)
+{
+    ReadinessOptions options = m_readiness.options();
+    options.rotated = rotated;
+    m_readiness.setOptions(options);
+    showOutcome(saveReadinessOptions(m_dataDir, options));
+}
+
+void MainWindow::showReadinessOptions()
+{
+    const ReadinessOptions& options = m_readiness.options();
+    m_form.编辑框_容差->setText(numberToText(options.toleranceMm));
+    m_form.选择框_横竖互换->setChecked(options.rotated);
+    m_form.编辑框_清晰->setText(numberToText(options.goodPpi));
+    m_form.编辑框_可用->setText(numberToText(options.minPpi));
+}
+
+void MainWindow::tickShown(bool ticked)
+{
+    if (m_view.filter() == PictureFilter::All) {
+        tickAll(m_pictures, ticked);
+        return;
+    }
+    for (int row = 0, count = m_view.rowCount(); row < count; ++row)
+        m_pictures.setTicked(m_view.pictureRow(row), ticked);
 }
 
 void MainWindow::chooseSize(const QModelIndex& current)
@@ -216,7 +276,7 @@ void MainWindow::showOutcome(const EditOutcome& outcome)
     }
 }
 
-void MainWindow::checkSizes() { matchStandardSizes(m_pictures, m_sizes); }
+void MainWindow::checkSizes() { matchStandardSizes(m_pictures, m_sizes, m_readiness.options()); }
 
 void MainWindow::priceSelectedPictures()
 {

@@ -4,10 +4,13 @@
 #include "catalogue/picturelistmodel.h"
 #include "celleditorbinding.h"
 #include "copyjob.h"
+#include "data/readinessoptions.h"
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
 #include "folderscanjob.h"
 #include "mainwindowform.h"
+#include "matching/readinesskeeper.h"
+#include "pictureviewmodel.h"
 #include "sorting/orientation.h"
 #include "sorting/sortedlistmodel.h"
 #include "webcontent.h"
@@ -68,6 +71,14 @@ private:
     // The stored price a refill loaded goes into 编辑框_一平米; then every message, in order.
     void showOutcome(const EditOutcome& outcome);
 
+    // The group "匹配与清晰度": a number box or the rotation box changed by the operator is
+    // stored, and the picture list's readiness follows it.
+    void changeReadinessNumber(QLineEdit* box, ReadinessNumber which, QStringView boxName);
+    void changeRotated(bool rotated);
+    void showReadinessOptions();
+    // 选择框10: ticks or unticks the rows the view shows.
+    void tickShown(bool ticked);
+
     // 按钮_检查对应尺寸: each picture's standard size into column 10.
     void checkSizes();
     // 按钮_计算选中图成本: every picture priced in column 11, the ticked ones' total in 编辑框7.
@@ -96,12 +107,14 @@ private:
     // The folder listed last, which F5 lists again.
     QString m_scannedFolder;
     PictureListModel m_pictures;
+    PictureViewModel m_view { m_pictures };
     CellEditor m_cellEditor;
     // Goes before the widgets, so that their destruction commits nothing.
     std::unique_ptr<CellEditorBinding> m_cellEditorBinding;
     FolderScanJob m_scan;
     SizeListModel m_sizes;
     SizeTableEditor m_sizeEditor { m_sizes, m_dataDir };
+    ReadinessKeeper m_readiness { m_pictures, m_sizes };
     SortedListModel m_landscape { Orientation::Landscape };
     SortedListModel m_portrait { Orientation::Portrait };
     SortedListModel m_square { Orientation::Square };

@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -141,6 +143,10 @@ void MainWindowForm::setUp(QMainWindow& window)
     透明标签16 = label(分组框1, u"透明标签16", Message::TOTAL_BEFORE, { 393, 16, 16, 24 });
     编辑框7 = editBox(分组框1, u"编辑框7", { 407, 17, 71, 24 });
     透明标签15 = label(分组框1, u"透明标签15", Message::YUAN, { 480, 16, 16, 24 });
+    透明标签_筛选 = label(分组框1, u"透明标签_筛选", Message::FILTER, { 500, 16, 26, 24 });
+    组合框_筛选 = place(new QComboBox(分组框1), u"组合框_筛选", { 526, 18, 74, 24 });
+    // The box is narrow; its list is wide enough for "未设置此尺寸（100000）".
+    组合框_筛选->view()->setMinimumWidth(170);
 
     page = 高级选择夹1->addPage(Message::PAGE_SORT.toString());
     超级列表框2 = list(page, u"超级列表框2", { 2, 27, 140, 300 }, SORTED_LIST_WIDTHS);
@@ -183,6 +189,19 @@ void MainWindowForm::setUp(QMainWindow& window)
     按钮11 = button(分组框2, u"按钮11", Message::ADD, { 8, 115, 48, 24 });
     按钮12 = button(分组框2, u"按钮12", Message::MODIFY, { 66, 115, 48, 24 });
     按钮13 = button(分组框2, u"按钮13", Message::REMOVE, { 125, 115, 48, 24 });
+
+    分组框_匹配与清晰度 = groupBox(page, u"分组框_匹配与清晰度", { 337, 286, 262, 118 });
+    分组框_匹配与清晰度->setTitle(Message::READINESS_GROUP.toString());
+    透明标签_容差 = label(分组框_匹配与清晰度, u"透明标签_容差", Message::TOLERANCE_MM, { 8, 18, 84, 22 });
+    编辑框_容差 = editBox(分组框_匹配与清晰度, u"编辑框_容差", { 94, 19, 60, 20 });
+    选择框_横竖互换 = place(new QCheckBox(Message::MATCH_ROTATED.toString(), 分组框_匹配与清晰度),
+        u"选择框_横竖互换", { 8, 42, 200, 22 });
+    透明标签_清晰 = label(分组框_匹配与清晰度, u"透明标签_清晰", Message::GOOD_PPI_BEFORE, { 8, 66, 50, 22 });
+    编辑框_清晰 = editBox(分组框_匹配与清晰度, u"编辑框_清晰", { 60, 67, 60, 20 });
+    透明标签_清晰单位 = label(分组框_匹配与清晰度, u"透明标签_清晰单位", Message::PPI, { 124, 66, 30, 22 });
+    透明标签_可用 = label(分组框_匹配与清晰度, u"透明标签_可用", Message::MIN_PPI_BEFORE, { 8, 90, 50, 22 });
+    编辑框_可用 = editBox(分组框_匹配与清晰度, u"编辑框_可用", { 60, 91, 60, 20 });
+    透明标签_可用单位 = label(分组框_匹配与清晰度, u"透明标签_可用单位", Message::PPI, { 124, 90, 30, 22 });
 
     // Its web view comes with the side panel.
     高级选择夹1->addPage(Message::PAGE_TOOLBOX.toString());

@@ -4,6 +4,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -60,6 +61,8 @@ struct MainWindowForm {
     QLabel* 透明标签16 = nullptr;
     QLineEdit* 编辑框7 = nullptr;
     QLabel* 透明标签15 = nullptr;
+    QLabel* 透明标签_筛选 = nullptr;
+    QComboBox* 组合框_筛选 = nullptr;
 
     // Page "分类保存"
     ReportList* 超级列表框2 = nullptr;
@@ -98,6 +101,18 @@ struct MainWindowForm {
     QPushButton* 按钮11 = nullptr;
     QPushButton* 按钮12 = nullptr;
     QPushButton* 按钮13 = nullptr;
+
+    // Group "匹配与清晰度" below the price per square metre
+    QGroupBox* 分组框_匹配与清晰度 = nullptr;
+    QLabel* 透明标签_容差 = nullptr;
+    QLineEdit* 编辑框_容差 = nullptr;
+    QCheckBox* 选择框_横竖互换 = nullptr;
+    QLabel* 透明标签_清晰 = nullptr;
+    QLineEdit* 编辑框_清晰 = nullptr;
+    QLabel* 透明标签_清晰单位 = nullptr;
+    QLabel* 透明标签_可用 = nullptr;
+    QLineEdit* 编辑框_可用 = nullptr;
+    QLabel* 透明标签_可用单位 = nullptr;
 };
 
 // What a control calling action shows as its tooltip: the action's text and its shortcut,

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <array>
+
 // Every text the operator sees in the window, once. The lists' column captions and the texts
 // of the size editor, the sorting and the copy come with the subsystems, shared with
 // cmcheck-cli: PictureColumn::CAPTIONS, DataMessage, MatchingMessage and SortingMessage.
@@ -35,6 +37,10 @@ inline constexpr QStringView REVEAL_FILE = u"打开文件所在位置";
 // The file manager or the browser could not be started; the path or address follows.
 inline constexpr QStringView CANNOT_REVEAL_FILE = u"无法打开文件所在位置：%1";
 inline constexpr QStringView CANNOT_OPEN_ADDRESS = u"无法打开网址：%1";
+inline constexpr QStringView FILTER = u"筛选";
+// The filter's choices, in the order of PICTURE_FILTERS; each is shown with its count.
+inline constexpr std::array<QStringView, 8> FILTER_CHOICES { u"全部", u"未设置此尺寸", u"偏低", u"需裁切",
+    u"横", u"竖", u"方", u"无法读取" };
 
 // The window's commands, in menus and in the tooltips of the controls that call them
 inline constexpr QStringView ACTION_CHOOSE_FOLDER = u"选择文件夹…";
@@ -69,5 +75,14 @@ inline constexpr QStringView CM = u"CM";
 inline constexpr QStringView COST = u"成本";
 inline constexpr QStringView ADD = u"添加";
 inline constexpr QStringView REMOVE = u"删除";
+inline constexpr QStringView READINESS_GROUP = u"匹配与清晰度";
+inline constexpr QStringView TOLERANCE_MM = u"容差（毫米）";
+inline constexpr QStringView MATCH_ROTATED = u"横竖互换也算匹配";
+inline constexpr QStringView GOOD_PPI_BEFORE = u"清晰 ≥";
+inline constexpr QStringView MIN_PPI_BEFORE = u"可用 ≥";
+inline constexpr QStringView PPI = u"ppi";
+// How the option boxes are named in a message about what was typed into them.
+inline constexpr QStringView GOOD_PPI_BOX = u"清晰（ppi）";
+inline constexpr QStringView MIN_PPI_BOX = u"可用（ppi）";
 
 } // namespace cmcheck::Message

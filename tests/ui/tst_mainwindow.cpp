@@ -364,8 +364,8 @@ namespace {
         EXPECT_EQ(captions, c.captions);
         EXPECT_EQ(widths, c.widths);
 
-        if (auto* pictureList = qobject_cast<PictureListModel*>(model)) {
-            (void)pictureList->appendRow();
+        if (c.ticks) {
+            (void)window->pictures().appendRow(); // the picture list, shown through its view
         } else if (auto* sizes = qobject_cast<SizeListModel*>(model)) {
             sizes->setEntries({ SizeEntry { "6寸", 15.24F, 10.16F, 12.5F } });
         } else {

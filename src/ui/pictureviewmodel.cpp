@@ -1,0 +1,114 @@
+#include "pictureviewmodel.h"
+
+#include "catalogue/naturalorder.h"
+#include "catalogue/picturelistmodel.h"
+#include "matching/matchingmessages.h"
+#include "measure/numbertext.h"
+
+#include <QColor>
+#include <QTimer>
+
+namespace cmcheck {
+
+namespace {
+
+    // Columns that hold numbers; the others sort as names.
+    bool isNumberColumn(int column)
+    {
+        switch (column) {
+        case PictureColumn::WIDTH_PX:
+        case PictureColumn::HEIGHT_PX:
+        case PictureColumn::WIDTH_CM:
+        case PictureColumn::HEIGHT_CM:
+        case PictureColumn::PIXELS_PER_CM:
+        case PictureColumn::PIXEL_FORMAT:
+        case PictureColumn::DPI_X:
+        case PictureColumn::DPI_Y:
+        case PictureColumn::COST:
+        case PictureColumn::EFFECTIVE_PPI:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QVariant qualityColour(const QString& quality)
+    {
+        if (quality == MatchingMessage::SHARP)
+            return QColor(0, 128, 0);
+        if (quality == MatchingMessage::USABLE)
+            return QColor(204, 122, 0);
+        if (quality == MatchingMessage::LOW)
+            return QColor(204, 0, 0);
+        return {};
+    }
+
+} // namespace
+
+PictureViewModel::PictureViewModel(PictureListModel& pictures, QObject* parent)
+    : QSortFilterProxyModel(parent)
+    , m_pictures(pictures)
+{
+    // Re-filtering row by row as cells change would cost a pass over the view per cell.
+    setDynamicSortFilter(false);
+    setSourceModel(&pictures);
+    // A tick changes neither what a filter shows nor the order.
+    connect(&pictures, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+            if (roles != QList<int> { Qt::CheckStateRole })
+                scheduleUpdate();
+        });
+}
+
+void PictureViewModel::setFilter(PictureFilter filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    invalidateFilter();
+}
+
+int PictureViewModel::pictureRow(int viewRow) const
+{
+    const QModelIndex shown = mapToSource(index(viewRow, 0));
+    return shown.isValid() ? shown.row() : -1;
+}
+
+QVariant PictureViewModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::ForegroundRole && index.column() == PictureColumn::QUALITY)
+        return qualityColour(QSortFilterProxyModel::data(index, Qt::DisplayRole).toString());
+    return QSortFilterProxyModel::data(index, role);
+}
+
+bool PictureViewModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    return passesFilter(m_pictures.row(sourceRow), m_filter);
+}
+
+bool PictureViewModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QString a = m_pictures.cell(left.row(), left.column());
+    const QString b = m_pictures.cell(right.row(), right.column());
+    if (isNumberColumn(left.column())) {
+        // Empty cells (no value) come before every number.
+        if (a.isEmpty() || b.isEmpty())
+            return a.isEmpty() && !b.isEmpty();
+        return textToNumber(a) < textToNumber(b);
+    }
+    return naturalLess(a, b);
+}
+
+void PictureViewModel::scheduleUpdate()
+{
+    const bool arranged = m_filter != PictureFilter::All || sortColumn() >= 0;
+    if (!arranged || m_updatePending)
+        return;
+    m_updatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updatePending = false;
+        invalidate();
+    });
+}
+
+} // namespace cmcheck
