@@ -12,6 +12,8 @@ PACKAGES=(
     qt6-webengine-dev libqrencode-dev
     # data files
     libsqlite3-dev
+    # the order's spreadsheets (XLSX)
+    libxlsxwriter-dev
     # picture libraries
     libjpeg62-turbo-dev libexif-dev libpng-dev libtiff-dev libgif-dev libwebp-dev libheif-dev
     # fonts so Chinese texts render
@@ -20,6 +22,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev python3 time
     # reading the side panel's QR code back, as a phone would
     zbar-tools
+    # reading the order's XLSX and PDF back, as another program would
+    python3-openpyxl poppler-utils
     # looking at the real window: a virtual display, clicks, screenshots
     xvfb xauth xdotool imagemagick
 )

@@ -28,6 +28,13 @@ namespace {
           "  sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]\n"
           "                  copy the landscape, portrait and square pictures below DIR into\n"
           "                  folders; nothing is overwritten (exit 1 when a copy failed)\n"
+          "  sort DIR --by-size-to DEST\n"
+          "                  copy every picture into DEST/<size name>/ (unmatched: 未设置此尺寸)\n"
+          "                  and write DEST/订单清单.csv\n"
+          "  quote DIR --output FILE [--format pdf|xlsx|csv] [--customer NAME] [--price-per-m2 P]\n"
+          "                  the quote of every picture below DIR, one print each\n"
+          "  list DIR --output FILE.xlsx|FILE.csv [--price-per-m2 P]\n"
+          "                  the picture list with every column, matched and priced\n"
           "  sizes list      the standard sizes, one tab-separated line each, in file order\n"
           "  sizes add NAME WIDTH HEIGHT PRICE\n"
           "  sizes modify OLD-NAME NAME WIDTH HEIGHT PRICE\n"
@@ -35,13 +42,16 @@ namespace {
           "  sizes import FILE.csv\n"
           "                  rows of name, width, height, price; all of them or none\n"
           "  price [VALUE]   print or store the price per square metre\n"
-          "  (sizes, price and scan take --data-dir DIR; default: where cmcheck keeps its data)\n";
+          "  (sizes, price, scan, sort, quote and list take --data-dir DIR; default: where cmcheck\n"
+          "  keeps its data)\n";
 
     // Every command, in the order of the usage text.
     const std::array COMMANDS {
         &PROBE_COMMAND,
         &SCAN_COMMAND,
         &SORT_COMMAND,
+        &QUOTE_COMMAND,
+        &LIST_COMMAND,
         &SIZES_COMMAND,
         &PRICE_COMMAND,
     };

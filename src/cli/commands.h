@@ -22,7 +22,23 @@ extern const CliCommand SCAN_COMMAND;
 
 // `sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]`: sorts the pictures of the
 // folder tree by orientation and copies each asked-for orientation into its folder.
+// `sort DIR --by-size-to DEST [--data-dir DIR]`: copies them into one folder per size instead.
 extern const CliCommand SORT_COMMAND;
+
+// `quote DIR --output FILE [--format pdf|xlsx|csv] [--customer NAME] [--price-per-m2 P]
+// [--data-dir DIR]`: the window's quote of every picture of the folder tree, each ticked with one
+// print, matched and priced; the format from --format, else from the file's extension. A PDF
+// needs a QGuiApplication.
+extern const CliCommand QUOTE_COMMAND;
+
+// `list DIR --output FILE.xlsx|FILE.csv [--format xlsx|csv] [--price-per-m2 P] [--data-dir DIR]`:
+// the picture list, matched and priced, with every column.
+extern const CliCommand LIST_COMMAND;
+
+// The copy of `sort --by-size-to`: every picture of folder, matched, priced and ticked, into
+// one folder per size under destination, with the order list 订单清单.csv.
+[[nodiscard]] int runSortBySize(
+    const CommandLine& line, const CliContext& cli, const QString& folder, const QString& destination);
 
 // `sizes list|add|modify|delete|import ... [--data-dir DIR]`: the size table, edited as the
 // window edits it.

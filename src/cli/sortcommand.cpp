@@ -16,15 +16,18 @@ namespace cmcheck {
 namespace {
 
     const char* const SORT_USAGE
-        = "usage: cmcheck-cli sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]\n";
+        = "usage: cmcheck-cli sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]\n"
+          "usage: cmcheck-cli sort DIR --by-size-to DEST [--data-dir DIR]\n";
 
-    // The destination option of each orientation, by Orientation.
+    // The destination option of each orientation, by Orientation, then the copy by size.
+    constexpr CliOption BY_SIZE_OPTION { u"--by-size-to", u"a folder" };
     constexpr std::array SORT_OPTIONS {
         CliOption { u"--landscape-to", u"a folder" },
         CliOption { u"--portrait-to", u"a folder" },
         CliOption { u"--square-to", u"a folder" },
+        BY_SIZE_OPTION,
+        DATA_DIR_OPTION,
     };
-    static_assert(SORT_OPTIONS.size() == ORIENTATIONS.size());
 
     struct SortArguments {
         QString folder;
@@ -40,11 +43,14 @@ namespace {
             const auto index = static_cast<std::size_t>(orientation);
             parsed.destinations[index] = line.value(SORT_OPTIONS[index].name);
         }
-        if (parsed.error.isEmpty()
-            && std::all_of(parsed.destinations.cbegin(), parsed.destinations.cend(),
-                [](const QString& destination) { return destination.isEmpty(); }))
-            parsed.error
-                = QStringLiteral("no destination given: use --landscape-to, --portrait-to or --square-to");
+        const bool byOrientation = std::any_of(parsed.destinations.cbegin(), parsed.destinations.cend(),
+            [](const QString& destination) { return !destination.isEmpty(); });
+        const bool bySize = line.has(BY_SIZE_OPTION.name);
+        if (parsed.error.isEmpty() && byOrientation && bySize)
+            parsed.error = QStringLiteral("--by-size-to cannot go with an orientation's folder");
+        if (parsed.error.isEmpty() && !byOrientation && !bySize)
+            parsed.error = QStringLiteral(
+                "no destination given: use --landscape-to, --portrait-to, --square-to or --by-size-to");
         return parsed;
     }
 
@@ -55,6 +61,8 @@ namespace {
         const SortArguments parsed = readArguments(line);
         if (!parsed.error.isEmpty())
             return cli.usageError(parsed.error);
+        if (line.has(BY_SIZE_OPTION.name))
+            return runSortBySize(line, cli, parsed.folder, line.value(BY_SIZE_OPTION.name));
         // Every folder is checked before anything is copied; the copy itself creates none.
         QStringList missing { parsed.folder };
         for (const QString& destination : parsed.destinations) {

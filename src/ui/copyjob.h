@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
 
     // Starts copying rows into folder, the folder as the operator chose it.
     void start(std::vector<SortedRow> rows, const QString& folder);
+    // Starts a copy of another shape (into folders by size) that reports as copyToFolder does.
+    using Copy = std::function<CopyReport(const CopyOptions& options)>;
+    void start(Copy copy);
     // Ends the copy within the file being copied, which is left out.
     void cancel();
     [[nodiscard]] bool isRunning() const { return m_running; }

@@ -10,6 +10,8 @@ namespace cmcheck {
 // error (a file or folder could not be used). Each shows with its own icon.
 enum class MessageKind { Information, Warning, Critical };
 
+struct StudioDetails;
+
 // What the window asks or tells the operator in a dialog of its own; tests answer it from a
 // script.
 class Dialogs {
@@ -24,6 +26,18 @@ public:
     {
         showMessage(parent, text, MessageKind::Information);
     }
+
+    // A file to write, starting at suggested, of the kinds in filter ("报价单 (*.pdf);;…"); an
+    // empty text when cancelled.
+    [[nodiscard]] virtual QString chooseSaveFile(
+        QWidget* parent, const QString& title, const QString& suggested, const QString& filter)
+        = 0;
+    // An existing file to read, of the kinds in filter; an empty text when cancelled.
+    [[nodiscard]] virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter)
+        = 0;
+    // The studio's details and the customer's name for a quote, shown filled with what they
+    // hold; false when cancelled.
+    [[nodiscard]] virtual bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) = 0;
 };
 
 } // namespace cmcheck

@@ -12,6 +12,13 @@
 #include "matching/standardsizecheck.h"
 #include "measure/numbertext.h"
 #include "messages.h"
+#include "order/listexport.h"
+#include "order/orderitems.h"
+#include "order/ordermessages.h"
+#include "order/quote.h"
+#include "order/quoteexport.h"
+#include "order/sizecopy.h"
+#include "order/studiodetails.h"
 #include "reportlist.h"
 #include "scanprogressdialog.h"
 #include "sidepanel.h"
@@ -22,6 +29,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDate>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -110,6 +119,13 @@ MainWindow::MainWindow(
         connect(sorted.clear, &QPushButton::clicked, sorted.model, &SortedListModel::clear);
     }
     connect(&m_copy, &CopyJob::finished, this, &MainWindow::showCopyReport);
+
+    connect(m_form.openJobAction, &QAction::triggered, this, &MainWindow::openJob);
+    connect(m_form.saveJobAction, &QAction::triggered, this, &MainWindow::saveJob);
+    connect(m_form.exportListAction, &QAction::triggered, this, &MainWindow::exportList);
+    connect(m_form.exportQuoteAction, &QAction::triggered, this, &MainWindow::exportQuote);
+    connect(m_form.copyBySizeAction, &QAction::triggered, this, &MainWindow::copyBySize);
+    connect(m_form.quitAction, &QAction::triggered, this, &QWidget::close);
 
     startUp();
 }
@@ -320,6 +336,177 @@ void MainWindow::showCopyReport()
     QGuiApplication::restoreOverrideCursor();
     m_dialogs.showMessage(
         this, report.message(), report.failures.empty() ? MessageKind::Information : MessageKind::Warning);
+    // The copy by size says where its order list went, or why it is missing.
+    if (const std::shared_ptr<OrderListNote> note = std::exchange(m_orderListNote, nullptr))
+        m_dialogs.showMessage(
+            this, note->text, note->written ? MessageKind::Information : MessageKind::Critical);
+}
+
+void MainWindow::openJob()
+{
+    if (m_scan.isRunning() || m_copy.isRunning())
+        return;
+    const QString path
+        = m_dialogs.chooseOpenFile(this, Message::OPEN_JOB_TITLE.toString(), Message::JOB_FILTER.toString());
+    if (path.isEmpty())
+        return;
+    JobLoad loaded = loadJob(path);
+    if (!loaded.job) {
+        m_dialogs.showMessage(this, OrderMessage::jobRefused(path, loaded.error), MessageKind::Critical);
+        return;
+    }
+    showJob(std::move(*loaded.job));
+}
+
+void MainWindow::saveJob()
+{
+    QString path = m_dialogs.chooseSaveFile(this, Message::SAVE_JOB_TITLE.toString(),
+        QStringLiteral("任务.%1").arg(QString::fromLatin1(JOB_SUFFIX)), Message::JOB_FILTER.toString());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u'.' + QString::fromLatin1(JOB_SUFFIX);
+    const QString error = cmcheck::saveJob(currentJob(), path);
+    m_dialogs.showMessage(this,
+        error.isEmpty() ? OrderMessage::JOB_SAVED : OrderMessage::notWritten(path, error),
+        error.isEmpty() ? MessageKind::Information : MessageKind::Critical);
+}
+
+Job MainWindow::currentJob()
+{
+    Job job { m_form.透明标签3->text(), m_form.编辑框3->text(), m_form.编辑框7->text(), {}, {}, {} };
+    job.rows.reserve(static_cast<std::size_t>(m_pictures.rowCount()));
+    for (int row = 0; row < m_pictures.rowCount(); ++row)
+        job.rows.push_back(m_pictures.row(row));
+    for (const Orientation orientation : ORIENTATIONS) {
+        const SortedControls controls = sortedControls(orientation);
+        job.sorted.rows(orientation) = controls.model->rows();
+        job.countCaptions[static_cast<std::size_t>(orientation)] = controls.count->text();
+    }
+    return job;
+}
+
+void MainWindow::showJob(Job job)
+{
+    m_pictures.clear();
+    m_pictures.appendRows(std::move(job.rows));
+    m_form.透明标签3->setText(job.folder);
+    m_form.编辑框3->setText(job.fileCount);
+    m_form.编辑框7->setText(job.total);
+    for (const Orientation orientation : ORIENTATIONS) {
+        const SortedControls controls = sortedControls(orientation);
+        controls.model->clear();
+        controls.model->appendRows(job.sorted.rows(orientation));
+        controls.count->setText(job.countCaptions[static_cast<std::size_t>(orientation)]);
+    }
+}
+
+void MainWindow::exportList()
+{
+    if (m_pictures.rowCount() == 0) {
+        m_dialogs.showMessage(this, OrderMessage::NO_PICTURES, MessageKind::Warning);
+        return;
+    }
+    QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_LIST_TITLE.toString(),
+        QStringLiteral("图片清单.xlsx"), Message::LIST_FILTER.toString());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+    const std::optional<SheetFormat> format = sheetFormatOfPath(path);
+    if (!format || *format == SheetFormat::Pdf) {
+        m_dialogs.showMessage(this, OrderMessage::UNKNOWN_FORMAT, MessageKind::Warning);
+        return;
+    }
+    const QString error = cmcheck::exportList(m_pictures, path, *format);
+    m_dialogs.showMessage(this,
+        error.isEmpty() ? OrderMessage::written(path) : OrderMessage::notWritten(path, error),
+        error.isEmpty() ? MessageKind::Information : MessageKind::Critical);
+}
+
+void MainWindow::exportQuote()
+{
+    if (m_pictures.rowCount() == 0) {
+        m_dialogs.showMessage(this, OrderMessage::NO_PICTURES, MessageKind::Warning);
+        return;
+    }
+    QuoteBuild build = buildQuote(orderItems(m_pictures, OrderRows::Ticked));
+    if (!build.problems.isEmpty()) {
+        m_dialogs.showMessage(
+            this, OrderMessage::QUOTE_REFUSED + u'\n' + build.problems.join(u'\n'), MessageKind::Warning);
+        return;
+    }
+    if (build.quote.lines.empty()) {
+        m_dialogs.showMessage(this, OrderMessage::NOTHING_TICKED, MessageKind::Warning);
+        return;
+    }
+    const StudioDetails stored = readStudioDetails(m_dataDir);
+    StudioDetails studio = stored;
+    QString customer = m_customer;
+    if (!m_dialogs.askQuoteDetails(this, studio, customer))
+        return;
+    m_customer = customer;
+    if (studio != stored && !writeStudioDetails(m_dataDir, studio))
+        m_dialogs.showMessage(this, Message::STUDIO_NOT_SAVED.toString(), MessageKind::Warning);
+    QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_QUOTE_TITLE.toString(),
+        customer.isEmpty() ? QStringLiteral("报价单.pdf") : QStringLiteral("报价单-%1.pdf").arg(customer),
+        Message::QUOTE_FILTER.toString());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    const std::optional<SheetFormat> format = sheetFormatOfPath(path);
+    if (!format) {
+        m_dialogs.showMessage(this, OrderMessage::UNKNOWN_FORMAT, MessageKind::Warning);
+        return;
+    }
+    Quote& quote = build.quote;
+    quote.studio = studio;
+    quote.customer = customer;
+    quote.date = QDate::currentDate();
+    const std::optional<QString> number = takeQuoteNumber(m_dataDir, quote.date);
+    if (!number) {
+        m_dialogs.showMessage(
+            this, OrderMessage::notWritten(settingsFilePath(m_dataDir), QString()), MessageKind::Critical);
+        return;
+    }
+    quote.number = *number;
+    const QString error = writeQuote(quote, path, *format);
+    m_dialogs.showMessage(this,
+        error.isEmpty() ? OrderMessage::written(path) : OrderMessage::notWritten(path, error),
+        error.isEmpty() ? MessageKind::Information : MessageKind::Critical);
+}
+
+void MainWindow::copyBySize()
+{
+    // Until its progress window shows, a running copy leaves the window open to clicks.
+    if (m_copy.isRunning())
+        return;
+    if (m_pictures.rowCount() == 0) {
+        m_dialogs.showMessage(this, OrderMessage::NO_PICTURES, MessageKind::Warning);
+        return;
+    }
+    std::vector<OrderItem> items = orderItems(m_pictures, OrderRows::Ticked);
+    if (items.empty()) {
+        m_dialogs.showMessage(this, OrderMessage::NOTHING_TICKED, MessageKind::Warning);
+        return;
+    }
+    const QString folder = m_dialogs.chooseFolder(this, Message::COPY_BY_SIZE_TITLE.toString());
+    if (folder.isEmpty()) {
+        m_dialogs.showMessage(this, Message::NO_SIZE_FOLDER_CHOSEN.toString(), MessageKind::Warning);
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    new CopyProgressDialog(m_copy, this);
+    auto note = std::make_shared<OrderListNote>();
+    m_orderListNote = note;
+    m_copy.start([items = std::move(items), folder, note](const CopyOptions& options) {
+        const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
+        note->written = !report.orderListPath.isEmpty();
+        note->text = note->written ? OrderMessage::written(report.orderListPath)
+                                   : OrderMessage::orderListNotWritten(folder, report.orderListError);
+        return report.copy;
+    });
 }
 
 MainWindow::SortedControls MainWindow::sortedControls(Orientation orientation)

@@ -10,6 +10,7 @@
 #include "folderscanjob.h"
 #include "mainwindowform.h"
 #include "matching/readinesskeeper.h"
+#include "order/jobfile.h"
 #include "pictureviewmodel.h"
 #include "sorting/orientation.h"
 #include "sorting/sortedlistmodel.h"
@@ -90,6 +91,16 @@ private:
     void copySorted(Orientation orientation);
     void showCopyReport();
 
+    // Menu "文件": a saved job opened or saved, the list or a quote exported, the ticked
+    // pictures copied into one folder per size.
+    void openJob();
+    void saveJob();
+    [[nodiscard]] Job currentJob();
+    void showJob(Job job);
+    void exportList();
+    void exportQuote();
+    void copyBySize();
+
     // The model and the controls of one sorted list.
     struct SortedControls {
         SortedListModel* model;
@@ -120,6 +131,13 @@ private:
     SortedListModel m_square { Orientation::Square };
     CopyJob m_copy;
     ToolboxPage* m_toolbox = nullptr;
+    // What the copy by size said about its order list, shown after the copy's report.
+    struct OrderListNote {
+        QString text;
+        bool written = false;
+    };
+    std::shared_ptr<OrderListNote> m_orderListNote;
+    QString m_customer; // the last quote's customer
 };
 
 } // namespace cmcheck

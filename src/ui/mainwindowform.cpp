@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -107,14 +108,26 @@ void MainWindowForm::setUp(QMainWindow& window)
     // The layout does not follow a change of size, so the size is fixed.
     window.setFixedSize(OUTER_GEOMETRY.size());
 
-    helpMenu = window.menuBar()->addMenu(Message::MENU_HELP.toString());
-    tutorialAction = helpMenu->addAction(Message::MENU_TUTORIAL.toString());
-    checkUpdateAction = helpMenu->addAction(Message::MENU_CHECK_UPDATE.toString());
-
     chooseFolderAction = windowAction(window, Message::ACTION_CHOOSE_FOLDER, QKeySequence::Open);
     rescanFolderAction = windowAction(window, Message::ACTION_RESCAN_FOLDER, Qt::Key_F5);
     rescanFolderAction->setEnabled(false);
     tickAllAction = windowAction(window, Message::SELECT_ALL, QKeySequence::SelectAll);
+
+    fileMenu = window.menuBar()->addMenu(Message::MENU_FILE.toString());
+    fileMenu->addAction(chooseFolderAction);
+    fileMenu->addSeparator();
+    openJobAction = fileMenu->addAction(Message::MENU_OPEN_JOB.toString());
+    saveJobAction = fileMenu->addAction(Message::MENU_SAVE_JOB.toString());
+    fileMenu->addSeparator();
+    exportListAction = fileMenu->addAction(Message::MENU_EXPORT_LIST.toString());
+    exportQuoteAction = fileMenu->addAction(Message::MENU_EXPORT_QUOTE.toString());
+    copyBySizeAction = fileMenu->addAction(Message::MENU_COPY_BY_SIZE.toString());
+    fileMenu->addSeparator();
+    quitAction = fileMenu->addAction(Message::MENU_QUIT.toString());
+
+    helpMenu = window.menuBar()->addMenu(Message::MENU_HELP.toString());
+    tutorialAction = helpMenu->addAction(Message::MENU_TUTORIAL.toString());
+    checkUpdateAction = helpMenu->addAction(Message::MENU_CHECK_UPDATE.toString());
 
     auto* area = new QWidget(&window);
     window.setCentralWidget(area);

@@ -30,6 +30,15 @@ struct MainWindowForm {
     // the frame, which the platform adds; see OUTER_GEOMETRY).
     void setUp(QMainWindow& window);
 
+    // Menu "文件"
+    QMenu* fileMenu = nullptr; // 选择文件夹… is chooseFolderAction
+    QAction* openJobAction = nullptr;
+    QAction* saveJobAction = nullptr;
+    QAction* exportListAction = nullptr;
+    QAction* exportQuoteAction = nullptr;
+    QAction* copyBySizeAction = nullptr;
+    QAction* quitAction = nullptr;
+
     // Menu "使用教程与检查更新"
     QMenu* helpMenu = nullptr;
     QAction* tutorialAction = nullptr;

@@ -16,6 +16,31 @@ inline constexpr QStringView MENU_HELP = u"使用教程与检查更新";
 inline constexpr QStringView MENU_TUTORIAL = u"使用教程";
 inline constexpr QStringView MENU_CHECK_UPDATE = u"检查更新";
 
+// Menu "文件" and its dialogs
+inline constexpr QStringView MENU_FILE = u"文件";
+inline constexpr QStringView MENU_OPEN_JOB = u"打开任务…";
+inline constexpr QStringView MENU_SAVE_JOB = u"保存任务…";
+inline constexpr QStringView MENU_EXPORT_LIST = u"导出清单…";
+inline constexpr QStringView MENU_EXPORT_QUOTE = u"导出报价单…";
+inline constexpr QStringView MENU_COPY_BY_SIZE = u"按尺寸转存…";
+inline constexpr QStringView MENU_QUIT = u"退出";
+inline constexpr QStringView OPEN_JOB_TITLE = u"打开任务";
+inline constexpr QStringView SAVE_JOB_TITLE = u"保存任务";
+inline constexpr QStringView JOB_FILTER = u"cmcheck 任务 (*.cmjob)";
+inline constexpr QStringView EXPORT_LIST_TITLE = u"导出清单";
+inline constexpr QStringView LIST_FILTER = u"Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)";
+inline constexpr QStringView EXPORT_QUOTE_TITLE = u"导出报价单";
+inline constexpr QStringView QUOTE_FILTER = u"PDF 文件 (*.pdf);;Excel 工作簿 (*.xlsx)";
+inline constexpr QStringView COPY_BY_SIZE_TITLE = u"请选择按尺寸转存的目录";
+inline constexpr QStringView NO_SIZE_FOLDER_CHOSEN = u"请指定按尺寸转存的文件夹！";
+inline constexpr QStringView QUOTE_DETAILS_TITLE = u"报价单信息";
+inline constexpr QStringView STUDIO_NAME = u"影楼名称";
+inline constexpr QStringView STUDIO_PHONE = u"电话";
+inline constexpr QStringView STUDIO_ADDRESS = u"地址";
+inline constexpr QStringView STUDIO_NOTE = u"页脚备注";
+inline constexpr QStringView CUSTOMER_NAME = u"客户姓名";
+inline constexpr QStringView STUDIO_NOT_SAVED = u"影楼信息未能保存到 cmcheck.ini，报价单仍会导出。";
+
 // Pages of 高级选择夹1 and 高级选择夹2
 inline constexpr QStringView PAGE_CHECK = u"检查厘米";
 inline constexpr QStringView PAGE_SORT = u"分类保存";

@@ -1,7 +1,14 @@
 #include "widgetdialogs.h"
 
+#include "messages.h"
+#include "order/studiodetails.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -49,6 +56,47 @@ void WidgetDialogs::showMessage(QWidget* parent, const QString& text, MessageKin
         label->setMinimumWidth(std::min(widest + 2, boxLimit - 120));
     }
     box.exec();
+}
+
+QString WidgetDialogs::chooseSaveFile(
+    QWidget* parent, const QString& title, const QString& suggested, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(
+        parent, title, suggested, filter, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+QString WidgetDialogs::chooseOpenFile(QWidget* parent, const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(
+        parent, title, QString(), filter, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+bool WidgetDialogs::askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(Message::QUOTE_DETAILS_TITLE.toString());
+    auto* form = new QFormLayout(&dialog);
+    const auto field = [&](QStringView label, const QString& text) {
+        auto* edit = new QLineEdit(text, &dialog);
+        form->addRow(label.toString(), edit);
+        return edit;
+    };
+    QLineEdit* name = field(Message::STUDIO_NAME, studio.name);
+    QLineEdit* phone = field(Message::STUDIO_PHONE, studio.phone);
+    QLineEdit* address = field(Message::STUDIO_ADDRESS, studio.address);
+    QLineEdit* note = field(Message::STUDIO_NOTE, studio.note);
+    QLineEdit* customerName = field(Message::CUSTOMER_NAME, customer);
+    (studio.isSet() ? customerName : name)->setFocus();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    studio = { name->text().trimmed(), phone->text().trimmed(), address->text().trimmed(),
+        note->text().trimmed() };
+    customer = customerName->text().trimmed();
+    return true;
 }
 
 } // namespace cmcheck

@@ -13,6 +13,11 @@ public:
     // The box is as wide as the message's longest line, as far as the screen allows, so that a
     // path or a sentence breaks only where the text has a line break; its text can be selected.
     void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;
+    [[nodiscard]] QString chooseSaveFile(
+        QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
+    [[nodiscard]] QString chooseOpenFile(
+        QWidget* parent, const QString& title, const QString& filter) override;
+    [[nodiscard]] bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) override;
 };
 
 } // namespace cmcheck

@@ -134,7 +134,26 @@ namespace {
             BadCall { "sort_without_a_folder", { "sort", "--square-to", "{DIR}" },
                 "cmcheck-cli sort: no folder given" },
             BadCall { "sort_without_a_destination", { "sort", "{DIR}" },
-                "cmcheck-cli sort: no destination given: use --landscape-to, --portrait-to or --square-to" },
+                "cmcheck-cli sort: no destination given: use --landscape-to, --portrait-to, --square-to or "
+                "--by-size-to" },
+            BadCall { "sort_by_size_and_by_orientation_at_once",
+                { "sort", "{DIR}", "--by-size-to", "{DIR}", "--square-to", "{DIR}" },
+                "cmcheck-cli sort: --by-size-to cannot go with an orientation's folder" },
+            BadCall { "sort_by_size_to_a_missing_folder",
+                { "sort", "{DIR}", "--by-size-to", "{DIR}/missing" },
+                "cmcheck-cli sort: no such folder: {DIR}/missing" },
+            BadCall { "quote_without_an_output", { "quote", "{DIR}" },
+                "cmcheck-cli quote: no --output file given" },
+            BadCall { "quote_to_a_file_of_no_known_kind", { "quote", "{DIR}", "--output", "{DIR}/q.doc" },
+                "cmcheck-cli quote: cannot tell the format of '{DIR}/q.doc' from its extension: use "
+                "--format" },
+            BadCall { "quote_in_an_unknown_format",
+                { "quote", "{DIR}", "--output", "{DIR}/q", "--format", "odt" },
+                "cmcheck-cli quote: unknown format 'odt'" },
+            BadCall { "quote_of_a_missing_folder", { "quote", "{DIR}/missing", "--output", "{DIR}/q.csv" },
+                "cmcheck-cli quote: no such folder: {DIR}/missing" },
+            BadCall { "list_as_pdf", { "list", "{DIR}", "--output", "{DIR}/list.pdf" },
+                "cmcheck-cli list: a list is written as xlsx or csv" },
             BadCall { "sort_destination_without_a_value", { "sort", "{DIR}", "--portrait-to" },
                 "cmcheck-cli sort: --portrait-to needs a folder" },
             BadCall { "sort_destination_swallowing_the_next_option",
@@ -174,7 +193,7 @@ namespace {
 
     TEST(CliHelp, EveryCommandPrintsItsUsageAndExits0)
     {
-        for (const char* command : { "probe", "scan", "sort", "sizes", "price" }) {
+        for (const char* command : { "probe", "scan", "sort", "quote", "list", "sizes", "price" }) {
             const CliRun run = runCliWith({ command, "--help" });
             EXPECT_EQ(run.code, 0) << command;
             EXPECT_TRUE(run.out.startsWith(QStringLiteral("usage: cmcheck-cli %1").arg(command)))

@@ -16,4 +16,26 @@ void ScriptedDialogs::showMessage(QWidget*, const QString& text, MessageKind kin
         m_whileShown(text);
 }
 
+QString ScriptedDialogs::chooseSaveFile(QWidget*, const QString& title, const QString&, const QString&)
+{
+    m_fileTitles << title;
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+QString ScriptedDialogs::chooseOpenFile(QWidget*, const QString& title, const QString&)
+{
+    m_fileTitles << title;
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+bool ScriptedDialogs::askQuoteDetails(QWidget*, StudioDetails& studio, QString& customer)
+{
+    m_studiosShown.push_back(studio);
+    if (m_quoteDetails.empty())
+        return false;
+    std::tie(studio, customer) = m_quoteDetails.front();
+    m_quoteDetails.erase(m_quoteDetails.begin());
+    return true;
+}
+
 } // namespace cmcheck::test

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "order/studiodetails.h"
 #include "ui/dialogs.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace cmcheck::test {
 
@@ -14,10 +17,20 @@ namespace cmcheck::test {
 class ScriptedDialogs final : public Dialogs {
 public:
     void answerFolder(const QString& folder) { m_folders << folder; }
+    // File dialogs take the queued answers in order; none queued is a cancel.
+    void answerFile(const QString& path) { m_files << path; }
+    // The quote details dialog: the texts typed in, or a cancel when none is queued.
+    void answerQuoteDetails(const StudioDetails& studio, const QString& customer)
+    {
+        m_quoteDetails.push_back({ studio, customer });
+    }
     // Runs while each message is up, before the operator closes it.
     void whileMessageShown(std::function<void(const QString&)> look) { m_whileShown = std::move(look); }
 
     [[nodiscard]] const QStringList& folderTitles() const { return m_folderTitles; }
+    [[nodiscard]] const QStringList& fileTitles() const { return m_fileTitles; }
+    // What the quote details dialog showed when it opened, each time.
+    [[nodiscard]] const std::vector<StudioDetails>& studiosShown() const { return m_studiosShown; }
     [[nodiscard]] const QStringList& messages() const { return m_messages; }
     // The kind of each message, in the same order.
     [[nodiscard]] const QList<MessageKind>& messageKinds() const { return m_kinds; }
@@ -25,8 +38,17 @@ public:
     using Dialogs::showMessage;
     [[nodiscard]] QString chooseFolder(QWidget* parent, const QString& title) override;
     void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;
+    [[nodiscard]] QString chooseSaveFile(
+        QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
+    [[nodiscard]] QString chooseOpenFile(
+        QWidget* parent, const QString& title, const QString& filter) override;
+    [[nodiscard]] bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) override;
 
 private:
+    QStringList m_files;
+    QStringList m_fileTitles;
+    std::vector<std::pair<StudioDetails, QString>> m_quoteDetails;
+    std::vector<StudioDetails> m_studiosShown;
     QStringList m_folders;
     QStringList m_folderTitles;
     QStringList m_messages;

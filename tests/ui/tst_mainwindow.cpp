@@ -259,13 +259,22 @@ namespace {
         EXPECT_EQ(window->frameGeometry(), QRect(50, 50, 728, 498));
 
         const QList<QAction*> menus = window->menuBar()->actions();
-        ASSERT_EQ(menus.size(), 1);
-        EXPECT_EQ(menus[0]->text(), "使用教程与检查更新");
+        ASSERT_EQ(menus.size(), 2);
+        const auto itemsOf = [](const QAction* menu) {
+            QStringList items;
+            for (const QAction* item : menu->menu()->actions())
+                items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            return items;
+        };
+        EXPECT_EQ(menus[0]->text(), "文件");
         ASSERT_NE(menus[0]->menu(), nullptr);
-        QStringList items;
-        for (const QAction* item : menus[0]->menu()->actions())
-            items << item->text();
-        EXPECT_EQ(items, QStringList({ "使用教程", "检查更新" }));
+        EXPECT_EQ(itemsOf(menus[0]),
+            QStringList({ "选择文件夹…", "-", "打开任务…", "保存任务…", "-", "导出清单…", "导出报价单…",
+                "按尺寸转存…", "-", "退出" }));
+        EXPECT_EQ(menus[0]->menu()->actions()[0]->shortcut(), QKeySequence(QKeySequence::Open));
+        EXPECT_EQ(menus[1]->text(), "使用教程与检查更新");
+        ASSERT_NE(menus[1]->menu(), nullptr);
+        EXPECT_EQ(itemsOf(menus[1]), QStringList({ "使用教程", "检查更新" }));
 
         const auto* tabs = control<TabControl>("高级选择夹1");
         ASSERT_NE(tabs, nullptr);

@@ -1,0 +1,42 @@
+#include "csvtable.h"
+
+#include <QSaveFile>
+
+namespace cmcheck {
+
+QString csvField(const QString& text)
+{
+    QString field = text;
+    if (!field.isEmpty()
+        && (field[0] == u'=' || field[0] == u'+' || field[0] == u'-' || field[0] == u'@' || field[0] == u'\t'
+            || field[0] == u'\r'))
+        field.prepend(u'\'');
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
+        return field;
+    field.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + field + u'"';
+}
+
+QByteArray csvTable(const QList<QStringList>& rows)
+{
+    QString text(QChar(0xFEFF));
+    for (const QStringList& row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                text += u',';
+            text += csvField(row[i]);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+QString writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace cmcheck

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace cmcheck {
+
+// A CSV file as every CSV of the program is written: UTF-8 with a byte order mark, fields
+// quoted as RFC 4180 asks (a comma, quote or line break inside), lines ended by CR LF, and a
+// leading ' before a field that starts with =, +, -, @, tab or CR, so that a spreadsheet
+// shows it as text rather than running it as a formula.
+[[nodiscard]] QString csvField(const QString& text);
+[[nodiscard]] QByteArray csvTable(const QList<QStringList>& rows);
+
+// Writes the bytes to path under a temporary name and renames it when complete, so a failed
+// write leaves what was there. The reason it failed, or an empty text.
+[[nodiscard]] QString writeWholeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace cmcheck

@@ -1,0 +1,156 @@
+#include "jobfile.h"
+
+#include "csvtable.h"
+#include "ordermessages.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace cmcheck {
+
+namespace {
+
+    const QString FORMAT_NAME = QStringLiteral("cmcheck-job");
+    constexpr int VERSION = 1;
+    constexpr std::array<const char*, ORIENTATIONS.size()> SORTED_KEYS { "landscape", "portrait", "square" };
+
+    QJsonArray sortedArray(const std::vector<SortedRow>& rows)
+    {
+        QJsonArray array;
+        for (const SortedRow& row : rows)
+            array.append(
+                QJsonObject { { QStringLiteral("name"), row.name }, { QStringLiteral("path"), row.path } });
+        return array;
+    }
+
+    // A failed check: the whole file is refused.
+    struct Damaged { };
+
+    QString stringOf(const QJsonValue& value)
+    {
+        if (!value.isString())
+            throw Damaged {};
+        return value.toString();
+    }
+
+    QJsonArray arrayOf(const QJsonValue& value)
+    {
+        if (!value.isArray())
+            throw Damaged {};
+        return value.toArray();
+    }
+
+    QJsonObject objectOf(const QJsonValue& value)
+    {
+        if (!value.isObject())
+            throw Damaged {};
+        return value.toObject();
+    }
+
+    // The rows, cells matched to columns by key so that a column added later reads as empty.
+    std::vector<PictureRow> readRows(const QJsonObject& root)
+    {
+        std::vector<int> columnOf;
+        for (const QJsonValue& key : arrayOf(root.value(u"columns"))) {
+            const QByteArray name = stringOf(key).toUtf8();
+            const auto known = std::find_if(PictureColumn::KEYS.cbegin(), PictureColumn::KEYS.cend(),
+                [&name](const char* candidate) { return name == candidate; });
+            columnOf.push_back(known == PictureColumn::KEYS.cend()
+                    ? -1
+                    : static_cast<int>(known - PictureColumn::KEYS.cbegin()));
+        }
+        std::vector<PictureRow> rows;
+        const QJsonArray array = arrayOf(root.value(u"rows"));
+        rows.reserve(static_cast<std::size_t>(array.size()));
+        for (const QJsonValue& value : array) {
+            const QJsonObject object = objectOf(value);
+            const QJsonArray cells = arrayOf(object.value(u"cells"));
+            const QJsonValue ticked = object.value(u"ticked");
+            if (cells.size() != static_cast<qsizetype>(columnOf.size()) || !ticked.isBool())
+                throw Damaged {};
+            PictureRow row;
+            for (qsizetype i = 0; i < cells.size(); ++i) {
+                const QString text = stringOf(cells[i]);
+                if (columnOf[static_cast<std::size_t>(i)] >= 0)
+                    row.setCell(columnOf[static_cast<std::size_t>(i)], text);
+            }
+            row.setTicked(ticked.toBool());
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    Job readJob(const QJsonObject& root)
+    {
+        Job job;
+        job.folder = stringOf(root.value(u"folder"));
+        job.fileCount = stringOf(root.value(u"fileCount"));
+        job.total = stringOf(root.value(u"total"));
+        job.rows = readRows(root);
+        const QJsonObject sorted = objectOf(root.value(u"sorted"));
+        const QJsonObject captions = objectOf(root.value(u"countCaptions"));
+        for (const Orientation orientation : ORIENTATIONS) {
+            const auto index = static_cast<std::size_t>(orientation);
+            const QString key = QString::fromLatin1(SORTED_KEYS[index]);
+            for (const QJsonValue& value : arrayOf(sorted.value(key))) {
+                const QJsonObject object = objectOf(value);
+                job.sorted.rows(orientation)
+                    .push_back({ stringOf(object.value(u"name")), stringOf(object.value(u"path")) });
+            }
+            job.countCaptions[index] = stringOf(captions.value(key));
+        }
+        return job;
+    }
+
+} // namespace
+
+QString saveJob(const Job& job, const QString& path)
+{
+    QJsonArray columns;
+    for (const char* key : PictureColumn::KEYS)
+        columns.append(QString::fromLatin1(key));
+    QJsonArray rows;
+    for (const PictureRow& row : job.rows)
+        rows.append(QJsonObject { { QStringLiteral("ticked"), row.isTicked() },
+            { QStringLiteral("cells"), QJsonArray::fromStringList(row.cells()) } });
+    QJsonObject sorted;
+    QJsonObject captions;
+    for (const Orientation orientation : ORIENTATIONS) {
+        const auto index = static_cast<std::size_t>(orientation);
+        const QString key = QString::fromLatin1(SORTED_KEYS[index]);
+        sorted.insert(key, sortedArray(job.sorted.rows(orientation)));
+        captions.insert(key, job.countCaptions[index]);
+    }
+    const QJsonObject root { { QStringLiteral("format"), FORMAT_NAME },
+        { QStringLiteral("version"), VERSION }, { QStringLiteral("folder"), job.folder },
+        { QStringLiteral("fileCount"), job.fileCount }, { QStringLiteral("total"), job.total },
+        { QStringLiteral("columns"), columns }, { QStringLiteral("rows"), rows },
+        { QStringLiteral("sorted"), sorted }, { QStringLiteral("countCaptions"), captions } };
+    return writeWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+JobLoad loadJob(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return { std::nullopt, OrderMessage::JOB_UNREADABLE };
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonObject root = document.object();
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()
+        || root.value(u"format").toString() != FORMAT_NAME || !root.value(u"version").isDouble())
+        return { std::nullopt, OrderMessage::JOB_DAMAGED };
+    if (root.value(u"version").toDouble() > VERSION)
+        return { std::nullopt, OrderMessage::JOB_TOO_NEW };
+    try {
+        return { readJob(root), {} };
+    } catch (const Damaged&) {
+        return { std::nullopt, OrderMessage::JOB_DAMAGED };
+    }
+}
+
+} // namespace cmcheck

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "sheetformat.h"
+
+#include <QString>
+
+namespace cmcheck {
+
+class PictureListModel;
+
+// Writes every row of the picture list, with every column under the list's captions, as CSV
+// or XLSX (a PDF is refused). In the XLSX, cells holding a plain decimal number are numbers
+// (names, paths and size names stay texts), the caption row is frozen, and a last row 合计
+// sums the cost and quantity columns, as formulas with their results stored. Replaces the file
+// only once it is complete; the reason it failed, or an empty text.
+[[nodiscard]] QString exportList(const PictureListModel& pictures, const QString& path, SheetFormat format);
+
+} // namespace cmcheck

@@ -1,0 +1,15 @@
+#include "orderitem.h"
+
+#include "matching/matchingmessages.h"
+#include "ordermessages.h"
+
+namespace cmcheck {
+
+bool OrderItem::isMatched() const { return !sizeName.isEmpty() && sizeName != MatchingMessage::NO_SIZE; }
+
+QString OrderItem::sizeText() const
+{
+    return isMatched() ? sizeName : OrderMessage::unmatchedSize(widthCm, heightCm);
+}
+
+} // namespace cmcheck

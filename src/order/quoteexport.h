@@ -1,0 +1,21 @@
+#pragma once
+
+#include "sheetformat.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace cmcheck {
+
+struct Quote;
+
+// The quote as rows of texts, as its CSV holds them and as the PDF lays them out: the header
+// (studio, customer, date, number), the lines, the subtotals by size and the total.
+[[nodiscard]] QList<QStringList> quoteHeaderRows(const Quote& quote);
+
+// Writes the quote to path in that format, replacing the file only once it is complete. The
+// reason it failed, or an empty text. A PDF needs a QGuiApplication (for its fonts).
+[[nodiscard]] QString writeQuote(const Quote& quote, const QString& path, SheetFormat format);
+
+} // namespace cmcheck

@@ -1,0 +1,130 @@
+#include "order/jobfile.h"
+#include "probeprinter.h"
+#include "qstringprinter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck {
+namespace {
+
+    PictureRow row(const char* name, bool ticked)
+    {
+        PictureRow picture;
+        picture.setCell(PictureColumn::NAME, QString::fromUtf8(name));
+        picture.setCell(PictureColumn::WIDTH_PX, QStringLiteral("3000"));
+        picture.setCell(PictureColumn::PATH, QStringLiteral("/照片/") + QString::fromUtf8(name));
+        picture.setCell(PictureColumn::SIZE_NAME, QStringLiteral("6寸"));
+        picture.setCell(PictureColumn::COST, QStringLiteral("2.675"));
+        picture.setTicked(ticked);
+        return picture;
+    }
+
+    Job sampleJob()
+    {
+        Job job;
+        job.folder = QStringLiteral("/照片/");
+        job.fileCount = QStringLiteral("3");
+        job.total = QStringLiteral("5.35");
+        job.rows = { row("a.jpg", true), row("b \"引号\".jpg", false), row("c.jpg", true) };
+        job.rows[1].setCell(PictureColumn::WIDTH_CM, QStringLiteral("改过的 12.7")); // an edit
+        job.sorted.landscape = { { QStringLiteral("a.jpg"), QStringLiteral("/照片/a.jpg") } };
+        job.sorted.square = { { QStringLiteral("c.jpg"), QStringLiteral("/照片/c.jpg") },
+            { QStringLiteral("c.jpg"), QStringLiteral("/照片/c.jpg") } };
+        job.countCaptions
+            = { QStringLiteral("横图片有1个"), QStringLiteral("竖图片有0个"), QStringLiteral("方图片有2个") };
+        return job;
+    }
+
+    TEST(JobFile, RoundTripsEveryCellTickSortedListAndCaption)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("任务.cmjob"));
+        const Job job = sampleJob();
+        ASSERT_EQ(saveJob(job, path), QString());
+
+        const JobLoad loaded = loadJob(path);
+        ASSERT_TRUE(loaded.job) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.job->folder, job.folder);
+        EXPECT_EQ(loaded.job->fileCount, job.fileCount);
+        EXPECT_EQ(loaded.job->total, job.total);
+        EXPECT_TRUE(loaded.job->rows == job.rows);
+        for (const Orientation orientation : ORIENTATIONS)
+            EXPECT_EQ(loaded.job->sorted.rows(orientation), job.sorted.rows(orientation));
+        EXPECT_EQ(loaded.job->countCaptions, job.countCaptions);
+    }
+
+    constexpr auto DAMAGED = "文件已损坏或不是 cmcheck 任务文件";
+    // A whole job but for its rows.
+    const std::string HEAD
+        = R"({"format": "cmcheck-job", "version": 1, "folder": "/", "fileCount": "1", "total": "0",
+        "sorted": {"landscape": [], "portrait": [], "square": []},
+        "countCaptions": {"landscape": "", "portrait": "", "square": ""}, "columns": ["name", "path"], )";
+
+    QString writeJobText(const QTemporaryDir& dir, const std::string& content)
+    {
+        const QString path = dir.filePath(QStringLiteral("x.cmjob"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content.data(), static_cast<qint64>(content.size()));
+        return path;
+    }
+
+    struct DamagedCase {
+        std::string name;
+        std::string content;
+        const char* error;
+    };
+
+    class DamagedJob : public testing::TestWithParam<DamagedCase> { };
+
+    TEST_P(DamagedJob, IsRefusedWholeWithItsReason)
+    {
+        QTemporaryDir dir;
+        const JobLoad loaded = loadJob(writeJobText(dir, GetParam().content));
+        EXPECT_FALSE(loaded.job);
+        EXPECT_EQ(loaded.error, QString::fromUtf8(GetParam().error));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Order, DamagedJob,
+        testing::Values(
+            DamagedCase { "cut_short", R"({"format": "cmcheck-job", "version": 1, "rows": [)", DAMAGED },
+            DamagedCase { "not_json", "\x89PNG\r\n", DAMAGED },
+            DamagedCase { "another_programs_json", R"({"format": "something-else", "version": 1})", DAMAGED },
+            DamagedCase { "a_newer_version", R"({"format": "cmcheck-job", "version": 2})",
+                "任务文件来自更新版本的 cmcheck" },
+            DamagedCase { "a_row_with_too_few_cells",
+                HEAD + R"("rows": [{"ticked": true, "cells": ["a.jpg"]}]})", DAMAGED },
+            DamagedCase { "a_cell_that_is_not_text",
+                HEAD + R"("rows": [{"ticked": true, "cells": ["a", 12]}]})", DAMAGED },
+            DamagedCase { "a_tick_that_is_not_yes_or_no",
+                HEAD + R"("rows": [{"ticked": "yes", "cells": ["a", "b"]}]})", DAMAGED },
+            DamagedCase { "no_sorted_lists", R"({"format": "cmcheck-job", "version": 1, "folder": "/",
+                "fileCount": "0", "total": "0", "columns": [], "rows": []})",
+                DAMAGED }),
+        caseName<DamagedCase>);
+
+    TEST(JobFile, AMissingFileIsRefusedAsUnreadable)
+    {
+        const JobLoad loaded = loadJob(QStringLiteral("/no/such/folder/x.cmjob"));
+        EXPECT_FALSE(loaded.job);
+        EXPECT_EQ(loaded.error, u"无法读取文件");
+    }
+
+    TEST(JobFile, AColumnUnknownToThisVersionIsSkippedAndAMissingOneReadsEmpty)
+    {
+        QTemporaryDir dir;
+        std::string content = HEAD + R"("rows": [{"ticked": true, "cells": ["a.jpg", "x", "/a.jpg"]}]})";
+        content.replace(content.find(R"(["name", "path"])"), 16, R"(["name", "later", "path"])");
+        const JobLoad loaded = loadJob(writeJobText(dir, content));
+        ASSERT_TRUE(loaded.job) << loaded.error.toStdString();
+        ASSERT_EQ(loaded.job->rows.size(), 1U);
+        EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::PATH), u"/a.jpg");
+        EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::COST), QString());
+        EXPECT_TRUE(loaded.job->rows[0].isTicked());
+    }
+
+} // namespace
+} // namespace cmcheck

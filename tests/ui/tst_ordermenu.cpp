@@ -1,0 +1,157 @@
+#include "bytebuilder.h"
+#include "catalogue/picturelistmodel.h"
+#include "eventually.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+#include "ui/mainwindow.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    // The real window with three rows in its list, as after a scan, a size check and a costing.
+    class OrderMenu : public testing::Test {
+    protected:
+        OrderMenu()
+        {
+            (void)testApplication();
+            window.emplace(dialogs, desktop, dataDir.path());
+            const auto add = [&](const QString& name, const QString& size, const QString& cost, bool ticked) {
+                const QString path = writeFixture(pictures.path(), name, name.toUtf8());
+                const int row = window->pictures().appendRow();
+                window->pictures().setCell(row, PictureColumn::NAME, name);
+                window->pictures().setCell(row, PictureColumn::WIDTH_PX, QStringLiteral("1800"));
+                window->pictures().setCell(row, PictureColumn::HEIGHT_PX, QStringLiteral("1200"));
+                window->pictures().setCell(row, PictureColumn::WIDTH_CM, QStringLiteral("15.24"));
+                window->pictures().setCell(row, PictureColumn::HEIGHT_CM, QStringLiteral("10.16"));
+                window->pictures().setCell(row, PictureColumn::PATH, path);
+                window->pictures().setCell(row, PictureColumn::SIZE_NAME, size);
+                window->pictures().setCell(row, PictureColumn::COST, cost);
+                window->pictures().setTicked(row, ticked);
+            };
+            add(QStringLiteral("a.jpg"), QStringLiteral("6寸"), QStringLiteral("2.675"), true);
+            add(QStringLiteral("b.jpg"), QStringLiteral("未设置此尺寸"), QStringLiteral("0.4645152"), true);
+            add(QStringLiteral("c.jpg"), QStringLiteral("6寸"), QStringLiteral("2.675"), false);
+        }
+
+        template <class Control = QWidget> Control* control(const QString& name) const
+        {
+            return findControl<Control>(*window, name);
+        }
+
+        [[nodiscard]] QStringList rowTexts() const
+        {
+            QStringList texts;
+            for (int row = 0; row < window->pictures().rowCount(); ++row)
+                texts << window->pictures().row(row).cells().join(u'|')
+                        + (window->pictures().isTicked(row) ? QStringLiteral("|✓") : QString());
+            return texts;
+        }
+
+        QTemporaryDir dataDir;
+        QTemporaryDir pictures;
+        QTemporaryDir output;
+        ScriptedDialogs dialogs;
+        RecordingDesktop desktop;
+        std::optional<MainWindow> window;
+    };
+
+    TEST_F(OrderMenu, ASavedJobOpensAsItWasAndADamagedOneChangesNothing)
+    {
+        window->pictures().setCell(1, PictureColumn::WIDTH_CM, QStringLiteral("改过"));
+        control<QLineEdit>("编辑框7")->setText(QStringLiteral("3.14"));
+        const QStringList saved = rowTexts();
+        const QString job = output.filePath(QStringLiteral("明天.cmjob"));
+        dialogs.answerFile(output.filePath(QStringLiteral("明天")));
+        window->form().saveJobAction->trigger();
+        EXPECT_EQ(dialogs.messages().value(0), "任务已保存。");
+
+        window->pictures().clear();
+        control<QLineEdit>("编辑框7")->clear();
+        dialogs.answerFile(job);
+        window->form().openJobAction->trigger();
+        EXPECT_EQ(rowTexts(), saved);
+        EXPECT_EQ(control<QLineEdit>("编辑框7")->text(), "3.14");
+
+        const QString damaged = output.filePath(QStringLiteral("坏.cmjob"));
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"cmcheck-job\", \"version\": 1, \"rows\": [");
+        file.close();
+        dialogs.answerFile(damaged);
+        window->form().openJobAction->trigger();
+        EXPECT_EQ(dialogs.messages().value(1),
+            "无法打开任务文件 " + damaged + "：文件已损坏或不是 cmcheck 任务文件。当前列表保持不变。");
+        EXPECT_EQ(rowTexts(), saved);
+    }
+
+    TEST_F(OrderMenu, AQuoteAsksForTheStudioOnceAndRemembersIt)
+    {
+        const StudioDetails studio { QStringLiteral("青禾影楼"), QStringLiteral("0571-1"),
+            QStringLiteral("西湖路"), QStringLiteral("七日内有效") };
+        dialogs.answerQuoteDetails(studio, QStringLiteral("张三"));
+        const QString quote = output.filePath(QStringLiteral("q.csv"));
+        dialogs.answerFile(quote);
+        window->form().exportQuoteAction->trigger();
+        EXPECT_EQ(dialogs.messages(), QStringList({ "已导出：" + quote }));
+        QFile written(quote);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(written.readAll());
+        EXPECT_TRUE(text.contains("客户：张三")) << text.toStdString();
+        EXPECT_TRUE(text.contains("1,a.jpg,6寸,2.68,1,2.68\r\n2,b.jpg,15.24 × 10.16 厘米,0.46,1,0.46\r\n"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("合计,2,2,3.14")) << text.toStdString();
+
+        // The next quote's dialog opens with the studio as stored; a cancel writes nothing.
+        window->form().exportQuoteAction->trigger();
+        ASSERT_EQ(dialogs.studiosShown().size(), 2U);
+        EXPECT_EQ(dialogs.studiosShown()[0], StudioDetails());
+        EXPECT_EQ(dialogs.studiosShown()[1], studio);
+        EXPECT_EQ(QSettings(QDir(dataDir.path()).filePath("cmcheck.ini"), QSettings::IniFormat)
+                      .value("studio/name")
+                      .toString(),
+            "青禾影楼");
+        EXPECT_EQ(dialogs.messages().size(), 1);
+    }
+
+    TEST_F(OrderMenu, AQuoteOfUnpricedPicturesIsRefusedNamingThem)
+    {
+        window->pictures().setCell(0, PictureColumn::COST, QString());
+        window->form().exportQuoteAction->trigger();
+        EXPECT_EQ(dialogs.messages(),
+            QStringList(
+                { "报价单未导出，以下图片无法计价：\na.jpg：单价“”不是数字，请先点击“计算选中图片成本”" }));
+        EXPECT_TRUE(dialogs.studiosShown().empty());
+    }
+
+    TEST_F(OrderMenu, CopyBySizeFillsTheSizeFoldersAndReportsTheOrderList)
+    {
+        dialogs.answerFolder(output.path());
+        window->form().copyBySizeAction->trigger();
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().size(), 2);
+        EXPECT_EQ(dialogs.messages().value(0), "转存成功！");
+        EXPECT_EQ(dialogs.messages().value(1), "已导出：" + QDir(output.path()).filePath("订单清单.csv"));
+        EXPECT_TRUE(QFile::exists(output.filePath("6寸/a.jpg")));
+        EXPECT_TRUE(QFile::exists(output.filePath("未设置此尺寸/b.jpg")));
+        EXPECT_FALSE(QFile::exists(output.filePath("6寸/c.jpg"))) << "c.jpg is not ticked";
+    }
+
+    TEST_F(OrderMenu, CopyBySizeWithoutAFolderSaysSo)
+    {
+        window->form().copyBySizeAction->trigger();
+        EXPECT_EQ(dialogs.messages(), QStringList({ "请指定按尺寸转存的文件夹！" }));
+        EXPECT_EQ(dialogs.folderTitles(), QStringList({ "请选择按尺寸转存的目录" }));
+    }
+
+} // namespace
+} // namespace cmcheck::test
