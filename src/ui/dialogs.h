@@ -18,8 +18,11 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // The folder the operator picks, or an empty text when the dialog is cancelled.
-    [[nodiscard]] virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
+    // The folder the operator picks, or an empty text when the dialog is cancelled. The dialog
+    // opens at startFolder (empty: wherever the platform opens it).
+    [[nodiscard]] virtual QString chooseFolder(
+        QWidget* parent, const QString& title, const QString& startFolder)
+        = 0;
     // A modal message with an OK button, under the platform's default title.
     virtual void showMessage(QWidget* parent, const QString& text, MessageKind kind) = 0;
     void showMessage(QWidget* parent, const QString& text)

@@ -7,6 +7,7 @@
 #include "data/settingsfile.h"
 #include "desktop.h"
 #include "dialogs.h"
+#include "droppedfolder.h"
 #include "filterchooser.h"
 #include "matching/pricing.h"
 #include "matching/standardsizecheck.h"
@@ -29,14 +30,18 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDate>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 
 namespace cmcheck {
 
@@ -53,6 +58,8 @@ MainWindow::MainWindow(
     m_form.超级列表框1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_form.超级列表框1->horizontalHeader()->setSortIndicatorClearable(true);
     m_form.超级列表框1->setSortingEnabled(true);
+    m_form.超级列表框1->setPathColumns(PictureColumn::NAME, PictureColumn::PATH);
+    setAcceptDrops(true);
     new FilterChooser(*m_form.组合框_筛选, m_pictures, m_view, this);
     m_cellEditorBinding
         = std::make_unique<CellEditorBinding>(m_cellEditor, *m_form.超级列表框1, *m_form.编辑框1);
@@ -82,6 +89,9 @@ MainWindow::MainWindow(
     auto* panel = new SidePanel(centralWidget(), links);
     connect(panel, &SidePanel::addressChosen, this, &MainWindow::openAddress);
     m_toolbox = new ToolboxPage(m_form.高级选择夹1->page(3), links.toolboxPage(), web.makeView);
+    m_form.follow(panel, Grow::RIGHT_TALL);
+    m_form.follow(m_toolbox, Grow::BOTH);
+    centralWidget()->installEventFilter(this);
     for (QAction* item : { m_form.tutorialAction, m_form.checkUpdateAction })
         connect(item, &QAction::triggered, this,
             [this, help = links.helpPage(), guide = links.bundledGuide()] { openHelp(help, guide); });
@@ -114,6 +124,7 @@ MainWindow::MainWindow(
     for (const Orientation orientation : ORIENTATIONS) {
         const SortedControls sorted = sortedControls(orientation);
         sorted.list->setModel(sorted.model);
+        sorted.list->setPathColumns(SortedListModel::NAME, SortedListModel::PATH);
         connect(sorted.save, &QPushButton::clicked, this, [this, orientation] { copySorted(orientation); });
         // The count above the list keeps its text.
         connect(sorted.clear, &QPushButton::clicked, sorted.model, &SortedListModel::clear);
@@ -127,7 +138,48 @@ MainWindow::MainWindow(
     connect(m_form.copyBySizeAction, &QAction::triggered, this, &MainWindow::copyBySize);
     connect(m_form.quitAction, &QAction::triggered, this, &QWidget::close);
 
+    restorePlacement();
     startUp();
+}
+
+void MainWindow::restorePlacement()
+{
+    const std::optional<WindowPlacement> stored = m_settings.placement();
+    if (!stored)
+        return;
+    // A screen unplugged since would hold the window out of sight: it opens at the layout's place.
+    const QScreen* screen = QGuiApplication::screenAt(stored->geometry.center());
+    if (!screen)
+        return;
+    QRect geometry = stored->geometry;
+    geometry.setSize(
+        geometry.size().boundedTo(screen->availableGeometry().size()).expandedTo(minimumSizeHint()));
+    setGeometry(geometry);
+    if (stored->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A place that cannot be written is worth no message: the next start opens at the
+    // layout's place.
+    (void)m_settings.setPlacement({ normalGeometry(), isMaximized() });
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_scan.isRunning() && !droppedFolder(*event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString folder = droppedFolder(*event->mimeData());
+    if (folder.isEmpty())
+        return;
+    event->acceptProposedAction();
+    scanFolder(folder);
 }
 
 void MainWindow::startUp()
@@ -140,24 +192,11 @@ void MainWindow::startUp()
     showReadinessOptions();
 }
 
-void MainWindow::showEvent(QShowEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::showEvent(event);
-    fitOuterSize();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    fitOuterSize();
-}
-
-void MainWindow::fitOuterSize()
-{
-    const QSize frame = frameGeometry().size() - size();
-    const QSize inner = MainWindowForm::OUTER_GEOMETRY.size() - frame;
-    if (inner != size())
-        setFixedSize(inner);
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        m_form.fitTo(centralWidget()->size());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::chooseFolderToScan()
@@ -165,7 +204,8 @@ void MainWindow::chooseFolderToScan()
     // Until its progress window shows, a running scan leaves the window open to clicks.
     if (m_scan.isRunning())
         return;
-    const QString folder = m_dialogs.chooseFolder(this, Message::FOLDER_DIALOG_TITLE.toString());
+    const QString folder = m_dialogs.chooseFolder(
+        this, Message::FOLDER_DIALOG_TITLE.toString(), m_settings.lastFolder(FolderUse::Scan));
     if (folder.isEmpty())
         return; // cancelled: the list stays as it was
     scanFolder(folder);
@@ -176,6 +216,8 @@ void MainWindow::scanFolder(const QString& folder)
     if (m_scan.isRunning() || folder.isEmpty())
         return;
     m_scannedFolder = folder;
+    // A folder that cannot be remembered is only not offered next time.
+    (void)m_settings.setLastFolder(FolderUse::Scan, folder);
     m_form.rescanFolderAction->setEnabled(true);
     m_pictures.clear();
     m_form.透明标签3->setText(folderPathWithSeparator(folder));
@@ -320,11 +362,15 @@ void MainWindow::copySorted(Orientation orientation)
     // Until its progress window shows, a running copy leaves the window open to clicks.
     if (m_copy.isRunning())
         return;
-    const QString folder = m_dialogs.chooseFolder(this, SortingMessage::folderDialogTitle(orientation));
+    const FolderUse use = copyFolderUse(orientation);
+    const QString folder = m_dialogs.chooseFolder(
+        this, SortingMessage::folderDialogTitle(orientation), m_settings.lastFolder(use));
     if (folder.isEmpty()) {
         m_dialogs.showMessage(this, SortingMessage::noFolderChosen(orientation), MessageKind::Warning);
         return;
     }
+    // A folder that cannot be remembered is only not offered next time.
+    (void)m_settings.setLastFolder(use, folder);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     new CopyProgressDialog(m_copy, this);
     m_copy.start(sortedControls(orientation).model->rows(), folder);
@@ -491,7 +537,7 @@ void MainWindow::copyBySize()
         m_dialogs.showMessage(this, OrderMessage::NOTHING_TICKED, MessageKind::Warning);
         return;
     }
-    const QString folder = m_dialogs.chooseFolder(this, Message::COPY_BY_SIZE_TITLE.toString());
+    const QString folder = m_dialogs.chooseFolder(this, Message::COPY_BY_SIZE_TITLE.toString(), QString());
     if (folder.isEmpty()) {
         m_dialogs.showMessage(this, Message::NO_SIZE_FOLDER_CHOSEN.toString(), MessageKind::Warning);
         return;

@@ -15,6 +15,7 @@
 #include "sorting/orientation.h"
 #include "sorting/sortedlistmodel.h"
 #include "webcontent.h"
+#include "windowsettings.h"
 
 #include <QMainWindow>
 
@@ -43,12 +44,17 @@ public:
     [[nodiscard]] const PictureListModel& pictures() const { return m_pictures; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
+    // A change of the inside's size goes to the form's controls.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing keeps where the window stood for the next start.
+    void closeEvent(QCloseEvent* event) override;
+    // A folder dropped onto the window is listed as if chosen in the dialog; a file, its folder.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    // Keeps the outer size, frame included, at the layout's once the platform tells the frame.
-    void fitOuterSize();
+    // Where the window stood when it was last closed, if that is on a screen that still exists.
+    void restorePlacement();
     // Once every control exists: title, cell editor, first page, then the data files, the
     // size list and the stored price.
     void startUp();
@@ -114,6 +120,7 @@ private:
     Dialogs& m_dialogs;
     Desktop& m_desktop;
     QString m_dataDir;
+    WindowSettings m_settings { m_dataDir };
     MainWindowForm m_form;
     // The folder listed last, which F5 lists again.
     QString m_scannedFolder;

@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace cmcheck {
@@ -104,9 +106,7 @@ QString shortcutTip(const QAction& action)
 void MainWindowForm::setUp(QMainWindow& window)
 {
     window.setWindowTitle(Message::FORM_CAPTION.toString());
-    window.move(OUTER_GEOMETRY.topLeft());
-    // The layout does not follow a change of size, so the size is fixed.
-    window.setFixedSize(OUTER_GEOMETRY.size());
+    window.move(POSITION);
 
     chooseFolderAction = windowAction(window, Message::ACTION_CHOOSE_FOLDER, QKeySequence::Open);
     rescanFolderAction = windowAction(window, Message::ACTION_RESCAN_FOLDER, Qt::Key_F5);
@@ -130,8 +130,10 @@ void MainWindowForm::setUp(QMainWindow& window)
     checkUpdateAction = helpMenu->addAction(Message::MENU_CHECK_UPDATE.toString());
 
     auto* area = new QWidget(&window);
+    area->setMinimumSize(AREA);
     window.setCentralWidget(area);
     高级选择夹1 = tabControl(area, u"高级选择夹1", { 4, 1, 604, 439 });
+    follow(高级选择夹1, Grow::BOTH);
 
     QWidget* page = 高级选择夹1->addPage(Message::PAGE_CHECK.toString());
     超级列表框1 = list(page, u"超级列表框1", { 2, 27, 594, 324 },
@@ -221,6 +223,47 @@ void MainWindowForm::setUp(QMainWindow& window)
 
     // The cell editor floats over the main list; created last, so it lies above the pages.
     编辑框1 = editBox(area, u"编辑框1", { 507, 405, 96, 24 });
+
+    // Page "检查厘米": the list grows, the rows of controls below it keep to its foot, the
+    // folder label takes the width and the file count keeps to the right end.
+    follow(超级列表框1, Grow::BOTH);
+    follow(按钮1, Grow::DOWN);
+    for (QWidget* control : std::initializer_list<QWidget*> { 透明标签3, 分组框1 })
+        follow(control, Grow::DOWN_WIDE);
+    for (QWidget* control : std::initializer_list<QWidget*> { 透明标签1, 编辑框3 })
+        follow(control, Grow::DOWN_RIGHT);
+    // Page "分类保存": the three lists share the width, each with its count and buttons below.
+    const std::array<std::array<QWidget*, 4>, 3> sorted {
+        { { 超级列表框2, 透明标签5, 按钮_横照片保存1, 按钮_清空横照片 },
+            { 超级列表框3, 透明标签6, 按钮_竖照片保存1, 按钮_清空竖照片 },
+            { 超级列表框4, 透明标签7, 按钮_方照片保存1, 按钮_清空方照片 } }
+    };
+    for (int third = 0; third < Follow::WHOLE; ++third) {
+        const auto& [sortedList, count, save, clear] = sorted.at(static_cast<std::size_t>(third));
+        follow(sortedList, { third, third + 1, 0, Follow::WHOLE });
+        for (QWidget* control : { count, save, clear })
+            follow(control, { third, third, Follow::WHOLE, Follow::WHOLE });
+    }
+    // Page "尺寸设置": the size list grows, the editor and the price keep to its right.
+    follow(超级列表框5, Grow::BOTH);
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             高级选择夹2, 透明标签13, 编辑框_一平米, 透明标签14, 按钮_修改, 编辑框6, 分组框_匹配与清晰度 })
+        follow(control, Grow::RIGHT);
+
+    // The inside at the layout's size.
+    window.resize(window.minimumSizeHint());
+}
+
+void MainWindowForm::follow(QWidget* control, const Follow& follow)
+{
+    m_followers.push_back({ control, control->geometry(), follow });
+}
+
+void MainWindowForm::fitTo(const QSize& inside)
+{
+    const QSize extra = inside.expandedTo(AREA) - AREA;
+    for (const Follower& follower : m_followers)
+        follower.control->setGeometry(follower.follow.place(follower.layout, extra));
 }
 
 } // namespace cmcheck

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "follow.h"
+
 #include <QRect>
+#include <QSize>
+
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -11,6 +16,7 @@ class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QPushButton;
+class QWidget;
 class QString;
 
 namespace cmcheck {
@@ -23,12 +29,22 @@ class TabControl;
 // to the parent: the window's area below the menu bar, a tab control's corner (tab strip
 // included) or a group box. Nothing here reacts to anything.
 struct MainWindowForm {
-    // The window's position and outer size, its frame included.
-    static constexpr QRect OUTER_GEOMETRY { 50, 50, 728, 498 };
+    // The window's position, its frame included.
+    static constexpr QPoint POSITION { 50, 50 };
+    // The window's inside below the menu bar at the layout's size: the controls' extent with
+    // the margin of the left edge on the right and below. At this size every control stands
+    // where the layout puts it; the window is never smaller.
+    static constexpr QSize AREA { 724, 444 };
 
-    // Builds every control into window, which gets its caption, position and size (without
-    // the frame, which the platform adds; see OUTER_GEOMETRY).
+    // Builds every control into window, which gets its caption, position and the size at which
+    // its inside is AREA.
     void setUp(QMainWindow& window);
+    // Lets a control made outside the form follow the inside's size as follow says, from where
+    // it stands now.
+    void follow(QWidget* control, const Follow& follow);
+    // Gives the controls the room that an inside of that size has beyond AREA: the tab control
+    // and the lists grow, what stands below a list or right of it moves along.
+    void fitTo(const QSize& inside);
 
     // Menu "文件"
     QMenu* fileMenu = nullptr; // 选择文件夹… is chooseFolderAction
@@ -122,6 +138,14 @@ struct MainWindowForm {
     QLabel* 透明标签_可用 = nullptr;
     QLineEdit* 编辑框_可用 = nullptr;
     QLabel* 透明标签_可用单位 = nullptr;
+
+private:
+    struct Follower {
+        QWidget* control;
+        QRect layout;
+        Follow follow;
+    };
+    std::vector<Follower> m_followers;
 };
 
 // What a control calling action shows as its tooltip: the action's text and its shortcut,

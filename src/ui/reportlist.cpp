@@ -1,5 +1,7 @@
 #include "reportlist.h"
 
+#include "celltipdelegate.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -7,7 +9,9 @@ namespace cmcheck {
 
 ReportList::ReportList(QWidget* parent)
     : QTableView(parent)
+    , m_tips(new CellTipDelegate(this))
 {
+    setItemDelegate(m_tips);
     // The sunken 2-pixel border of a classic report list, which the cell editor's placement
     // arithmetic allows for.
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -32,6 +36,20 @@ void ReportList::setColumnWidths(std::vector<int> widths)
 {
     m_widths = std::move(widths);
     applyColumnWidths();
+}
+
+void ReportList::setPathColumns(int nameColumn, int pathColumn)
+{
+    m_tips->setPathColumns(nameColumn, pathColumn);
+}
+
+QString ReportList::cellToolTip(const QModelIndex& index) const
+{
+    // The item as the view draws it, in its cell.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return m_tips->toolTip(option, index);
 }
 
 void ReportList::setModel(QAbstractItemModel* model)

@@ -6,6 +6,8 @@
 
 namespace cmcheck {
 
+class CellTipDelegate;
+
 // A report list: a header bar of captions, one row of text cells per record, whole rows
 // selected, no row numbers. Its column widths are part of the layout and survive a change of
 // model; a width of 0 hides the column while its cells keep their texts.
@@ -16,6 +18,12 @@ public:
     explicit ReportList(QWidget* parent = nullptr);
 
     void setColumnWidths(std::vector<int> widths);
+    // The column whose cells name a file and the column that holds its path: a name cell's
+    // tooltip is the path.
+    void setPathColumns(int nameColumn, int pathColumn);
+    // The tooltip of the cell at index as the list shows it now: the path for a name cell, the
+    // whole text for a cell whose text is cut, otherwise none (empty).
+    [[nodiscard]] QString cellToolTip(const QModelIndex& index) const;
     void setModel(QAbstractItemModel* model) override;
 
 signals:
@@ -29,6 +37,7 @@ private:
     void applyColumnWidths();
 
     std::vector<int> m_widths;
+    CellTipDelegate* m_tips;
 };
 
 } // namespace cmcheck

@@ -1,5 +1,7 @@
 #include "toolboxpage.h"
 
+#include "follow.h"
+
 #include <QTextBrowser>
 
 #ifdef CMCHECK_WITH_WEBENGINE
@@ -80,6 +82,21 @@ void ToolboxPage::makeView()
     m_view->setObjectName(QStringLiteral("超文本浏览框1"));
     m_view->setGeometry(VIEW_GEOMETRY);
     m_view->show();
+    fitView();
+}
+
+void ToolboxPage::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    fitView();
+}
+
+void ToolboxPage::fitView()
+{
+    // The view keeps its margins in the box as the box grows with the window.
+    if (m_view)
+        m_view->setGeometry(
+            Grow::BOTH.place(VIEW_GEOMETRY, size().expandedTo(GEOMETRY.size()) - GEOMETRY.size()));
 }
 
 } // namespace cmcheck

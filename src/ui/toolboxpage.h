@@ -32,9 +32,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void makeView();
+    void fitView();
 
     QUrl m_startPage;
     WebViewFactory m_makeView;

@@ -33,10 +33,10 @@ namespace {
 
 } // namespace
 
-QString WidgetDialogs::chooseFolder(QWidget* parent, const QString& title)
+QString WidgetDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& startFolder)
 {
     return QFileDialog::getExistingDirectory(
-        parent, title, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        parent, title, startFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 void WidgetDialogs::showMessage(QWidget* parent, const QString& text, MessageKind kind)

@@ -9,7 +9,8 @@ class WidgetDialogs final : public Dialogs {
 public:
     using Dialogs::showMessage;
 
-    [[nodiscard]] QString chooseFolder(QWidget* parent, const QString& title) override;
+    [[nodiscard]] QString chooseFolder(
+        QWidget* parent, const QString& title, const QString& startFolder) override;
     // The box is as wide as the message's longest line, as far as the screen allows, so that a
     // path or a sentence breaks only where the text has a line break; its text can be selected.
     void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;

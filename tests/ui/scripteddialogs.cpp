@@ -2,9 +2,10 @@
 
 namespace cmcheck::test {
 
-QString ScriptedDialogs::chooseFolder(QWidget*, const QString& title)
+QString ScriptedDialogs::chooseFolder(QWidget*, const QString& title, const QString& startFolder)
 {
     m_folderTitles << title;
+    m_folderStarts << startFolder;
     return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
 }
 

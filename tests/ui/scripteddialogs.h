@@ -31,12 +31,15 @@ public:
     [[nodiscard]] const QStringList& fileTitles() const { return m_fileTitles; }
     // What the quote details dialog showed when it opened, each time.
     [[nodiscard]] const std::vector<StudioDetails>& studiosShown() const { return m_studiosShown; }
+    // The folder each dialog opened at, in order.
+    [[nodiscard]] const QStringList& folderStarts() const { return m_folderStarts; }
     [[nodiscard]] const QStringList& messages() const { return m_messages; }
     // The kind of each message, in the same order.
     [[nodiscard]] const QList<MessageKind>& messageKinds() const { return m_kinds; }
 
     using Dialogs::showMessage;
-    [[nodiscard]] QString chooseFolder(QWidget* parent, const QString& title) override;
+    [[nodiscard]] QString chooseFolder(
+        QWidget* parent, const QString& title, const QString& startFolder) override;
     void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;
     [[nodiscard]] QString chooseSaveFile(
         QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
@@ -51,6 +54,7 @@ private:
     std::vector<StudioDetails> m_studiosShown;
     QStringList m_folders;
     QStringList m_folderTitles;
+    QStringList m_folderStarts;
     QStringList m_messages;
     QList<MessageKind> m_kinds;
     std::function<void(const QString&)> m_whileShown;

@@ -255,8 +255,10 @@ namespace {
     TEST_F(Window, opensTitledOnTheFirstPageWithItsMenuAndTheEditorHidden)
     {
         EXPECT_EQ(window->windowTitle(), "青禾影楼图片厘米尺寸检查器");
-        // The offscreen platform draws a frame of its own, as a window manager would.
-        EXPECT_EQ(window->frameGeometry(), QRect(50, 50, 728, 498));
+        // The frame at the layout's place, whatever the platform draws; the inside below the
+        // menu bar at the layout's size, where every control stands as laid out.
+        EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(50, 50));
+        EXPECT_EQ(window->centralWidget()->size(), QSize(724, 444));
 
         const QList<QAction*> menus = window->menuBar()->actions();
         ASSERT_EQ(menus.size(), 2);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sorting/orientation.h"
+
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+namespace cmcheck {
+
+// Where the window stood when it was closed: its inside as a normal window (frame excluded) and
+// whether it was maximised.
+struct WindowPlacement {
+    QRect geometry;
+    bool maximized = false;
+};
+
+// What a folder dialog asks for; each opens at the folder chosen last for the same purpose.
+enum class FolderUse { Scan, Landscape, Portrait, Square };
+
+[[nodiscard]] FolderUse copyFolderUse(Orientation orientation);
+
+// The window's part of cmcheck.ini in the data folder: group [window] with left, top, width,
+// height and maximized, group [folders] with scan, landscape, portrait and square. Reading never
+// creates the file; a value that is missing or not a number reads as none. Writing keeps every
+// other group of the file.
+class WindowSettings {
+public:
+    explicit WindowSettings(const QString& dataDir);
+
+    [[nodiscard]] std::optional<WindowPlacement> placement() const;
+    // False when the file could not be written.
+    bool setPlacement(const WindowPlacement& placement);
+
+    // Empty when none was chosen yet.
+    [[nodiscard]] QString lastFolder(FolderUse use) const;
+    bool setLastFolder(FolderUse use, const QString& folder);
+
+private:
+    QString m_path;
+};
+
+} // namespace cmcheck
