@@ -24,8 +24,8 @@ PACKAGES=(
     zbar-tools
     # reading the order's XLSX and PDF back, as another program would
     python3-openpyxl poppler-utils
-    # looking at the real window: a virtual display, clicks, screenshots
-    xvfb xauth xdotool imagemagick
+    # looking at the real window: a virtual display, a window manager, clicks, screenshots
+    xvfb xauth openbox xdotool imagemagick
 )
 
 SUDO=""
