@@ -4,6 +4,7 @@
 #include "catalogue/tickall.h"
 #include "clirunner.h"
 #include "commands.h"
+#include "data/csvwriter.h"
 #include "data/datadirectory.h"
 #include "data/readinessoptions.h"
 #include "data/sizelistmodel.h"
@@ -149,16 +150,6 @@ namespace {
         qsizetype m_width = 0;
     };
 
-    // RFC 4180: a field holding a comma, a quote or a line break is quoted, quotes doubled.
-    QString csvField(const QString& text)
-    {
-        if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-            return text;
-        QString quoted = text;
-        quoted.replace(u'"', QStringLiteral("\"\""));
-        return u'"' + quoted + u'"';
-    }
-
     QString jsonString(const QString& text)
     {
         QString quoted;
@@ -219,25 +210,24 @@ namespace {
         return cells;
     }
 
-    void writeDelimited(
-        const PictureListModel& pictures, const Columns& columns, QTextStream& out, Format format)
+    void writeTsv(const PictureListModel& pictures, const Columns& columns, QTextStream& out)
     {
-        const bool csv = format == Format::Csv;
-        const QChar delimiter = csv ? u',' : u'\t';
-        const char* const lineEnd = csv ? "\r\n" : "\n";
-        const auto writeLine = [&](const QStringList& fields) {
-            for (qsizetype i = 0; i < fields.size(); ++i) {
-                if (i > 0)
-                    out << delimiter;
-                out << (csv ? csvField(fields[i]) : tsvField(fields[i]));
-            }
-            out << lineEnd;
+        const auto writeLine = [&out](const QStringList& fields) {
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                out << (i > 0 ? "\t" : "") << tsvField(fields[i]);
+            out << '\n';
         };
-        if (csv)
-            out << QChar(0xFEFF); // UTF-8 byte order mark: spreadsheets then read the text as UTF-8
         writeLine(columns.captions);
         for (int row = 0; row < pictures.rowCount(); ++row)
             writeLine(cellsOf(pictures.row(row), columns));
+    }
+
+    void writeCsv(const PictureListModel& pictures, const Columns& columns, QTextStream& out)
+    {
+        CsvWriter csv(out);
+        csv.writeRecord(columns.captions);
+        for (int row = 0; row < pictures.rowCount(); ++row)
+            csv.writeRecord(cellsOf(pictures.row(row), columns));
     }
 
     void writeJson(const PictureListModel& pictures, const Columns& columns, QTextStream& out)
@@ -320,8 +310,10 @@ namespace {
         const Columns columns = columnsFor(parsed.readiness, parsed.orientation);
         if (parsed.format == Format::Json)
             writeJson(pictures, columns, out);
+        else if (parsed.format == Format::Csv)
+            writeCsv(pictures, columns, out);
         else
-            writeDelimited(pictures, columns, out, parsed.format);
+            writeTsv(pictures, columns, out);
         out.flush();
         if (cost)
             err << "total: " << cost->totalText << '\n';

@@ -123,6 +123,21 @@ namespace {
         EXPECT_EQ(run.out.toStdString(), expected.toStdString());
     }
 
+    // A name a spreadsheet would run as a formula is text in CSV only; TSV and JSON keep it exact.
+    TEST_F(ScanCommand, AFormulaInANameIsNeutralisedInCsvAlone)
+    {
+        const QString name = "=HYPERLINK(\"x.example\",\"click\").jpg";
+        if (!QFile(m_dir.filePath(name)).open(QIODevice::WriteOnly))
+            GTEST_SKIP() << "this file system refuses such names";
+        const CliRun csv = runCliWith({ "scan", m_dir.path(), "--format=csv" });
+        EXPECT_TRUE(csv.out.contains("\r\n\"'=HYPERLINK(\"\"x.example\"\",\"\"click\"\").jpg\","))
+            << csv.out.toStdString();
+        const CliRun tsv = runCliWith({ "scan", m_dir.path() });
+        EXPECT_TRUE(tsv.out.contains(u'\n' + name + u'\t')) << tsv.out.toStdString();
+        const CliRun json = runCliWith({ "scan", m_dir.path(), "--format=json" });
+        EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8()).array()[0].toObject()["name"].toString(), name);
+    }
+
     TEST_F(ScanCommand, JsonUsesEnglishKeysAndKeepsAwkwardNamesIntact)
     {
         write("IMG_2.jpg", jpeg(40, 30, JpegColours::YCbCr, 1, 300, 300));
