@@ -3,6 +3,8 @@
 #include "commandline.h"
 #include "commands.h"
 
+#include <QFileDevice>
+
 #include <algorithm>
 #include <array>
 
@@ -79,7 +81,17 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err, const QS
         out << command.usage;
         return EXIT_OK;
     }
-    return command.run(line, cli);
+    const int code = command.run(line, cli);
+    // A full disk or a closed pipe must not pass for a complete output.
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        err << "cmcheck-cli " << command.name << ": the output could not be written completely";
+        if (const auto* file = qobject_cast<const QFileDevice*>(out.device()))
+            err << " (" << file->errorString() << ')';
+        err << '\n';
+        return EXIT_FAILED;
+    }
+    return code;
 }
 
 } // namespace cmcheck

@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "measure/numbertext.h"
 #include "measure/pictureprobe.h"
+#include "tsvfield.h"
 
 namespace cmcheck {
 
@@ -14,7 +15,7 @@ namespace {
         QTextStream& out = cli.out;
         for (const QString& path : line.operands) {
             const ProbeResult result = probePicture(path);
-            out << path << '\t' << (result.ok ? '1' : '0');
+            out << tsvField(path) << '\t' << (result.ok ? '1' : '0');
             if (result.ok) {
                 out << '\t' << numberToText(result.widthPx) << '\t' << numberToText(result.heightPx) << '\t'
                     << numberToText(result.dpiX) << '\t' << numberToText(result.dpiY) << '\t'

@@ -6,6 +6,8 @@
 #include "qstringprinter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -199,6 +201,29 @@ namespace {
             EXPECT_TRUE(run.out.startsWith(QStringLiteral("usage: cmcheck-cli %1").arg(command)))
                 << run.out.toStdString();
             EXPECT_EQ(run.err, QString());
+        }
+    }
+
+    // Output that does not reach its file is a failure, whichever command wrote it.
+    TEST(CliOutput, ThatCannotBeWrittenIsAFailureWithExitCode1)
+    {
+        if (!QFileInfo::exists("/dev/full"))
+            GTEST_SKIP() << "no /dev/full here";
+        QTemporaryDir dir;
+        QTemporaryDir data;
+        const QString file = writeFixture(dir.path(), "a.txt", "x");
+        for (const QStringList& args : { QStringList { "probe", file }, QStringList { "scan", dir.path() },
+                 QStringList { "scan", dir.path(), "--format=json" },
+                 QStringList { "sizes", "list", "--data-dir", data.path() } }) {
+            QFile full("/dev/full");
+            ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+            QTextStream out(&full);
+            QString errText;
+            QTextStream err(&errText);
+            EXPECT_EQ(runCli(args, out, err), 1) << args.join(' ').toStdString();
+            err.flush();
+            EXPECT_TRUE(errText.contains(": the output could not be written completely"))
+                << errText.toStdString();
         }
     }
 

@@ -2,6 +2,7 @@
 #include "bytebuilder.h"
 #include "clirun.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,16 @@ namespace {
         EXPECT_EQ(r.out,
             text + "\t0\t\t\t\t\t\n" + bmp + "\t1\t40\t20\t96.012\t48.006\t196865\n" + missing
                 + "\t0\t\t\t\t\t\n");
+    }
+
+    TEST(ProbeCommand, TabsAndLineBreaksInANameAreWrittenAsSpaces)
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("a\tb\nc\rd.txt");
+        if (!QFile(name).open(QIODevice::WriteOnly))
+            GTEST_SKIP() << "this file system refuses such names";
+        const CliRun r = runCliWith({ "probe", name });
+        EXPECT_EQ(r.out, dir.filePath("a b c d.txt") + "\t0\t\t\t\t\t\n");
     }
 
 } // namespace
