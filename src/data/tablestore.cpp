@@ -1,6 +1,7 @@
 #include "tablestore.h"
 
 #include "datamessages.h"
+#include "renamenoreplace.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,8 +266,10 @@ TableStore::Creation TableStore::create(const QString& path, const QList<FieldDe
     QFile::remove(temporaryPath + QStringLiteral("-journal"));
     if (!built)
         return failed(builder.m_error ? builder.m_error->reason : DataMessage::Reason::IO_ERROR);
-    if (!QFile::rename(temporaryPath, target.absoluteFilePath())) {
-        if (target.exists() || target.isSymLink())
+    if (!renameNoReplace(temporaryPath, target.absoluteFilePath())) {
+        // Looked at afresh: another program may have made the file since the first look.
+        const QFileInfo now(target.absoluteFilePath());
+        if (now.exists() || now.isSymLink())
             return Creation::AlreadyThere;
         return failed(DataMessage::Reason::cannotCreate(QFile(temporaryPath).errorString()));
     }
