@@ -4,6 +4,8 @@
 #include "commands.h"
 #include "data/datadirectory.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace cmcheck {
@@ -87,6 +89,12 @@ QString dataDirOf(const CommandLine& line, const CliContext& cli)
 {
     return line.has(DATA_DIR_OPTION.name) ? line.value(DATA_DIR_OPTION.name)
                                           : chooseDataDirectory(cli.programDir);
+}
+
+QString noSizeTable(const QString& dataDir)
+{
+    return QStringLiteral("no size table found in %1: every picture is listed as having no standard size")
+        .arg(QDir::toNativeSeparators(dataDir));
 }
 
 QString folderOperand(const CommandLine& line, QString& error)

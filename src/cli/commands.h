@@ -56,6 +56,9 @@ inline constexpr CliOption DATA_DIR_OPTION { u"--data-dir", u"a directory" };
 // The one folder a command works on: its only operand. Sets error when there is none or more.
 [[nodiscard]] QString folderOperand(const CommandLine& line, QString& error);
 
+// Says that a data folder holds no size table, so no picture matches a standard size.
+[[nodiscard]] QString noSizeTable(const QString& dataDir);
+
 // Prints what an action on the data files came to (confirmations on out; every message on err
 // once anything failed) and gives the exit code.
 [[nodiscard]] int finishDataCommand(const EditOutcome& outcome, QTextStream& out, QTextStream& err);

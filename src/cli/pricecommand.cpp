@@ -17,7 +17,8 @@ namespace {
             return cli.usageError(QStringLiteral("too many arguments"));
         SizeListModel sizes;
         SizeTableEditor editor(sizes, dataDirOf(line, cli));
-        EditOutcome outcome = editor.start();
+        // Printing the price only reads; storing it starts as the window does.
+        EditOutcome outcome = line.operands.isEmpty() ? editor.load() : editor.start();
         if (line.operands.isEmpty()) {
             if (outcome.ok)
                 cli.out << outcome.price.value_or(QString()) << '\n';

@@ -261,11 +261,14 @@ namespace {
         const bool match = parsed.match || parsed.pricePerSquareMetre.has_value();
         ReadinessOptions readiness;
         if (match || parsed.readiness) {
+            // Only read: a data folder without a size table stays as it is.
             const QString dataDir = dataDirOf(line, cli);
             SizeTableEditor editor(sizes, dataDir);
-            const EditOutcome outcome = editor.start();
+            const EditOutcome outcome = editor.load();
             if (!outcome.ok)
                 return finishDataCommand(outcome, out, err);
+            if (!editor.hasSizeTable())
+                cli.complain(noSizeTable(editor.dataDir()));
             readiness = loadReadinessOptions(dataDir);
             readiness.toleranceMm = parsed.toleranceMm.value_or(readiness.toleranceMm);
             readiness.rotated = parsed.rotated || readiness.rotated;

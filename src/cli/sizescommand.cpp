@@ -86,7 +86,11 @@ namespace {
 
         SizeListModel sizes;
         SizeTableEditor editor(sizes, dataDirOf(line, cli));
-        EditOutcome outcome = editor.start();
+        // Listing only reads; every change starts as the window does, making the files it needs.
+        const bool listing = action == u"list";
+        EditOutcome outcome = listing ? editor.load() : editor.start();
+        if (listing && outcome.ok && !editor.hasSizeTable())
+            cli.complain(noSizeTable(editor.dataDir()));
         if (action == u"add")
             outcome.append(editor.add({ operands[0], operands[1], operands[2], operands[3] }));
         else if (action == u"modify")

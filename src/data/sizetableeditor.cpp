@@ -6,6 +6,8 @@
 #include "sizelistmodel.h"
 #include "tablestore.h"
 
+#include <QFileInfo>
+
 namespace cmcheck {
 
 namespace {
@@ -34,6 +36,25 @@ EditOutcome SizeTableEditor::start()
     if (const std::optional<TableError> error = ensureSettingsTable(m_dataDir))
         outcome.report(*error);
     return outcome;
+}
+
+EditOutcome SizeTableEditor::load()
+{
+    if (hasSizeTable())
+        return refill();
+    m_sizes.setEntries({});
+    if (!QFileInfo(m_dataDir).isDir()) {
+        EditOutcome outcome;
+        outcome.report({ sizeTablePath(), DataMessage::Reason::FOLDER_MISSING });
+        return outcome;
+    }
+    return loadPricePerSquareMetre(m_dataDir);
+}
+
+bool SizeTableEditor::hasSizeTable() const
+{
+    const QFileInfo file(sizeTablePath());
+    return file.exists() || file.isSymLink();
 }
 
 EditOutcome SizeTableEditor::refill()

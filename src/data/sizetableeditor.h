@@ -26,6 +26,12 @@ public:
     // Start-up: makes sure the size table exists, refills the list (loading the price), then
     // makes sure the settings table exists, in that order.
     [[nodiscard]] EditOutcome start();
+    // Reads the list and the stored price as they are, creating and changing nothing; without a
+    // size table the list is empty (see hasSizeTable); a data folder that is not a folder is a
+    // failure. For commands that only read.
+    [[nodiscard]] EditOutcome load();
+    // Whether the data folder holds a size table file.
+    [[nodiscard]] bool hasSizeTable() const;
     // Reloads the list from the size table, then the stored price (outcome.price).
     [[nodiscard]] EditOutcome refill();
     // The texts a chosen row puts into the editor boxes; its name is also the key that a later

@@ -204,6 +204,39 @@ namespace {
         }
     }
 
+    // Commands that only read create no data file in a fresh data folder; scan then says that no
+    // size table was found there and lists every picture without a standard size.
+    TEST(CliReadOnlyCommands, LeaveAFreshDataFolderEmpty)
+    {
+        QTemporaryDir dir;
+        QTemporaryDir data;
+        PngFixture picture;
+        picture.width = 30;
+        picture.height = 20;
+        writeFixture(dir.path(), "a.png", writePng(picture));
+        const QString noTable = "no size table found in " + QDir::toNativeSeparators(data.path())
+            + ": every picture is listed as having no standard size\n";
+        const struct {
+            QStringList args;
+            const char* columns; // in the picture's row; empty: not a scan
+            QString warning;
+        } calls[] {
+            { { "scan", dir.path(), "--match", "--data-dir", data.path() }, "\t未设置此尺寸\t\n",
+                "cmcheck-cli scan: " + noTable },
+            { { "scan", dir.path(), "--price-per-m2=10", "--data-dir", data.path() },
+                "\t未设置此尺寸\t0.000418", "cmcheck-cli scan: " + noTable },
+            { { "sizes", "list", "--data-dir", data.path() }, "", "cmcheck-cli sizes: " + noTable },
+            { { "price", "--data-dir", data.path() }, "", "" },
+        };
+        for (const auto& call : calls) {
+            const CliRun run = runCliWith(call.args);
+            EXPECT_EQ(run.code, 0) << call.args.join(' ').toStdString();
+            EXPECT_TRUE(run.out.contains(call.columns)) << run.out.toStdString();
+            EXPECT_TRUE(run.err.contains(call.warning)) << run.err.toStdString();
+            EXPECT_TRUE(QDir(data.path()).isEmpty()) << call.args.join(' ').toStdString();
+        }
+    }
+
     // Output that does not reach its file is a failure, whichever command wrote it.
     TEST(CliOutput, ThatCannotBeWrittenIsAFailureWithExitCode1)
     {
