@@ -1,3 +1,4 @@
+#include "catalogue/collectfiles.h"
 #include "catalogue/folderscan.h"
 #include "catalogue/picturelistmodel.h"
 #include "clirunner.h"
@@ -98,8 +99,8 @@ namespace {
                 continue;
             const CopyReport report = copyToFolder(sorted.rows(orientation), destination);
             // Where each list went, then what the window would say about it.
-            out << SortingMessage::orientationWord(orientation) << " → " << copyFolderPath(destination)
-                << '\n';
+            out << SortingMessage::orientationWord(orientation) << " → "
+                << folderPathWithSeparator(destination) << '\n';
             (report.allCopied() ? out : err) << report.message() << '\n';
             out.flush();
             allCopied = allCopied && report.allCopied();

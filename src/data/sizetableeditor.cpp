@@ -63,9 +63,10 @@ EditOutcome SizeTableEditor::refill()
     QList<SizeEntry> entries;
     TableStore table;
     table.open(sizeTablePath(), sizeTableFields(), TableStore::Access::Read);
+    const auto fieldCount = sizeTableFields().size();
     for (table.goToFirst(); !table.atEnd(); table.skip()) {
         const QVariantList record = table.record();
-        if (record.size() != SizeField::PRICE)
+        if (record.size() != fieldCount)
             break;
         entries.append(
             { record[0].toString(), record[1].toFloat(), record[2].toFloat(), record[3].toFloat() });

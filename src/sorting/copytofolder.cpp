@@ -18,9 +18,9 @@ namespace {
     constexpr qint64 CHUNK_SIZE = qint64 { 1 } << 20;
 
     // The state of one copyToFolder call: options, progress so far and the read buffers.
-    class Copying {
+    class CopyState {
     public:
-        explicit Copying(const CopyOptions& options, qsizetype total)
+        explicit CopyState(const CopyOptions& options, qsizetype total)
             : m_options(options)
             , m_buffers(2)
         {
@@ -38,18 +38,18 @@ namespace {
         void written(qint64 bytes)
         {
             m_progress.fileBytesWritten += bytes;
-            tell();
+            reportProgress();
         }
         void fileDone(qsizetype done)
         {
             m_progress.done = done;
             m_progress.fileBytesWritten = 0;
             m_progress.fileBytes = 0;
-            tell();
+            reportProgress();
         }
 
     private:
-        void tell() const
+        void reportProgress() const
         {
             if (m_options.progress)
                 m_options.progress(m_progress);
@@ -94,35 +94,35 @@ namespace {
         return read;
     }
 
-    enum class Slot { Free, SameContent, Taken, Cancelled };
+    enum class DestinationState { Free, SameContent, Taken, Cancelled };
 
     // What a destination name holds, compared with the source.
-    Slot examine(const QString& path, QFile& source, Copying& copying)
+    DestinationState compareWithDestination(const QString& path, QFile& source, CopyState& state)
     {
         if (!isTaken(path))
-            return Slot::Free;
+            return DestinationState::Free;
         const QFileInfo info(path);
         if (!info.isFile() || info.size() != source.size())
-            return Slot::Taken;
+            return DestinationState::Taken;
         QFile existing(path);
         if (!existing.open(QIODevice::ReadOnly) || !source.seek(0))
-            return Slot::Taken; // what cannot be read may differ, so it is left alone
+            return DestinationState::Taken; // what cannot be read may differ, so it is left alone
         while (true) {
-            if (copying.stopRequested())
-                return Slot::Cancelled;
-            const qint64 fromSource = readChunk(source, copying.buffer(0));
-            const qint64 fromExisting = readChunk(existing, copying.buffer(1));
-            if (fromSource < 0 || fromExisting < 0 || copying.buffer(0) != copying.buffer(1))
-                return Slot::Taken;
+            if (state.stopRequested())
+                return DestinationState::Cancelled;
+            const qint64 fromSource = readChunk(source, state.buffer(0));
+            const qint64 fromExisting = readChunk(existing, state.buffer(1));
+            if (fromSource < 0 || fromExisting < 0 || state.buffer(0) != state.buffer(1))
+                return DestinationState::Taken;
             if (fromSource == 0)
-                return Slot::SameContent;
+                return DestinationState::SameContent;
         }
     }
 
-    enum class Written { Done, NameTaken, Failed, Cancelled };
+    enum class WriteResult { Done, NameTaken, Failed, Cancelled };
 
     struct WriteOutcome {
-        Written written = Written::Done;
+        WriteResult result = WriteResult::Done;
         QString reason; // when Failed
     };
 
@@ -136,34 +136,34 @@ namespace {
     // Writes the source under a temporary name in folder, then gives it the name target. The
     // temporary file is removed whenever it does not get that name.
     WriteOutcome writeAs(const QString& target, QFile& source, const QFileInfo& sourceInfo,
-        const QString& folder, Copying& copying)
+        const QString& folder, CopyState& state)
     {
         QTemporaryFile temporary(folder + QStringLiteral(".cmcheck-copy-XXXXXX"));
         if (!temporary.open()) {
-            return { Written::Failed,
+            return { WriteResult::Failed,
                 QFileInfo(folder).isDir() ? Reason::DESTINATION_NOT_WRITABLE : Reason::DESTINATION_MISSING };
         }
         if (!source.seek(0))
-            return { Written::Failed, Reason::SOURCE_UNREADABLE };
+            return { WriteResult::Failed, Reason::SOURCE_UNREADABLE };
         const qint64 size = source.size();
-        copying.startFile(size);
+        state.startFile(size);
         qint64 done = 0;
         while (true) {
-            if (copying.stopRequested())
-                return { Written::Cancelled, {} };
-            QByteArray& buffer = copying.buffer(0);
+            if (state.stopRequested())
+                return { WriteResult::Cancelled, {} };
+            QByteArray& buffer = state.buffer(0);
             const qint64 read = readChunk(source, buffer);
             if (read < 0)
-                return { Written::Failed, Reason::SOURCE_UNREADABLE };
+                return { WriteResult::Failed, Reason::SOURCE_UNREADABLE };
             if (read == 0)
                 break;
             if (temporary.write(buffer) != read)
-                return { Written::Failed, writeFailure(folder, size - done) };
+                return { WriteResult::Failed, writeFailure(folder, size - done) };
             done += read;
-            copying.written(read);
+            state.written(read);
         }
         if (!temporary.flush())
-            return { Written::Failed, writeFailure(folder, size - done) };
+            return { WriteResult::Failed, writeFailure(folder, size - done) };
         // The copy keeps the source's permissions and time of last change where the file system
         // allows; where it does not, the copy is still whole, so a refusal is passed over.
         temporary.setPermissions(source.permissions());
@@ -171,13 +171,13 @@ namespace {
         // Renaming never replaces a file that has taken the name since it was looked at.
         if (temporary.rename(target)) {
             temporary.setAutoRemove(false);
-            return { Written::Done, {} };
+            return { WriteResult::Done, {} };
         }
-        return isTaken(target) ? WriteOutcome { Written::NameTaken, {} }
-                               : WriteOutcome { Written::Failed, Reason::RENAME_FAILED };
+        return isTaken(target) ? WriteOutcome { WriteResult::NameTaken, {} }
+                               : WriteOutcome { WriteResult::Failed, Reason::RENAME_FAILED };
     }
 
-    FileOutcome copyOne(const SortedRow& row, const QString& folder, Copying& copying)
+    FileOutcome copyOne(const SortedRow& row, const QString& folder, CopyState& state)
     {
         const std::optional<QString> target = copyDestination(folder, row.name);
         if (!target)
@@ -194,35 +194,33 @@ namespace {
         for (int number = 1;; ++number) {
             const QString candidate = number == 1 ? *target : numberedPath(*target, number);
             const Outcome done = number == 1 ? Outcome::Copied : Outcome::Renamed;
-            switch (examine(candidate, source, copying)) {
-            case Slot::SameContent:
+            switch (compareWithDestination(candidate, source, state)) {
+            case DestinationState::SameContent:
                 return { done, {} };
-            case Slot::Taken:
+            case DestinationState::Taken:
                 continue;
-            case Slot::Cancelled:
+            case DestinationState::Cancelled:
                 return { Outcome::Cancelled, {} };
-            case Slot::Free:
+            case DestinationState::Free:
                 break;
             }
-            const WriteOutcome written = writeAs(candidate, source, sourceInfo, folder, copying);
-            switch (written.written) {
-            case Written::Done:
+            const WriteOutcome written = writeAs(candidate, source, sourceInfo, folder, state);
+            switch (written.result) {
+            case WriteResult::Done:
                 return { done, {} };
-            case Written::NameTaken:
+            case WriteResult::NameTaken:
                 // Something took the name meanwhile: look at it again, it may be this picture.
                 --number;
                 continue;
-            case Written::Failed:
+            case WriteResult::Failed:
                 return failed(written.reason);
-            case Written::Cancelled:
+            case WriteResult::Cancelled:
                 return { Outcome::Cancelled, {} };
             }
         }
     }
 
 } // namespace
-
-QString copyFolderPath(const QString& chosenFolder) { return folderPathWithSeparator(chosenFolder); }
 
 std::optional<QString> copyDestination(const QString& folder, const QString& name)
 {
@@ -245,15 +243,15 @@ std::optional<QString> copyDestination(const QString& folder, const QString& nam
 CopyReport copyToFolder(
     const std::vector<SortedRow>& rows, const QString& chosenFolder, const CopyOptions& options)
 {
-    const QString folder = copyFolderPath(chosenFolder);
+    const QString folder = folderPathWithSeparator(chosenFolder);
     const auto total = static_cast<qsizetype>(rows.size());
-    Copying copying(options, total);
+    CopyState state(options, total);
     CopyReport report;
-    copying.fileDone(0);
+    state.fileDone(0);
     for (qsizetype i = 0; i < total; ++i) {
         const SortedRow& row = rows[static_cast<std::size_t>(i)];
-        const FileOutcome outcome = copying.stopRequested() ? FileOutcome { Outcome::Cancelled, {} }
-                                                            : copyOne(row, folder, copying);
+        const FileOutcome outcome
+            = state.stopRequested() ? FileOutcome { Outcome::Cancelled, {} } : copyOne(row, folder, state);
         switch (outcome.outcome) {
         case Outcome::Renamed:
             ++report.renamed;
@@ -269,7 +267,7 @@ CopyReport copyToFolder(
             report.notCopied = total - i;
             return report;
         }
-        copying.fileDone(i + 1);
+        state.fileDone(i + 1);
     }
     return report;
 }

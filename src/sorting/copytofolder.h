@@ -28,11 +28,7 @@ struct CopyOptions {
     std::stop_token stop; // cancel: ends within the file being copied, which is left out
 };
 
-// The folder as a copy destination: native separators, one separator at the end and none
-// doubled, so a root keeps its single one.
-[[nodiscard]] QString copyFolderPath(const QString& chosenFolder);
-
-// Where a file named name goes in folder (as copyFolderPath gives it); none when the name is
+// Where a file named name goes in folder (as folderPathWithSeparator gives it); none when the name is
 // not a bare file name of this system (empty, ".", "..", holding a separator), since it could
 // lead out of the folder.
 [[nodiscard]] std::optional<QString> copyDestination(const QString& folder, const QString& name);

@@ -1,4 +1,5 @@
 #include "asordinaryuser.h"
+#include "catalogue/collectfiles.h"
 #include "qstringprinter.h"
 #include "sorting/copytofolder.h"
 
@@ -123,9 +124,9 @@ namespace test {
         TEST(CopyDestination, ARootKeepsItsSingleSeparator)
         {
             const QString root = QDir::toNativeSeparators(QDir::rootPath());
-            EXPECT_EQ(copyFolderPath(QDir::rootPath()), root);
-            EXPECT_EQ(copyDestination(copyFolderPath(QDir::rootPath()), "a.jpg"), root + "a.jpg");
-            EXPECT_EQ(copyFolderPath(QDir::rootPath() + "照片"), root + "照片" + QDir::separator());
+            EXPECT_EQ(folderPathWithSeparator(QDir::rootPath()), root);
+            EXPECT_EQ(copyDestination(folderPathWithSeparator(QDir::rootPath()), "a.jpg"), root + "a.jpg");
+            EXPECT_EQ(folderPathWithSeparator(QDir::rootPath() + "照片"), root + "照片" + QDir::separator());
         }
 
         TEST_F(CopyToFolder, TheSamePictureTwiceGivesOneFile)
