@@ -15,9 +15,11 @@ QString CopyReport::message() const
     else if (failed > 0)
         lines << SortingMessage::notAllCopied(copied, failed);
     else if (renamed > 0)
-        return SortingMessage::copiedWithRenames(renamed);
+        lines << SortingMessage::copiedWithRenames(renamed);
     else
-        return SortingMessage::COPIED;
+        lines << SortingMessage::COPIED;
+    if (alreadyThere > 0)
+        lines << SortingMessage::alreadyThere(alreadyThere);
     for (qsizetype i = 0; i < failed && i < LISTED_FAILURES; ++i) {
         const CopyFailure& failure = failures[static_cast<std::size_t>(i)];
         lines << SortingMessage::failedFile(failure.name, failure.reason);

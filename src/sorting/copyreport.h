@@ -17,19 +17,22 @@ struct CopyFailure {
 // What copying a sorted list into a folder came to.
 struct CopyReport {
     // Files that are now in the folder: written, or found there with the same content. Those
-    // saved under a numbered name count here and in renamed.
+    // saved under a numbered name count here and in renamed, those found there here and in
+    // alreadyThere.
     qsizetype copied = 0;
     qsizetype renamed = 0;
     std::vector<CopyFailure> failures {}; // in list order
     bool cancelled = false;
     qsizetype notCopied = 0; // rows left when cancelled, the one being copied included
+    qsizetype alreadyThere = 0; // found in the folder with the same content, not written again
 
     // At most this many failures are listed in the message.
     static constexpr qsizetype LISTED_FAILURES = 20;
 
     [[nodiscard]] bool allCopied() const { return failures.empty() && !cancelled; }
     // The text to show: "转存成功！" when everything went as asked; otherwise what was and was not
-    // copied, then one line per failed file (name and reason), "……" after the twentieth.
+    // copied; then how many were already there, and one line per failed file (name and reason),
+    // "……" after the twentieth.
     [[nodiscard]] QString message() const;
 };
 

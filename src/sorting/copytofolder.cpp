@@ -60,7 +60,7 @@ namespace {
         std::vector<QByteArray> m_buffers;
     };
 
-    enum class Outcome { Copied, Renamed, Failed, Cancelled };
+    enum class Outcome { Copied, Renamed, AlreadyThere, Failed, Cancelled };
 
     struct FileOutcome {
         Outcome outcome = Outcome::Copied;
@@ -196,7 +196,7 @@ namespace {
             const Outcome done = number == 1 ? Outcome::Copied : Outcome::Renamed;
             switch (compareWithDestination(candidate, source, state)) {
             case DestinationState::SameContent:
-                return { done, {} };
+                return { Outcome::AlreadyThere, {} };
             case DestinationState::Taken:
                 continue;
             case DestinationState::Cancelled:
@@ -253,6 +253,10 @@ CopyReport copyToFolder(
         const FileOutcome outcome
             = state.stopRequested() ? FileOutcome { Outcome::Cancelled, {} } : copyOne(row, folder, state);
         switch (outcome.outcome) {
+        case Outcome::AlreadyThere:
+            ++report.alreadyThere;
+            ++report.copied;
+            break;
         case Outcome::Renamed:
             ++report.renamed;
             [[fallthrough]];

@@ -32,6 +32,11 @@ inline const QString COPIED = QStringLiteral("转存成功！");
     return QStringLiteral("转存成功！其中 %1 个文件因目标文件夹已有同名的不同文件而改名保存。").arg(renamed);
 }
 
+[[nodiscard]] inline QString alreadyThere(qsizetype count)
+{
+    return QStringLiteral("%1 个文件已在目标文件夹中，未重复保存").arg(count);
+}
+
 [[nodiscard]] inline QString notAllCopied(qsizetype copied, qsizetype failed)
 {
     return QStringLiteral("转存未全部完成：成功 %1 个，失败 %2 个。").arg(copied).arg(failed);

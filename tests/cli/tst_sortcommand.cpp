@@ -75,7 +75,8 @@ namespace {
         const CliRun run = runCliWith({ "sort", path("pics"), "--landscape-to", path("wide") });
 
         EXPECT_EQ(run.code, 0);
-        EXPECT_TRUE(run.out.endsWith("\n转存成功！其中 1 个文件因目标文件夹已有同名的不同文件而改名保存。\n"))
+        EXPECT_TRUE(run.out.endsWith("\n转存成功！其中 1 个文件因目标文件夹已有同名的不同文件而改名保存。\n2 "
+                                     "个文件已在目标文件夹中，未重复保存\n"))
             << run.out.toStdString();
         EXPECT_EQ(files("wide"), QStringList({ "a (2).png", "a.png", "d.png" }));
     }

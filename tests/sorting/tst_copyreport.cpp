@@ -49,6 +49,17 @@ namespace {
             MessageCase { "an_empty_list", {}, "转存成功！", true },
             MessageCase { "some_renamed_none_failed", { .copied = 3, .renamed = 2 },
                 "转存成功！其中 2 个文件因目标文件夹已有同名的不同文件而改名保存。", true },
+            MessageCase { "some_already_there", { .copied = 3, .alreadyThere = 2 },
+                "转存成功！\n2 个文件已在目标文件夹中，未重复保存", true },
+            MessageCase { "renamed_and_already_there", { .copied = 3, .renamed = 1, .alreadyThere = 1 },
+                "转存成功！其中 1 个文件因目标文件夹已有同名的不同文件而改名保存。\n1 "
+                "个文件已在目标文件夹中，未重复保存",
+                true },
+            MessageCase { "a_failure_after_some_already_there",
+                { .copied = 1, .failures = missing(1), .alreadyThere = 1 },
+                "转存未全部完成：成功 1 个，失败 1 个。\n1 "
+                "个文件已在目标文件夹中，未重复保存\nIMG_1.jpg：源文件不存在",
+                false },
             MessageCase { "a_failure_names_the_file_and_the_reason",
                 { .copied = 2, .renamed = 1, .failures = { { "a.jpg", "目标文件夹不能写入" } } },
                 "转存未全部完成：成功 2 个，失败 1 个。\na.jpg：目标文件夹不能写入", false },

@@ -133,7 +133,7 @@ namespace test {
         {
             const SortedRow row = source("a.jpg", "AAAA");
             const CopyReport report = copyToFolder({ row, row }, dst());
-            EXPECT_EQ(report.message(), "转存成功！");
+            EXPECT_EQ(report.message(), "转存成功！\n1 个文件已在目标文件夹中，未重复保存");
             EXPECT_EQ(report.copied, 2);
             EXPECT_EQ(copied(), QStringList({ "a.jpg" }));
         }
@@ -143,7 +143,7 @@ namespace test {
             write(dst("a.jpg"), "AAAA");
             const QDateTime before = QFileInfo(dst("a.jpg")).lastModified();
             const CopyReport report = copyToFolder({ source("a.jpg", "AAAA") }, dst());
-            EXPECT_EQ(report.message(), "转存成功！");
+            EXPECT_EQ(report.message(), "转存成功！\n1 个文件已在目标文件夹中，未重复保存");
             EXPECT_EQ(copied(), QStringList({ "a.jpg" }));
             EXPECT_EQ(QFileInfo(dst("a.jpg")).lastModified(), before);
         }
@@ -162,8 +162,10 @@ namespace test {
             EXPECT_EQ(bytesOf(dst("a (3).jpg")), "first");
             EXPECT_EQ(bytesOf(dst("a (4).jpg")), "second");
 
+            // A repeat renames nothing: both are found under their numbered names.
             const CopyReport again = copyToFolder(rows, dst());
             EXPECT_EQ(again.copied, 2);
+            EXPECT_EQ(again.message(), "转存成功！\n2 个文件已在目标文件夹中，未重复保存");
             EXPECT_EQ(copied(), QStringList({ "a (2).jpg", "a (3).jpg", "a (4).jpg", "a.jpg" }));
         }
 
