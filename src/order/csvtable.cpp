@@ -4,19 +4,6 @@
 
 namespace cmcheck {
 
-QString csvField(const QString& text)
-{
-    QString field = text;
-    if (!field.isEmpty()
-        && (field[0] == u'=' || field[0] == u'+' || field[0] == u'-' || field[0] == u'@' || field[0] == u'\t'
-            || field[0] == u'\r'))
-        field.prepend(u'\'');
-    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
-        return field;
-    field.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + field + u'"';
-}
-
 QByteArray csvTable(const QList<QStringList>& rows)
 {
     QString text(QChar(0xFEFF));

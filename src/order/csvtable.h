@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/csvwriter.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,8 +12,7 @@ namespace cmcheck {
 // A CSV file as every CSV of the program is written: UTF-8 with a byte order mark, fields
 // quoted as RFC 4180 asks (a comma, quote or line break inside), lines ended by CR LF, and a
 // leading ' before a field that starts with =, +, -, @, tab or CR, so that a spreadsheet
-// shows it as text rather than running it as a formula.
-[[nodiscard]] QString csvField(const QString& text);
+// shows it as text rather than running it as a formula (csvField).
 [[nodiscard]] QByteArray csvTable(const QList<QStringList>& rows);
 
 // Writes the bytes to path under a temporary name and renames it when complete, so a failed
