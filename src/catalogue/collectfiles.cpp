@@ -3,12 +3,11 @@
 #include "naturalorder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QSet>
-#include <QStringList>
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 namespace cmcheck {
 
@@ -27,51 +26,104 @@ QString folderPathWithSeparator(const QString& folder)
     return path;
 }
 
-std::vector<FoundFile> collectFiles(
-    const QString& folder, const FolderEnteredFunction& folderEntered, std::stop_token stop)
+namespace {
+
+    struct PendingFolder {
+        QString shown; // as the list shows it, ending with the separator
+        std::filesystem::path native;
+    };
+
+    struct NamedEntry {
+        QString name;
+        const FolderEntry* entry;
+    };
+
+    struct IdentityHash {
+        std::size_t operator()(const FolderIdentity& id) const noexcept
+        {
+            return std::hash<std::uint64_t> {}(id.file * 31 + id.device);
+        }
+    };
+
+} // namespace
+
+std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFunction& folderEntered,
+    const FilesListedFunction& filesListed, std::stop_token stop)
 {
     const QChar separator = QDir::separator();
+    std::vector<Unreadable> unreadable;
+    qsizetype found = 0;
+    std::unordered_set<FolderIdentity, IdentityHash> walked; // so a link loop ends
+    std::vector<PendingFolder> pending { { folderPathWithSeparator(folder),
+        QFileInfo(folder).filesystemFilePath() } };
+    std::vector<FolderEntry> entries;
+    std::vector<NamedEntry> fileNames;
+    std::vector<NamedEntry> folderNames;
     std::vector<FoundFile> files;
-    QSet<QString> walked; // canonical paths of the folders walked, so a link loop ends
-    std::vector<QString> pending { folderPathWithSeparator(folder) }; // a stack: last is next
-    QStringList fileNames;
-    QStringList folderNames;
-    const auto naturally = [](const QString& a, const QString& b) { return naturalLess(a, b); };
+    // Natural order of the names shown; names that show alike (not valid text) by their bytes.
+    const auto naturally = [](const NamedEntry& a, const NamedEntry& b) {
+        if (naturalLess(a.name, b.name))
+            return true;
+        if (naturalLess(b.name, a.name))
+            return false;
+        return a.entry->name < b.entry->name;
+    };
 
     while (!pending.empty() && !stop.stop_requested()) {
-        const QString current = std::move(pending.back());
+        const PendingFolder current = std::move(pending.back());
         pending.pop_back();
-        const QString canonical = QFileInfo(current).canonicalFilePath();
-        if (canonical.isEmpty() || walked.contains(canonical))
+        FolderListing listing(current.native);
+        if (!listing.isOpen()) {
+            unreadable.push_back({ current.shown, listing.error() });
             continue;
-        walked.insert(canonical);
+        }
+        if (!walked.insert(listing.identity()).second)
+            continue;
         if (folderEntered)
-            folderEntered(static_cast<qsizetype>(files.size()));
+            folderEntered(found);
         if (stop.stop_requested())
             break;
 
+        entries.clear();
+        if (!listing.read(entries))
+            unreadable.push_back({ current.shown, listing.error() });
         fileNames.clear();
         folderNames.clear();
-        // Without QDir::System, FIFOs, sockets, devices and broken links are not listed: a
-        // probe would block on a FIFO, and the others hold no picture.
-        QDirIterator entries(current, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        while (entries.hasNext()) {
-            entries.next();
-            const QFileInfo info = entries.fileInfo();
-            const QString name = info.fileName();
-            if (name.startsWith(u'.') || info.isHidden())
+        for (const FolderEntry& entry : entries) {
+            if (entry.hidden || entry.name.empty() || entry.name.front() == '.')
                 continue;
-            (info.isDir() ? folderNames : fileNames).append(name);
+            (entry.kind == FolderEntry::Kind::Folder ? folderNames : fileNames)
+                .push_back({ displayName(entry.name), &entry });
         }
         std::sort(fileNames.begin(), fileNames.end(), naturally);
         std::sort(folderNames.begin(), folderNames.end(), naturally);
 
-        for (const QString& name : std::as_const(fileNames))
-            files.push_back({ current, name });
+        files.clear();
+        files.reserve(fileNames.size());
+        for (const NamedEntry& file : fileNames)
+            files.push_back({ current.shown, file.name, current.native / file.entry->name });
+        found += static_cast<qsizetype>(files.size());
+        if (!files.empty() && filesListed)
+            filesListed(files);
         for (auto name = folderNames.crbegin(); name != folderNames.crend(); ++name)
-            pending.push_back(current + *name + separator);
+            pending.push_back({ current.shown + name->name + separator, current.native / name->entry->name });
     }
-    return files;
+    return unreadable;
+}
+
+std::vector<FoundFile> collectFiles(const QString& folder, const FolderEnteredFunction& folderEntered,
+    std::stop_token stop, std::vector<Unreadable>* unreadable)
+{
+    std::vector<FoundFile> all;
+    std::vector<Unreadable> failed = walkFolder(
+        folder, folderEntered,
+        [&all](std::vector<FoundFile>& files) {
+            std::move(files.begin(), files.end(), std::back_inserter(all));
+        },
+        std::move(stop));
+    if (unreadable != nullptr)
+        *unreadable = std::move(failed);
+    return all;
 }
 
 } // namespace cmcheck

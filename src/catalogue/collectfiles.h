@@ -1,7 +1,10 @@
 #pragma once
 
+#include "folderlisting.h"
+
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <stop_token>
 #include <vector>
@@ -12,6 +15,7 @@ namespace cmcheck {
 struct FoundFile {
     QString folder; // ends with the separator
     QString name; // bare name, as the folder listing gives it
+    std::filesystem::path native; // the whole path by the names' own bytes, for opening
 
     [[nodiscard]] QString path() const { return folder + name; }
 
@@ -23,15 +27,33 @@ struct FoundFile {
 // network path (\\server\share\).
 [[nodiscard]] QString folderPathWithSeparator(const QString& folder);
 
+// A folder the walk could not list, or a file that could not be opened, and why.
+struct Unreadable {
+    QString path; // as the list shows it
+    std::error_code error;
+
+    friend bool operator==(const Unreadable&, const Unreadable&) = default;
+};
+
 // Called at the start of every folder with the number of files found so far.
 using FolderEnteredFunction = std::function<void(qsizetype filesFound)>;
+// Called with each folder's files, in walk order, as soon as the folder is listed.
+using FilesListedFunction = std::function<void(std::vector<FoundFile>& files)>;
 
 // Every file below folder, depth first: a folder's own files, then each subfolder walked
 // completely before the next; names in natural order within a folder. Hidden files and
 // folders, and folders whose names begin with ".", are left out. A folder reached again
-// through a link is not walked again; a folder that cannot be read is passed over. Opens no
-// file. When stop is requested the walk ends at the next folder with what it found so far.
-[[nodiscard]] std::vector<FoundFile> collectFiles(
-    const QString& folder, const FolderEnteredFunction& folderEntered = {}, std::stop_token stop = {});
+// through a link is not walked again (it is known by its identity, not its path); a folder
+// that cannot be listed is passed over and named in unreadable. Opens no file. When stop is
+// requested the walk ends at the next folder with what it found so far.
+[[nodiscard]] std::vector<FoundFile> collectFiles(const QString& folder,
+    const FolderEnteredFunction& folderEntered = {}, std::stop_token stop = {},
+    std::vector<Unreadable>* unreadable = nullptr);
+
+// The same walk handing each folder's files to filesListed as it goes; returns the folders it
+// could not list.
+[[nodiscard]] std::vector<Unreadable> walkFolder(const QString& folder,
+    const FolderEnteredFunction& folderEntered, const FilesListedFunction& filesListed,
+    std::stop_token stop = {});
 
 } // namespace cmcheck

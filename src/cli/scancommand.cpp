@@ -15,6 +15,7 @@
 #include "sorting/orientation.h"
 #include "sorting/sortingmessages.h"
 #include "tsvfield.h"
+#include "writeunreadable.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -320,7 +321,9 @@ namespace {
         out.flush();
         if (cost)
             err << "total: " << cost->totalText << '\n';
-        return EXIT_OK;
+        // The output holds every file that could be listed; what could not be read fails the run.
+        writeUnreadable(cli, result.unreadable);
+        return result.unreadable.empty() ? EXIT_OK : EXIT_FAILED;
     }
 
 } // namespace

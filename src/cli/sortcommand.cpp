@@ -6,6 +6,7 @@
 #include "sorting/copytofolder.h"
 #include "sorting/orientationsort.h"
 #include "sorting/sortingmessages.h"
+#include "writeunreadable.h"
 
 #include <QFileInfo>
 
@@ -83,6 +84,7 @@ namespace {
         pictures.appendRows(std::move(scanned.rows));
         if (pictures.rowCount() == 0) {
             err << SortingMessage::NO_PICTURES << '\n';
+            writeUnreadable(cli, scanned.unreadable);
             return EXIT_FAILED;
         }
 
@@ -105,7 +107,9 @@ namespace {
             out.flush();
             allCopied = allCopied && report.allCopied();
         }
-        return allCopied ? EXIT_OK : EXIT_FAILED;
+        // Sorted and copied as far as it went; what the scan could not read is named, and fails it.
+        writeUnreadable(cli, scanned.unreadable);
+        return allCopied && scanned.unreadable.empty() ? EXIT_OK : EXIT_FAILED;
     }
 
 } // namespace

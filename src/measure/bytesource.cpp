@@ -2,6 +2,8 @@
 
 #include "probebudget.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -79,54 +81,41 @@ std::size_t MemoryByteSource::readSource(std::int64_t offset, std::span<std::uin
     return count;
 }
 
-FileByteSource::FileByteSource(const QString& path)
+FileByteSource::FileByteSource(const std::filesystem::path& path)
     : m_file(path)
 {
-    // Unbuffered: readers ask for exactly the header bytes they need at scattered offsets.
-    if (m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        m_size = m_file.size();
 }
 
-std::int64_t FileByteSource::size() const { return m_size; }
+FileByteSource::FileByteSource(const QString& path)
+    : m_file(QFileInfo(path).filesystemFilePath())
+{
+}
+
+std::int64_t FileByteSource::size() const { return m_file.size(); }
 
 std::size_t FileByteSource::readSource(std::int64_t offset, std::span<std::uint8_t> buffer)
 {
-    if (!m_file.isOpen() || offset < 0 || offset >= m_size || buffer.empty())
+    const std::int64_t size = m_file.size();
+    if (!m_file.isOpen() || offset < 0 || offset >= size || buffer.empty())
         return 0;
-    const auto blockEnd = m_blockStart + static_cast<std::int64_t>(m_block.size());
-    const auto wantedEnd = std::min(offset + static_cast<std::int64_t>(buffer.size()), m_size);
-    if (offset >= m_blockStart && wantedEnd <= blockEnd) {
+    const auto blockEnd = m_blockStart + static_cast<std::int64_t>(m_blockSize);
+    const auto wantedEnd = std::min(offset + static_cast<std::int64_t>(buffer.size()), size);
+    if (m_block && offset >= m_blockStart && wantedEnd <= blockEnd) {
         const auto count = static_cast<std::size_t>(wantedEnd - offset);
-        std::memcpy(buffer.data(), m_block.data() + (offset - m_blockStart), count);
+        std::memcpy(buffer.data(), m_block.get() + (offset - m_blockStart), count);
         return count;
     }
     // Large reads go straight to the caller's buffer; small ones refill the block.
     if (buffer.size() >= READ_AHEAD / 2)
-        return readFromFile(offset, buffer);
-    m_block.resize(READ_AHEAD);
-    m_block.resize(readFromFile(offset, m_block));
+        return m_file.readAt(offset, buffer.first(static_cast<std::size_t>(wantedEnd - offset)));
+    if (!m_block)
+        m_block = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD);
+    const auto blockBytes = static_cast<std::size_t>(std::min<std::int64_t>(READ_AHEAD, size - offset));
+    m_blockSize = m_file.readAt(offset, { m_block.get(), blockBytes });
     m_blockStart = offset;
-    const std::size_t count = std::min(buffer.size(), m_block.size());
-    std::memcpy(buffer.data(), m_block.data(), count);
+    const std::size_t count = std::min(buffer.size(), m_blockSize);
+    std::memcpy(buffer.data(), m_block.get(), count);
     return count;
-}
-
-std::size_t FileByteSource::readFromFile(std::int64_t offset, std::span<std::uint8_t> buffer)
-{
-    if (m_file.pos() != offset && !m_file.seek(offset))
-        return 0;
-    const auto wanted = static_cast<qint64>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), m_size - offset));
-    std::size_t done = 0;
-    // A read may return less than asked (network files): keep reading until done or stuck.
-    while (static_cast<qint64>(done) < wanted) {
-        const qint64 got
-            = m_file.read(reinterpret_cast<char*>(buffer.data() + done), wanted - static_cast<qint64>(done));
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
 }
 
 } // namespace cmcheck

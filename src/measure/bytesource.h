@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QFile>
+#include "readonlyfile.h"
+
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -74,25 +78,29 @@ private:
 
 // One open file. Opening it is the probe's job alone. Small reads are served from a block
 // read ahead, so a reader that walks a header field by field costs a few system calls, not
-// one per field (which matters on network shares).
+// one per field (which matters on network shares). The first block is large enough for most
+// headers, so most files cost one read.
 class FileByteSource final : public ByteSource {
 public:
+    // By the file's native name (as the walk found it) or by its path text.
+    explicit FileByteSource(const std::filesystem::path& path);
     explicit FileByteSource(const QString& path);
 
     [[nodiscard]] bool isOpen() const { return m_file.isOpen(); }
+    // Whether the file could not be opened at all (a FIFO or a device opens but is refused).
+    [[nodiscard]] ReadOnlyFile::Status status() const { return m_file.status(); }
+    [[nodiscard]] std::error_code error() const { return m_file.error(); }
     [[nodiscard]] std::int64_t size() const override;
 
-    static constexpr std::size_t READ_AHEAD = 16 * 1024;
+    static constexpr std::size_t READ_AHEAD = 64 * 1024;
 
 protected:
     std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) override;
 
 private:
-    std::size_t readFromFile(std::int64_t offset, std::span<std::uint8_t> buffer);
-
-    QFile m_file;
-    std::int64_t m_size = -1;
-    std::vector<std::uint8_t> m_block; // bytes read ahead, starting at m_blockStart
+    ReadOnlyFile m_file;
+    std::unique_ptr<std::uint8_t[]> m_block; // READ_AHEAD bytes once the first small read came
+    std::size_t m_blockSize = 0; // bytes of m_block read, starting at m_blockStart
     std::int64_t m_blockStart = 0;
 };
 

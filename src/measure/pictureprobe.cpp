@@ -33,4 +33,14 @@ ProbeResult probePicture(const QString& path)
     return probeSource(source);
 }
 
+FileProbe probeFile(const std::filesystem::path& path)
+{
+    FileByteSource source(path);
+    if (source.status() == ReadOnlyFile::Status::Failed)
+        return { {}, false, source.error() };
+    if (!source.isOpen())
+        return { {}, true, {} };
+    return { probeSource(source), true, {} };
+}
+
 } // namespace cmcheck

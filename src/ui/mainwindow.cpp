@@ -27,6 +27,7 @@
 #include "sorting/sortingmessages.h"
 #include "tabcontrol.h"
 #include "toolboxpage.h"
+#include "unreadablemessage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -233,6 +234,8 @@ void MainWindow::showScanResult()
     // After a cancel, the files listed rather than those found.
     m_form.编辑框3->setText(numberToText(m_pictures.rowCount()));
     QGuiApplication::restoreOverrideCursor();
+    if (!result.unreadable.empty())
+        m_dialogs.showMessage(this, unreadableMessage(result.unreadable));
 }
 
 void MainWindow::revealCurrentFile()

@@ -78,6 +78,9 @@ inline constexpr QStringView SCAN_TITLE = u"正在检查图片";
 inline constexpr QStringView SCAN_WALKING = u"正在查找文件，已找到 %1 个……";
 inline constexpr QStringView SCAN_PROBING = u"正在读取图片尺寸：%1 / %2";
 inline constexpr QStringView SCAN_CANCEL = u"取消";
+// After a scan that could not read everything: the count, then the first paths, then "……".
+inline constexpr QStringView SCAN_UNREADABLE = u"有 %1 个文件或文件夹无法读取：";
+inline constexpr QStringView SCAN_UNREADABLE_MORE = u"……";
 
 // Page "分类保存"
 inline constexpr QStringView LANDSCAPE_COUNT = u"横图片有：";

@@ -2,12 +2,16 @@
 #include "bytebuilder.h"
 #include "catalogue/collectfiles.h"
 #include "qstringprinter.h"
+#include "toolongpath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
 
 #ifdef Q_OS_UNIX
@@ -124,6 +128,110 @@ namespace {
         EXPECT_EQ(walk(), QStringList({ "a.jpg" }));
     }
 #endif
+
+#ifdef Q_OS_UNIX
+    // None of these holds a picture, and opening a pipe would wait for a writer.
+    TEST_F(CollectFiles, LinksToPipesAndBrokenLinksAreNotListed)
+    {
+        make({ "a.jpg" });
+        ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath("pipe")).constData(), 0600), 0);
+        ASSERT_TRUE(QFile::link(m_dir.filePath("pipe"), m_dir.filePath("x.jpg")));
+        ASSERT_TRUE(QFile::link(m_dir.filePath("gone.jpg"), m_dir.filePath("broken.jpg")));
+        ASSERT_TRUE(QFile::link(m_dir.filePath("a.jpg"), m_dir.filePath("b.jpg")));
+        EXPECT_EQ(walk(), QStringList({ "a.jpg", "b.jpg" }));
+    }
+#endif
+
+    // Folders are told apart by identity, not by their path's text, so depth costs no more
+    // than the folders themselves.
+    TEST_F(CollectFiles, ATreeTwoThousandFoldersDeepIsListedWhole)
+    {
+        QString deep;
+        for (int level = 0; level < 2000; ++level)
+            deep += "d/";
+        make({ "top.jpg", deep + "bottom.jpg", "d/middle.jpg" });
+        EXPECT_EQ(walk(), QStringList({ "top.jpg", "d/middle.jpg", deep + "bottom.jpg" }));
+    }
+
+    // The paths the walk must name as not listed (as the list shows them), and what must stay
+    // alive until the walk is over.
+    struct LeftOutTree {
+        QStringList named;
+        std::shared_ptr<void> keep;
+    };
+
+    struct LeftOutCase {
+        const char* name;
+        // Makes the tree below root; none when the platform cannot make the case.
+        std::function<std::optional<LeftOutTree>(const QString& root)> make;
+    };
+
+    void PrintTo(const LeftOutCase& c, std::ostream* os) { *os << c.name; }
+
+    class LeftOut : public testing::TestWithParam<LeftOutCase> { };
+
+    // What cannot be listed is named; everything else is still listed. The walk runs with an
+    // ordinary user's rights over a tree open to others (as CI runs as root).
+    TEST_P(LeftOut, TheWalkListsWhatItCanAndNamesEveryFolderItCouldNotList)
+    {
+        QTemporaryDir dir;
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), open));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("a"));
+        (void)writeFixture(dir.path(), "a/1.jpg", "x");
+        const std::optional<LeftOutTree> expected = GetParam().make(dir.path());
+        if (!expected)
+            GTEST_SKIP() << "this platform cannot make the case";
+
+        std::vector<Unreadable> unreadable;
+        std::vector<FoundFile> files;
+        {
+            const AsOrdinaryUser ordinaryUser;
+            files = collectFiles(dir.path(), {}, {}, &unreadable);
+        }
+        ASSERT_FALSE(files.empty());
+        EXPECT_EQ(files.front().path(), QDir::toNativeSeparators(dir.filePath("a/1.jpg")));
+        QStringList named;
+        for (const Unreadable& item : unreadable) {
+            named << item.path;
+            EXPECT_TRUE(item.error) << item.path.toStdString();
+        }
+        EXPECT_EQ(named, expected->named);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, LeftOut,
+        testing::Values(
+            LeftOutCase { "folder_the_user_may_not_read",
+                [](const QString& root) -> std::optional<LeftOutTree> {
+                    const QString locked = root + "/locked";
+                    if (!QDir(root).mkdir("locked") || writeFixture(locked, "2.jpg", "x").isEmpty()
+                        || !QFile::setPermissions(locked, QFileDevice::Permissions {}))
+                        return std::nullopt;
+                    bool readable = false;
+                    {
+                        const AsOrdinaryUser ordinaryUser;
+                        readable = !QDir(locked).entryList(QDir::Files).isEmpty();
+                    }
+                    if (readable)
+                        return std::nullopt;
+                    // Opened again once the walk is over, so the folder can be removed.
+                    const std::shared_ptr<void> unlock(nullptr, [locked](void*) {
+                        (void)QFile::setPermissions(
+                            locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                    });
+                    return LeftOutTree { { QDir::toNativeSeparators(locked) + QDir::separator() }, unlock };
+                } },
+            LeftOutCase { "folder_whose_path_is_longer_than_the_system_allows",
+                [](const QString& root) -> std::optional<LeftOutTree> {
+                    auto tree = std::make_shared<TooLongPath>(root);
+                    if (tree->deepest().isEmpty())
+                        return std::nullopt;
+                    const QString folder = tree->deepest() + QString::fromStdString(TooLongPath::folderName())
+                        + QDir::separator();
+                    return LeftOutTree { { folder }, tree };
+                } }),
+        [](const testing::TestParamInfo<LeftOutCase>& param) { return param.param.name; });
 
     TEST_F(CollectFiles, AMissingFolderGivesNoFiles)
     {

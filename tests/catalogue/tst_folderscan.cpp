@@ -3,6 +3,7 @@
 #include "catalogue/folderscan.h"
 #include "measure/pixelformat.h"
 #include "qstringprinter.h"
+#include "toolongpath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +12,15 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <stop_token>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -172,6 +180,86 @@ namespace {
         EXPECT_EQ(reports.back(), std::make_pair(qsizetype { 240 }, qsizetype { 240 }));
         for (std::size_t i = 1; i < reports.size(); ++i)
             EXPECT_LT(reports[i - 1].first, reports[i].first);
+    }
+
+    // A tree large enough that the pool starts while the walk goes on: the rows are still those
+    // of a scan on one thread.
+    TEST_F(FolderScan, ProbingStartsWhileTheWalkGoesOnAndRowsStayInWalkOrder)
+    {
+        QStringList paths;
+        for (int file = 0; file < 400; ++file)
+            paths << QString("a/pic_%1.jpg").arg(file);
+        paths << "b/pic_last.jpg"
+              << "b/c/note.txt";
+        make(paths);
+        const ScanResult single = scanFolder(m_dir.path(), withProbe(1));
+
+        // Folder b is entered only once a file of folder a has been probed (or the wait gives up).
+        std::promise<void> firstProbe;
+        std::once_flag once;
+        bool probedBeforeTheWalkEnded = false;
+        ScanOptions options = withProbe(8);
+        options.probe = [&](const QString& path) {
+            std::call_once(once, [&] { firstProbe.set_value(); });
+            return m_probe(path);
+        };
+        options.folderEntered = [&, probeSeen = firstProbe.get_future().share()](qsizetype found) {
+            if (found == 400)
+                probedBeforeTheWalkEnded
+                    = probeSeen.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        };
+        const ScanResult overlapped = scanFolder(m_dir.path(), options);
+
+        EXPECT_TRUE(probedBeforeTheWalkEnded);
+        ASSERT_EQ(single.rows.size(), 402U);
+        EXPECT_EQ(overlapped.rows, single.rows);
+        EXPECT_EQ(overlapped.fileCount, 402);
+        EXPECT_FALSE(overlapped.cancelled);
+    }
+
+#ifdef Q_OS_UNIX
+    // A name that is not valid UTF-8 (bytes ff fe) is listed and measured: the file is opened by
+    // its own bytes, not by the text shown for it.
+    TEST_F(FolderScan, ANameThatIsNotValidTextIsListedAndMeasured)
+    {
+        const QByteArray bmp = makeBmp({ 40, 20, 24, 0, 11811, 11811, 40 });
+        const QByteArray name = QFile::encodeName(m_dir.path()) + "/\xff\xfe.bmp";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << "this file system refuses the name";
+        ASSERT_EQ(::write(fd, bmp.constData(), static_cast<std::size_t>(bmp.size())), bmp.size());
+        ::close(fd);
+
+        const ScanResult result = scanFolder(m_dir.path());
+        ASSERT_EQ(result.rows.size(), 1U);
+        EXPECT_EQ(result.rows[0].cells().mid(1, 3), QStringList({ "40", "20", "0.34" }));
+        EXPECT_EQ(result.rows[0].cell(PictureColumn::NAME), QFile::decodeName("\xff\xfe.bmp"));
+        EXPECT_TRUE(result.unreadable.empty());
+    }
+#endif
+
+    // A file the walk lists but the probe cannot open keeps its row (name and path) and is named,
+    // as is a folder that cannot be listed; the picture beside them is measured.
+    TEST_F(FolderScan, NamesTheFilesItCouldNotOpenAndTheFoldersItCouldNotList)
+    {
+        (void)writeFixture(m_dir.path(), "a.bmp", makeBmp({ 40, 20, 24, 0, 11811, 11811, 40 }));
+        const TooLongPath tooLong(m_dir.path());
+        if (tooLong.deepest().isEmpty())
+            GTEST_SKIP() << "this platform gives no path length limit to test against";
+        const QString file = tooLong.deepest() + QString::fromStdString(TooLongPath::fileName());
+        const QString folder
+            = tooLong.deepest() + QString::fromStdString(TooLongPath::folderName()) + QDir::separator();
+
+        const ScanResult result = scanFolder(m_dir.path());
+
+        ASSERT_EQ(result.rows.size(), 2U);
+        EXPECT_EQ(result.rows[0].cell(PictureColumn::WIDTH_PX), "40");
+        EXPECT_EQ(result.rows[1].cells(),
+            QStringList({ QString::fromStdString(TooLongPath::fileName()), "", "", "", "", "", "", "", "",
+                file, "", "" }));
+        ASSERT_EQ(result.unreadable.size(), 2U);
+        EXPECT_EQ(result.unreadable[0].path, folder);
+        EXPECT_EQ(result.unreadable[1].path, file);
+        EXPECT_EQ(result.unreadable[1].error, std::errc::filename_too_long);
     }
 
     TEST_F(FolderScan, AnEmptyFolderGivesNoRows)

@@ -5,6 +5,7 @@
 #include "jpegfixtures.h"
 #include "pngfixtures.h"
 #include "tifffixtures.h"
+#include "toolongpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,6 +212,34 @@ namespace {
         EXPECT_EQ(run.out.count(u'\n'), 1);
         EXPECT_TRUE(run.out.startsWith("图片名称\t"));
         EXPECT_TRUE(run.err.endsWith("files: 0\n"));
+    }
+
+    // The output lists everything that could be listed; each folder or file that could not be
+    // read is named on stderr, and the exit code says the scan is not whole.
+    TEST_F(ScanCommand, WhatCouldNotBeReadIsNamedOnStderrAndExitsWith1)
+    {
+        write("a.txt", "text");
+        const TooLongPath tooLong(m_dir.path());
+        if (tooLong.deepest().isEmpty())
+            GTEST_SKIP() << "this platform gives no path length limit to test against";
+        const QString folder
+            = tooLong.deepest() + QString::fromStdString(TooLongPath::folderName()) + QDir::separator();
+        const QString file = tooLong.deepest() + QString::fromStdString(TooLongPath::fileName());
+
+        const CliRun run = runCliWith({ "scan", m_dir.path() });
+
+        EXPECT_EQ(run.code, 1);
+        const QStringList rows = run.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(rows.size(), 3); // the header, a.txt, and the file that could not be opened
+        EXPECT_TRUE(rows[1].startsWith("a.txt\t"));
+        EXPECT_TRUE(rows[2].endsWith("\t" + file + "\t\t"));
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 4); // folder:, files:, then the two named
+        EXPECT_EQ(lines[1], "files: 2");
+        EXPECT_TRUE(lines[2].startsWith("cmcheck-cli scan: cannot read: " + folder + " ("))
+            << run.err.toStdString();
+        EXPECT_TRUE(lines[3].startsWith("cmcheck-cli scan: cannot read: " + file + " ("))
+            << run.err.toStdString();
     }
 
     TEST_F(ScanCommand, TabsAndLineBreaksInANameDoNotBreakATsvRow)

@@ -2,6 +2,7 @@
 #include "bytebuilder.h"
 #include "clirun.h"
 #include "pngfixtures.h"
+#include "toolongpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,30 @@ namespace {
         EXPECT_EQ(run.code, 1);
         EXPECT_TRUE(run.err.endsWith(
             "转存未全部完成：成功 0 个，失败 2 个。\na.png：目标文件夹不能写入\nd.png：目标文件夹不能写入\n"))
+            << run.err.toStdString();
+    }
+
+    // The sort and the copy go as far as they can; what the scan could not read is named and
+    // the run does not end as a success.
+    TEST_F(SortCommand, WhatTheScanCouldNotReadIsNamedAndExitsWith1)
+    {
+        writePictures();
+        const TooLongPath tooLong(path("pics/sub"));
+        if (tooLong.deepest().isEmpty())
+            GTEST_SKIP() << "this platform gives no path length limit to test against";
+        const QString folder
+            = tooLong.deepest() + QString::fromStdString(TooLongPath::folderName()) + QDir::separator();
+        const QString file = tooLong.deepest() + QString::fromStdString(TooLongPath::fileName());
+
+        const CliRun run = runCliWith({ "sort", path("pics"), "--landscape-to", path("wide") });
+
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(files("wide"), QStringList({ "a.png", "d.png" }));
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[lines.size() - 2].startsWith("cmcheck-cli sort: cannot read: " + folder + " ("))
+            << run.err.toStdString();
+        EXPECT_TRUE(lines.last().startsWith("cmcheck-cli sort: cannot read: " + file + " ("))
             << run.err.toStdString();
     }
 

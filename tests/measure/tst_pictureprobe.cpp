@@ -5,10 +5,19 @@
 #include "probeprinter.h"
 #include "psdfixtures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -50,6 +59,53 @@ namespace {
     {
         EXPECT_EQ(probePicture(write(QStringLiteral("婚纱 照片 001.bmp"), bmp300())), BMP_300);
     }
+
+#ifdef Q_OS_UNIX
+    struct OpenCase {
+        const char* name;
+        const char* target; // what the probe is given, in the test's folder
+        bool opened;
+        std::errc error; // when not opened
+    };
+
+    void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+    class ProbeFileOpen : public testing::TestWithParam<OpenCase> { };
+
+    // The probe never waits on what is not a regular file (a pipe would block an open for
+    // reading until a writer came), and says when a file could not be opened at all.
+    TEST_P(ProbeFileOpen, OnlyRegularFilesAreReadAndNothingWaits)
+    {
+        QTemporaryDir dir;
+        const QByteArray root = QFile::encodeName(dir.path());
+        ASSERT_EQ(::mkfifo((root + "/pipe").constData(), 0600), 0);
+        ASSERT_EQ(::symlink("pipe", (root + "/pipe.jpg").constData()), 0);
+        ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+        (void)writeFixture(dir.path(), "a.bmp", makeBmp({ 40, 20, 24, 0, 11811, 11811, 40 }));
+
+        const FileProbe probe
+            = probeFile(std::filesystem::path((root + "/" + GetParam().target).toStdString()));
+        EXPECT_EQ(probe.opened, GetParam().opened);
+        EXPECT_EQ(probe.result.ok, GetParam().opened && std::string_view(GetParam().target) == "a.bmp");
+        if (!GetParam().opened) {
+            EXPECT_EQ(probe.error, GetParam().error);
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, ProbeFileOpen,
+        testing::Values(OpenCase { "picture", "a.bmp", true, {} }, OpenCase { "pipe", "pipe", true, {} },
+            OpenCase { "link_to_a_pipe", "pipe.jpg", true, {} },
+            OpenCase { "folder", "folder.jpg", true, {} },
+            OpenCase { "missing_file", "gone.jpg", false, std::errc::no_such_file_or_directory }),
+        [](const testing::TestParamInfo<OpenCase>& param) { return param.param.name; });
+
+    TEST_F(PictureProbeTest, ProbeOfAPipeByItsPathReturnsAtOnce)
+    {
+        const QString pipe = m_dir.filePath("pipe");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        EXPECT_EQ(probePicture(pipe), ProbeResult {});
+    }
+#endif
 
     TEST_F(PictureProbeTest, ProbesFromSeveralThreadsAgreeWithOneThread)
     {

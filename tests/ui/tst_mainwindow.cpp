@@ -6,6 +6,7 @@
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 #include "sorting/sortedlistmodel.h"
+#include "toolongpath.h"
 #include "ui/elidedlabel.h"
 #include "ui/mainwindow.h"
 #include "ui/reportlist.h"
@@ -432,6 +433,22 @@ namespace {
         for (int i = 0; i < 3; ++i)
             EXPECT_FALSE(window->pictures().isTicked(i));
         EXPECT_EQ(control<QAbstractItemView>("超级列表框1")->model()->rowCount(), 3);
+    }
+
+    TEST_F(Window, scanSaysWhatItCouldNotReadOnceItIsOver)
+    {
+        (void)writeFixture(pictures.path(), "wide.jpg", writeJpeg(jpeg(600, 300, 300)));
+        const TooLongPath tooLong(pictures.path());
+        if (tooLong.deepest().isEmpty())
+            GTEST_SKIP() << "this platform gives no path length limit to test against";
+        const QString file = tooLong.deepest() + QString::fromStdString(TooLongPath::fileName());
+        const QString folder
+            = tooLong.deepest() + QString::fromStdString(TooLongPath::folderName()) + QDir::separator();
+
+        scan(pictures.path(), 2); // the picture, and the file that is named but cannot be opened
+
+        EXPECT_EVENTUALLY_EQ(
+            dialogs.messages(), QStringList { "有 2 个文件或文件夹无法读取：\n" + folder + "\n" + file });
     }
 
     TEST_F(Window, cancelledFolderDialogKeepsTheListLabelAndCount)
