@@ -1,5 +1,6 @@
 #include "../bytesource.h"
 #include "../pixelformat.h"
+#include "../sharedlibrary.h"
 #include "byteorder.h"
 #include "exifreader.h"
 #include "formatreader.h"
@@ -8,9 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include <libheif/heif.h>
@@ -18,6 +19,65 @@
 namespace cmcheck {
 
 namespace {
+
+    // libheif, loaded when the first HEIF file is met: it links its codecs directly (HEVC, AV1
+    // and more), so loading it at start-up would cost every run, most of which meet no HEIF.
+    struct Heif {
+        decltype(&heif_init) init = nullptr;
+        decltype(&heif_context_alloc) contextAlloc = nullptr;
+        decltype(&heif_context_free) contextFree = nullptr;
+        decltype(&heif_context_read_from_reader) readFromReader = nullptr;
+        decltype(&heif_context_get_primary_image_handle) primaryImageHandle = nullptr;
+        decltype(&heif_image_handle_release) handleRelease = nullptr;
+        decltype(&heif_image_handle_get_width) width = nullptr;
+        decltype(&heif_image_handle_get_height) height = nullptr;
+        decltype(&heif_image_handle_has_alpha_channel) hasAlpha = nullptr;
+        decltype(&heif_image_handle_get_list_of_metadata_block_IDs) metadataIds = nullptr;
+        decltype(&heif_image_handle_get_metadata_size) metadataSize = nullptr;
+        decltype(&heif_image_handle_get_metadata) metadata = nullptr;
+    };
+
+    // The library's functions, or nullptr when it cannot be loaded (HEIF files then read as no
+    // picture). Loaded and initialised once, for the rest of the process.
+    const Heif* heif()
+    {
+        static const Heif* const loaded = []() -> const Heif* {
+            static const SharedLibrary library
+            {
+#if defined(_WIN32)
+                "heif.dll", "libheif.dll", "libheif-1.dll"
+#elif defined(__APPLE__)
+                "libheif.1.dylib", "libheif.dylib"
+#else
+                "libheif.so.1", "libheif.so"
+#endif
+            };
+            static Heif functions;
+            const auto bind = [](auto& function, const char* name) {
+                function
+                    = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.symbol(name));
+                return function != nullptr;
+            };
+            const bool complete = bind(functions.init, "heif_init")
+                && bind(functions.contextAlloc, "heif_context_alloc")
+                && bind(functions.contextFree, "heif_context_free")
+                && bind(functions.readFromReader, "heif_context_read_from_reader")
+                && bind(functions.primaryImageHandle, "heif_context_get_primary_image_handle")
+                && bind(functions.handleRelease, "heif_image_handle_release")
+                && bind(functions.width, "heif_image_handle_get_width")
+                && bind(functions.height, "heif_image_handle_get_height")
+                && bind(functions.hasAlpha, "heif_image_handle_has_alpha_channel")
+                && bind(functions.metadataIds, "heif_image_handle_get_list_of_metadata_block_IDs")
+                && bind(functions.metadataSize, "heif_image_handle_get_metadata_size")
+                && bind(functions.metadata, "heif_image_handle_get_metadata");
+            if (!complete)
+                return nullptr;
+            // Registers the built-in decoders; libheif stays initialised for the process.
+            functions.init(nullptr);
+            return &functions;
+        }();
+        return loaded;
+    }
 
     // EXIF items are tens of KiB; a larger one is not fetched at all.
     constexpr std::size_t MAX_EXIF_BYTES = 1024 * 1024;
@@ -159,11 +219,11 @@ namespace {
     }
 
     struct ContextFree {
-        void operator()(heif_context* context) const { heif_context_free(context); }
+        void operator()(heif_context* context) const { heif()->contextFree(context); }
     };
 
     struct HandleRelease {
-        void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+        void operator()(heif_image_handle* handle) const { heif()->handleRelease(handle); }
     };
 
     // Big-endian fields of 0 to 8 bytes from a buffer; a read past its end clears ok().
@@ -283,7 +343,7 @@ namespace {
             return bytes.size() == size ? bytes : std::vector<std::uint8_t> {};
         }
         bytes.resize(size);
-        if (heif_image_handle_get_metadata(handle, id, bytes.data()).code != heif_error_Ok)
+        if (heif()->metadata(handle, id, bytes.data()).code != heif_error_Ok)
             return {};
         return bytes;
     }
@@ -294,9 +354,9 @@ namespace {
         ByteSource& source, const std::vector<Box>& topLevel, heif_image_handle* handle)
     {
         heif_item_id id = 0;
-        if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) != 1)
+        if (heif()->metadataIds(handle, "Exif", &id, 1) != 1)
             return {};
-        const std::size_t size = heif_image_handle_get_metadata_size(handle, id);
+        const std::size_t size = heif()->metadataSize(handle, id);
         if (size < 4 || size > MAX_EXIF_BYTES)
             return {};
         const std::vector<std::uint8_t> block = exifItem(source, topLevel, handle, id, size);
@@ -328,11 +388,10 @@ bool isHeif(std::span<const std::uint8_t> head)
 
 ProbeResult readHeif(ByteSource& source)
 {
-    // Registers the built-in decoders once; libheif stays initialised for the process.
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { heif_init(nullptr); });
-
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    const Heif* const library = heif();
+    if (library == nullptr)
+        return {};
+    const std::unique_ptr<heif_context, ContextFree> context(library->contextAlloc());
     if (!context)
         return {};
     const std::vector<Box> topLevel = walkBoxes(source, 0, source.size());
@@ -352,17 +411,17 @@ ProbeResult readHeif(ByteSource& source)
     reader.seek = streamSeek;
     reader.wait_for_file_size = streamWaitForSize;
     // Reads the boxes that describe the file; the coded image data in mdat is left unread.
-    if (heif_context_read_from_reader(context.get(), &reader, &stream, nullptr).code != heif_error_Ok)
+    if (library->readFromReader(context.get(), &reader, &stream, nullptr).code != heif_error_Ok)
         return {};
 
     heif_image_handle* primary = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+    if (library->primaryImageHandle(context.get(), &primary).code != heif_error_Ok)
         return {};
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(primary);
 
     // The size as displayed: libheif swaps it for a quarter-turn irot (a mirror keeps it).
-    const int width = heif_image_handle_get_width(handle.get());
-    const int height = heif_image_handle_get_height(handle.get());
+    const int width = library->width(handle.get());
+    const int height = library->height(handle.get());
     if (width <= 0 || height <= 0)
         return {};
 
@@ -370,8 +429,8 @@ ProbeResult readHeif(ByteSource& source)
     result.ok = true;
     result.widthPx = width;
     result.heightPx = height;
-    result.pixelFormat = heif_image_handle_has_alpha_channel(handle.get()) != 0 ? PixelFormat::ARGB_32BPP
-                                                                                : PixelFormat::RGB_24BPP;
+    result.pixelFormat
+        = library->hasAlpha(handle.get()) != 0 ? PixelFormat::ARGB_32BPP : PixelFormat::RGB_24BPP;
     // HEIF's own irot already turned the picture, so EXIF's orientation is not applied again.
     const ExifFacts exif = primaryExif(source, topLevel, handle.get());
     if (exif.hasResolution)
