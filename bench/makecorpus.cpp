@@ -5,9 +5,15 @@
 //       folders, and N camera-like 12-megapixel JPEGs of about 6 MB each (default 200)
 //   cmcheck-makecorpus many OUT [--files N]
 //       N tiny files (default 100000), 500 to a folder, for the scan's peak memory
+//   cmcheck-makecorpus studio OUT
+//       about 20,000 files in about 1,200 folders nested up to 10 levels, shaped like a
+//       studio's client folders (see writeStudio)
+//   cmcheck-makecorpus camera OUT [--large N]
+//       N camera JPEGs of 3 to 10 MB (default 300) and a sidecar for every tenth
 //
 // Pictures come from the test suite's fixture writers (libjpeg, libpng, libtiff, giflib,
-// libwebp; BMP and PSD by hand). Prints the number of files a scan should list.
+// libwebp; BMP and PSD by hand). Every corpus is the same on every run (fixed seeds). Prints
+// the number of files a scan should list.
 
 #include "bmpfixtures.h"
 #include "giffixtures.h"
@@ -25,8 +31,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <vector>
+
+#include <tiffio.h>
 
 using namespace cmcheck::test;
 
@@ -239,11 +248,235 @@ long long writeMany(const QString& out, int files)
     return listed;
 }
 
+// Bytes that stand for data the probe passes over (thumbnails, maker notes, profiles).
+QByteArray filler(std::size_t size, std::uint32_t seed) { return otherBytes(size, seed); }
+
+// A camera original: EXIF only (no JFIF), whose APP1 also carries a 160 × 120 thumbnail and
+// a maker note, so the frame header sits headerBytes in (12 to 40 KB).
+QByteArray cameraJpeg(
+    int width, int height, std::size_t headerBytes, std::uint16_t orientation, bool noise, std::uint32_t seed)
+{
+    JpegFixture thumbnail;
+    thumbnail.width = 160;
+    thumbnail.height = 120;
+    thumbnail.jfif = false;
+    const QByteArray thumb = writeJpeg(thumbnail);
+    JpegFixture fixture;
+    fixture.width = width;
+    fixture.height = height;
+    fixture.jfif = false;
+    fixture.noise = noise;
+    QByteArray app1 = exifBlock(exif(300, orientation)) + thumb;
+    const auto wanted = static_cast<qsizetype>(std::min<std::size_t>(headerBytes, 65000));
+    if (app1.size() < wanted)
+        app1 += filler(static_cast<std::size_t>(wanted - app1.size()), seed); // the maker note
+    fixture.segments.push_back({ 0xE1, app1 });
+    return writeJpeg(fixture);
+}
+
+// An editor's export: JFIF, EXIF (with a thumbnail), IPTC, an ICC profile and a 58 KB XMP
+// packet, so the frame header sits 80 to 100 KB in.
+QByteArray exportedJpeg(
+    int width, int height, JpegColours colours, bool progressive, std::size_t thumbBytes, std::uint32_t seed)
+{
+    JpegFixture fixture;
+    fixture.width = width;
+    fixture.height = height;
+    fixture.colours = colours;
+    fixture.progressive = progressive;
+    fixture.jfifUnit = 1;
+    fixture.xDensity = 300;
+    fixture.yDensity = 300;
+    fixture.segments.push_back({ 0xE1, exifBlock(exif(300, 1)) + filler(thumbBytes, seed) });
+    fixture.segments.push_back(
+        { 0xED, QByteArray("Photoshop 3.0\0008BIM\004\004\0\0\0\0\001\000", 26) + filler(900, seed + 1) });
+    fixture.segments.push_back({ 0xE2, QByteArray("ICC_PROFILE\0\001\001", 14) + filler(3144, seed + 2) });
+    QByteArray xmp("http://ns.adobe.com/xap/1.0/\0", 29);
+    xmp += "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>";
+    while (xmp.size() < 58 * 1024)
+        xmp += "<rdf:li>retouch step: frequency separation, dodge and burn</rdf:li>\n";
+    fixture.segments.push_back({ 0xE1, xmp });
+    return writeJpeg(fixture);
+}
+
+// A TIFF written by libtiff straight into path: byte order, LZW or none, one or more pages.
+// libtiff writes each directory after its pixels, so the directory sits at the end.
+bool writeTiff(
+    const QString& path, std::uint32_t width, std::uint32_t height, bool bigEndian, bool lzw, int pages)
+{
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), bigEndian ? "wb" : "wl");
+    if (tiff == nullptr)
+        return false;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+    bool ok = true;
+    for (int page = 0; page < pages && ok; ++page) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, lzw ? COMPRESSION_LZW : COMPRESSION_NONE);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 300.0F);
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0F);
+        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        if (pages > 1) {
+            TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+            TIFFSetField(tiff, TIFFTAG_PAGENUMBER, page, pages);
+        }
+        for (std::uint32_t y = 0; y < height && ok; ++y) {
+            for (std::size_t x = 0; x < row.size(); ++x)
+                row[x] = static_cast<std::uint8_t>((x + y) % 251);
+            ok = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+        }
+        ok = ok && TIFFWriteDirectory(tiff) == 1;
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
+// The studio tree: Clients/Client_NNN/<date>_<kind>/{Selects,Retouched,Print/20x30}, some
+// sessions with a lab batch nested further down (10 levels below OUT), 1 to 80 files a folder,
+// a hidden thumbnails folder in every session. Two-thirds of the files are JPEG (camera
+// originals, editor exports, progressive, CMYK, grey), then PNG, TIFF, BMP, GIF, PSD, XMP
+// sidecars, Thumbs.db and notes.
+long long writeStudio(const QString& out)
+{
+    std::mt19937 random(13);
+    const auto pick = [&random](int low, int high) {
+        return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
+    };
+    struct Kind {
+        const char* extension;
+        QByteArray bytes;
+        bool tiff = false; // written by libtiff at the path instead
+        bool bigEndian = false;
+        bool lzw = false;
+        int pages = 1;
+    };
+    std::vector<Kind> jpegs;
+    for (int i = 0; i < 6; ++i)
+        jpegs.push_back({ "JPG",
+            cameraJpeg(i % 2 ? 480 : 640, i % 2 ? 640 : 480, static_cast<std::size_t>(12'000 + i * 5'600),
+                i % 3 == 0 ? 6 : 1, false, 100 + static_cast<std::uint32_t>(i)) });
+    for (int i = 0; i < 4; ++i)
+        jpegs.push_back({ "jpg",
+            exportedJpeg(800, 533, JpegColours::YCbCr, i == 3, static_cast<std::size_t>(16'000 + i * 6'000),
+                200 + static_cast<std::uint32_t>(i)) });
+    jpegs.push_back({ "jpg", exportedJpeg(600, 400, JpegColours::YCbCr, true, 20'000, 210) });
+    jpegs.push_back({ "jpg", exportedJpeg(600, 400, JpegColours::Cmyk, false, 20'000, 211) });
+    jpegs.push_back({ "jpg", exportedJpeg(600, 400, JpegColours::Gray, false, 20'000, 212) });
+    const std::vector<Kind> others {
+        { "png", png(800, 600, PngColours::Rgb, 8, 11811) }, // 300 dpi, as saved per inch
+        { "png", png(800, 600, PngColours::Rgb, 8, 3780) }, // 96 dpi, a round figure per metre
+        { "png", png(640, 480, PngColours::Rgb, 8, 0) }, // no pHYs
+        { "png", png(400, 300, PngColours::Rgb, 16, 11811) },
+        { "tif", {}, true, false, false, 1 },
+        { "tif", {}, true, true, false, 1 },
+        { "tif", {}, true, false, true, 1 },
+        { "tif", {}, true, true, true, 3 },
+        { "bmp", bmp(320, 240, 11811) },
+        { "gif",
+            gifPicture({ 200, 150,
+                { GifFrame { 0, 0, 200, 150 }, GifFrame { 10, 10, 100, 80 }, GifFrame { 0, 0, 200, 150 } },
+                true, false }) },
+        { "psd", psd(800, 600, 300) },
+        { "xmp", QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF/></x:xmpmeta>\n").repeated(60) },
+        { "txt", QByteArray("Client wants 2 prints 20x30 and 10 wallet size, matte.\n").repeated(8) },
+    };
+    const Kind thumbsDb { "db", filler(24'576, 9) };
+
+    long long listed = 0;
+    int fileNumber = 0;
+    const auto fillFolder = [&](const QString& dir, int files) -> bool {
+        if (!makeFolder(dir))
+            return false;
+        for (int i = 0; i < files; ++i) {
+            const bool jpeg = random() % 3 != 0;
+            const Kind& kind = jpeg ? jpegs[random() % jpegs.size()] : others[random() % others.size()];
+            const QString path
+                = QString("%1/IMG_%2.%3").arg(dir).arg(++fileNumber, 5, 10, QChar('0')).arg(kind.extension);
+            const bool ok = kind.tiff ? writeTiff(path, 400, 300, kind.bigEndian, kind.lzw, kind.pages)
+                                      : writeFile(path, kind.bytes);
+            if (!ok)
+                return false;
+            ++listed;
+        }
+        if (random() % 4 == 0) {
+            if (!writeFile(dir + "/Thumbs.db", thumbsDb.bytes))
+                return false;
+            ++listed;
+        }
+        return true;
+    };
+
+    static const char* const SESSION_KINDS[]
+        = { "Wedding", "Portrait", "Family", "Newborn", "Event", "Product" };
+    for (int client = 1; client <= 80; ++client) {
+        const QString clientDir = QString("%1/Clients/Client_%2").arg(out).arg(client, 3, 10, QChar('0'));
+        const int sessions = pick(2, 4);
+        for (int session = 0; session < sessions; ++session) {
+            const QString sessionDir = QString("%1/2024-%2-%3_%4")
+                                           .arg(clientDir)
+                                           .arg(pick(1, 12), 2, 10, QChar('0'))
+                                           .arg(pick(1, 28), 2, 10, QChar('0'))
+                                           .arg(SESSION_KINDS[random() % 6]);
+            if (!fillFolder(sessionDir, pick(20, 80)) || !fillFolder(sessionDir + "/Selects", pick(5, 40))
+                || !fillFolder(sessionDir + "/Retouched", pick(1, 20))
+                || !fillFolder(sessionDir + "/Print", pick(1, 4))
+                || !fillFolder(sessionDir + "/Print/20x30", pick(1, 10)))
+                return -1;
+            // A hidden thumbnails cache that no scan lists.
+            if (!makeFolder(sessionDir + "/.thumbnails")
+                || !writeFile(sessionDir + "/.thumbnails/0001.jpg", jpegs[0].bytes))
+                return -1;
+            if (session == 0 && client % 8 == 0) {
+                const QString lab = sessionDir + "/Print/20x30/Lab/Batch_1/Proofs/Rejects";
+                if (!fillFolder(sessionDir + "/Print/20x30/Lab/Batch_1", pick(1, 10))
+                    || !fillFolder(lab, pick(1, 5)))
+                    return -1;
+            }
+        }
+    }
+    return listed;
+}
+
+// Camera cards: N JPEGs of 3 to 10 MB with camera headers, in folders of 100, and an .xmp
+// sidecar beside every tenth.
+long long writeCamera(const QString& out, int large)
+{
+    const std::vector<QByteArray> pictures {
+        cameraJpeg(3000, 2000, 24'000, 1, true, 1),
+        cameraJpeg(4000, 3000, 31'000, 6, true, 2),
+        cameraJpeg(5000, 3500, 38'000, 1, true, 3),
+    };
+    const QByteArray sidecar
+        = QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF/></x:xmpmeta>\n").repeated(40);
+    long long listed = 0;
+    for (int i = 0; i < large; ++i) {
+        const QString dir = QString("%1/DCIM/%2CANON").arg(out).arg(100 + i / 100);
+        const QString name = QString("%1/IMG_%2").arg(dir).arg(i + 1, 4, 10, QChar('0'));
+        if ((i % 100 == 0 && !makeFolder(dir))
+            || !writeFile(name + ".JPG", pictures[static_cast<std::size_t>(i) % pictures.size()]))
+            return -1;
+        ++listed;
+        if (i % 10 == 0) {
+            if (!writeFile(name + ".xmp", sidecar))
+                return -1;
+            ++listed;
+        }
+    }
+    return listed;
+}
+
 int usage()
 {
     std::fprintf(stderr,
         "usage: cmcheck-makecorpus mixed OUT [--files N] [--large N]\n"
-        "       cmcheck-makecorpus many OUT [--files N]\n");
+        "       cmcheck-makecorpus many OUT [--files N]\n"
+        "       cmcheck-makecorpus studio OUT\n"
+        "       cmcheck-makecorpus camera OUT [--large N]\n");
     return 2;
 }
 
@@ -256,7 +489,7 @@ int main(int argc, char* argv[])
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
     int files = mode == "many" ? 100000 : 3000;
-    int large = 200;
+    int large = mode == "camera" ? 300 : 200;
     for (int i = 3; i + 1 < argc; i += 2) {
         const QString option = QString::fromLocal8Bit(argv[i]);
         const int value = std::atoi(argv[i + 1]);
@@ -275,6 +508,10 @@ int main(int argc, char* argv[])
         listed = writeMixed(out, files, large);
     else if (mode == "many")
         listed = writeMany(out, files);
+    else if (mode == "studio")
+        listed = writeStudio(out);
+    else if (mode == "camera")
+        listed = writeCamera(out, large);
     else
         return usage();
     if (listed < 0)

@@ -67,6 +67,8 @@ namespace {
         if (fixture.colours == JpegColours::Ycck)
             jpeg_set_colorspace(&cinfo, JCS_YCCK);
         jpeg_set_quality(&cinfo, 90, TRUE);
+        if (fixture.progressive)
+            jpeg_simple_progression(&cinfo);
         cinfo.write_JFIF_header = fixture.jfif ? TRUE : FALSE;
         cinfo.density_unit = fixture.jfifUnit;
         cinfo.X_density = fixture.xDensity;

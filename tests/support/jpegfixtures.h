@@ -29,6 +29,7 @@ struct JpegFixture {
     std::vector<JpegSegment> segments;
     // Noise compresses badly: a large picture of it gives megabytes of scan data.
     bool noise = false;
+    bool progressive = false; // a progressive frame (SOF2) rather than a baseline one
 };
 
 // Encodes the picture with libjpeg.
