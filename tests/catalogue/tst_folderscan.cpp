@@ -255,7 +255,7 @@ namespace {
         EXPECT_EQ(result.rows[0].cell(PictureColumn::WIDTH_PX), "40");
         EXPECT_EQ(result.rows[1].cells(),
             QStringList({ QString::fromStdString(TooLongPath::fileName()), "", "", "", "", "", "", "", "",
-                file, "", "" }));
+                file, "", "", "", "", "", "" }));
         ASSERT_EQ(result.unreadable.size(), 2U);
         EXPECT_EQ(result.unreadable[0].path, folder);
         EXPECT_EQ(result.unreadable[1].path, file);
