@@ -1,0 +1,42 @@
+#include "printcrop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace cmcheck {
+
+namespace {
+
+    // Relative difference below which two ratios count as one: a few single-precision steps.
+    constexpr double SAME_RATIO = 1e-6;
+
+} // namespace
+
+std::optional<QRectF> printCrop(QSizeF picture, QSizeF printSize, PrintTurn turn)
+{
+    const double pw = picture.width();
+    const double ph = picture.height();
+    double sw = printSize.width();
+    double sh = printSize.height();
+    if (!(pw > 0 && ph > 0 && sw > 0 && sh > 0))
+        return std::nullopt;
+    if (turn == PrintTurn::ToPicture && (pw > ph ? sw < sh : pw < ph && sw > sh))
+        std::swap(sw, sh);
+    // Cross products compare the ratios. Sizes are stored at single precision (12.7 × 8.89 is
+    // not exactly 10:7 any more), so ratios that differ by less than that precision are the same
+    // and give the whole picture, not a sliver of shade along an edge.
+    const double pictureSide = pw * sh;
+    const double sizeSide = ph * sw;
+    if (std::abs(pictureSide - sizeSide) <= SAME_RATIO * std::max(pictureSide, sizeSide))
+        return QRectF(0, 0, pw, ph);
+    if (pictureSide > sizeSide) { // the picture is wider: full height, sides cut
+        const double width = ph * sw / sh;
+        return QRectF((pw - width) / 2, 0, width, ph);
+    }
+    // The picture is taller: full width, top and bottom cut.
+    const double height = pw * sh / sw;
+    return QRectF(0, (ph - height) / 2, pw, height);
+}
+
+} // namespace cmcheck
