@@ -22,14 +22,15 @@ TIMES=$(mktemp)
 trap 'rm -f "$TIMES"' EXIT
 
 echo "== $(nproc) cores, load average $(cut -d" " -f1-3 /proc/loadavg), $RUNS warm runs each"
-printf '%-42s %12s %10s %12s %14s  %s\n' fixture "file size" "worst ms" "heap peak" "process peak" outcome
+printf '%-42s %12s %10s %10s %12s %14s  %s\n' fixture "file size" "median ms" "worst ms" "heap peak" \
+    "process peak" outcome
 worst_ms=0
 worst_kib=0
 for file in "$OUT"/hostile/*; do
-    read -r ms heap outcome < <(/usr/bin/time -f "%M" -o "$TIMES" "$PROGRAM" probe "$file" "$RUNS")
+    read -r median ms heap outcome < <(/usr/bin/time -f "%M" -o "$TIMES" "$PROGRAM" probe "$file" "$RUNS")
     kib=$(cat "$TIMES")
-    printf '%-42s %12s %10.2f %9.1f KiB %10.1f MiB  %s\n' "$(basename "$file")" "$(stat -c %s "$file")" \
-        "$ms" "$(awk -v b="$heap" 'BEGIN { print b / 1024 }')" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')" \
+    printf '%-42s %12s %10.2f %10.2f %9.1f KiB %10.1f MiB  %s\n' "$(basename "$file")" "$(stat -c %s "$file")" \
+        "$median" "$ms" "$(awk -v b="$heap" 'BEGIN { print b / 1024 }')" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')" \
         "$outcome"
     worst_ms=$(awk -v a="$worst_ms" -v b="$ms" 'BEGIN { print (b > a) ? b : a }')
     worst_kib=$((kib > worst_kib ? kib : worst_kib))

@@ -3,8 +3,9 @@
 //   cmcheck-hostileprobe write DIR        writes the hostile fixtures into DIR (holes where a
 //                                         chunk declares gigabytes), one file per fixture
 //   cmcheck-hostileprobe probe FILE [N]   probes FILE once to warm the cache, then N times (10);
-//                                         prints the worst time of one probe in ms, the largest
-//                                         heap peak of one probe in bytes, and the outcome
+//                                         prints the median and the worst time of one probe in
+//                                         ms, the largest heap peak of one probe in bytes, and
+//                                         the outcome
 
 #include "allocationmeter.h"
 #include "hostilefixtures.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -42,17 +44,19 @@ int writeFixtures(const QString& dir)
 int probeFile(const QString& path, int runs)
 {
     bool ok = cmcheck::probePicture(path).ok;
-    double worstMs = 0.0;
+    std::vector<double> times;
     std::size_t worstPeak = 0;
     for (int i = 0; i < runs; ++i) {
         const cmcheck::test::AllocationMeter meter;
         const auto start = std::chrono::steady_clock::now();
         ok = cmcheck::probePicture(path).ok;
         const auto end = std::chrono::steady_clock::now();
-        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(end - start).count());
+        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         worstPeak = std::max(worstPeak, meter.peakBytes());
     }
-    std::printf("%.3f %zu %s\n", worstMs, worstPeak, ok ? "measured" : "failed");
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "%.3f %.3f %zu %s\n", times[times.size() / 2], times.back(), worstPeak, ok ? "measured" : "failed");
     return 0;
 }
 
