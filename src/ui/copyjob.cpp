@@ -8,7 +8,8 @@ CopyJob::CopyJob(QObject* parent)
     qRegisterMetaType<CopyProgress>();
 }
 
-CopyJob::~CopyJob() = default; // std::jthread asks the copy to stop and joins it
+// The copy emits this job's signals, so it must end before any part of the job goes.
+CopyJob::~CopyJob() { m_job.stop(); }
 
 void CopyJob::start(std::vector<SortedRow> rows, const QString& folder)
 {
@@ -18,27 +19,18 @@ void CopyJob::start(std::vector<SortedRow> rows, const QString& folder)
 
 void CopyJob::start(Copy copy)
 {
-    if (m_thread.joinable())
-        m_thread.join();
-    m_report = {};
-    m_running = true;
-    m_thread = std::jthread([this, copy = std::move(copy)](std::stop_token stop) {
-        CopyOptions options;
-        options.stop = stop;
-        options.progress = [this](const CopyProgress& progress) { emit progressed(progress); };
-        m_report = copy(options);
-        emit finished();
-    });
+    m_job.start(
+        [this, copy = std::move(copy)](std::stop_token stop) {
+            CopyOptions options;
+            options.stop = std::move(stop);
+            options.progress = [this](const CopyProgress& progress) { emit progressed(progress); };
+            return copy(options);
+        },
+        [this] { emit finished(); });
 }
 
-void CopyJob::cancel() { m_thread.request_stop(); }
+void CopyJob::cancel() { m_job.requestStop(); }
 
-CopyReport CopyJob::takeReport()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-    m_running = false;
-    return std::exchange(m_report, {});
-}
+CopyReport CopyJob::takeReport() { return m_job.takeResult(); }
 
 } // namespace cmcheck

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backgroundjob.h"
 #include "sorting/copyreport.h"
 #include "sorting/copytofolder.h"
 #include "sorting/sortedrow.h"
@@ -7,7 +8,6 @@
 #include <QObject>
 
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace cmcheck {
@@ -29,7 +29,7 @@ public:
     void start(Copy copy);
     // Ends the copy within the file being copied, which is left out.
     void cancel();
-    [[nodiscard]] bool isRunning() const { return m_running; }
+    [[nodiscard]] bool isRunning() const { return m_job.isRunning(); }
     // What the copy came to, once finished() has been received.
     [[nodiscard]] CopyReport takeReport();
 
@@ -38,9 +38,7 @@ signals:
     void finished();
 
 private:
-    std::jthread m_thread;
-    CopyReport m_report;
-    bool m_running = false;
+    BackgroundJob<CopyReport> m_job;
 };
 
 } // namespace cmcheck

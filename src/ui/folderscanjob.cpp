@@ -16,38 +16,31 @@ FolderScanJob::FolderScanJob(QObject* parent)
 {
 }
 
-FolderScanJob::~FolderScanJob() = default; // std::jthread asks the scan to stop and joins it
+// The scan emits this job's signals, so it must end before any part of the job goes.
+FolderScanJob::~FolderScanJob() { m_job.stop(); }
 
 void FolderScanJob::start(const QString& folder, ScanOptions options)
 {
-    if (m_thread.joinable())
-        m_thread.join();
-    m_result = {};
-    m_running = true;
-    m_thread = std::jthread([this, folder, options = std::move(options)](std::stop_token stop) mutable {
-        options.stop = stop;
-        auto lastReport = std::chrono::steady_clock::now() - WALK_REPORT_INTERVAL;
-        options.folderEntered = [this, &lastReport](qsizetype found) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - lastReport >= WALK_REPORT_INTERVAL) {
-                lastReport = now;
-                emit filesFound(found);
-            }
-        };
-        options.filesProbed = [this](qsizetype probed, qsizetype total) { emit filesProbed(probed, total); };
-        m_result = scanFolder(folder, options);
-        emit finished();
-    });
+    m_job.start(
+        [this, folder, options = std::move(options)](std::stop_token stop) mutable {
+            options.stop = std::move(stop);
+            auto lastReport = std::chrono::steady_clock::now() - WALK_REPORT_INTERVAL;
+            options.folderEntered = [this, &lastReport](qsizetype found) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - lastReport >= WALK_REPORT_INTERVAL) {
+                    lastReport = now;
+                    emit filesFound(found);
+                }
+            };
+            options.filesProbed
+                = [this](qsizetype probed, qsizetype total) { emit filesProbed(probed, total); };
+            return scanFolder(folder, options);
+        },
+        [this] { emit finished(); });
 }
 
-void FolderScanJob::cancel() { m_thread.request_stop(); }
+void FolderScanJob::cancel() { m_job.requestStop(); }
 
-ScanResult FolderScanJob::takeResult()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-    m_running = false;
-    return std::exchange(m_result, {});
-}
+ScanResult FolderScanJob::takeResult() { return m_job.takeResult(); }
 
 } // namespace cmcheck

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "backgroundjob.h"
 #include "catalogue/folderscan.h"
 
 #include <QObject>
-
-#include <thread>
 
 namespace cmcheck {
 
@@ -22,7 +21,7 @@ public:
     void start(const QString& folder, ScanOptions options = {});
     // Ends the scan early: the walk at the next folder, or the probing after the files taken.
     void cancel();
-    [[nodiscard]] bool isRunning() const { return m_running; }
+    [[nodiscard]] bool isRunning() const { return m_job.isRunning(); }
     // The scan's rows, once finished() has been received.
     [[nodiscard]] ScanResult takeResult();
 
@@ -34,9 +33,7 @@ signals:
     void finished();
 
 private:
-    std::jthread m_thread;
-    ScanResult m_result;
-    bool m_running = false;
+    BackgroundJob<ScanResult> m_job;
 };
 
 } // namespace cmcheck

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,38 @@ namespace {
         EXPECT_EQ(result.fileCount, 4);
         ASSERT_EQ(result.rows.size(), 2U);
         EXPECT_EQ(result.rows[1].cell(PictureColumn::NAME), "b.jpg");
+    }
+
+    // The window may go (and its jobs with it) while a scan runs. The probe holds the scan
+    // until the job is being destroyed; the job must stop the scan and wait for it before any
+    // of its parts goes, so nothing is probed afterwards and nothing is left behind (the
+    // sanitizer build reports a result written into a destroyed member, or never freed).
+    TEST(ScanJobDestroyed, whileScanningStopsTheScanAndWaitsForIt)
+    {
+        (void)testApplication();
+        QTemporaryDir many;
+        for (int i = 0; i < 20; ++i)
+            (void)writeFixture(many.path(), QStringLiteral("%1.jpg").arg(i), "x");
+        std::atomic<bool> destroying = false;
+        std::atomic<int> calls = 0;
+        ScanOptions options;
+        options.threads = 1;
+        options.probe = [&](const QString&) {
+            ++calls;
+            while (!destroying)
+                std::this_thread::yield();
+            return ProbeResult {};
+        };
+        auto job = std::make_unique<FolderScanJob>();
+        job->start(many.path(), options);
+        EXPECT_EVENTUALLY_EQ(calls.load(), 1);
+
+        destroying = true;
+        job.reset();
+
+        const int probedBeforeTheEnd = calls;
+        QApplication::processEvents();
+        EXPECT_EQ(calls.load(), probedBeforeTheEnd);
     }
 
 } // namespace
