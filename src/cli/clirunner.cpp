@@ -43,6 +43,8 @@ namespace {
           "  sizes delete NAME\n"
           "  sizes import FILE.csv\n"
           "                  rows of name, width, height, price; all of them or none\n"
+          "  sizes preset 照片冲印|证件照|国际纸张\n"
+          "                  add a set of common sizes (price 0), skipping names already there\n"
           "  price [VALUE]   print or store the price per square metre\n"
           "  (sizes, price, scan, sort, quote and list take --data-dir DIR; default: where cmcheck\n"
           "  keeps its data)\n";

@@ -40,7 +40,7 @@ extern const CliCommand LIST_COMMAND;
 [[nodiscard]] int runSortBySize(
     const CommandLine& line, const CliContext& cli, const QString& folder, const QString& destination);
 
-// `sizes list|add|modify|delete|import ... [--data-dir DIR]`: the size table, edited as the
+// `sizes list|add|modify|delete|import|preset ... [--data-dir DIR]`: the size table, edited as the
 // window edits it.
 extern const CliCommand SIZES_COMMAND;
 

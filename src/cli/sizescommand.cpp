@@ -3,6 +3,7 @@
 #include "data/datamessages.h"
 #include "data/sizecsv.h"
 #include "data/sizelistmodel.h"
+#include "data/sizepresets.h"
 #include "data/sizetableeditor.h"
 #include "tsvfield.h"
 
@@ -20,7 +21,8 @@ namespace {
           "       cmcheck-cli sizes add NAME WIDTH HEIGHT PRICE [--data-dir DIR]\n"
           "       cmcheck-cli sizes modify OLD-NAME NAME WIDTH HEIGHT PRICE [--data-dir DIR]\n"
           "       cmcheck-cli sizes delete NAME [--data-dir DIR]\n"
-          "       cmcheck-cli sizes import FILE.csv [--data-dir DIR]\n";
+          "       cmcheck-cli sizes import FILE.csv [--data-dir DIR]\n"
+          "       cmcheck-cli sizes preset 照片冲印|证件照|国际纸张 [--data-dir DIR]\n";
 
     void printList(const SizeListModel& sizes, QTextStream& out)
     {
@@ -54,11 +56,11 @@ namespace {
             return cli.usageError(QStringLiteral("no action given"));
         const QString action = line.operands.first();
         const QStringList operands = line.operands.mid(1);
-        const qsizetype expected = action == u"list"     ? 0
-            : action == u"add"                           ? 4
-            : action == u"modify"                        ? 5
-            : action == u"delete" || action == u"import" ? 1
-                                                         : -1;
+        const qsizetype expected = action == u"list"                            ? 0
+            : action == u"add"                                                  ? 4
+            : action == u"modify"                                               ? 5
+            : action == u"delete" || action == u"import" || action == u"preset" ? 1
+                                                                                : -1;
         if (expected < 0)
             return cli.usageError(QStringLiteral("unknown action '%1'").arg(action));
         if (operands.size() != expected)
@@ -84,6 +86,14 @@ namespace {
             imported = read.sizes;
         }
 
+        const SizePreset* preset = nullptr;
+        if (action == u"preset") {
+            preset = findSizePreset(operands[0]);
+            if (preset == nullptr)
+                return cli.usageError(QStringLiteral("unknown preset '%1' (one of: %2)")
+                                          .arg(operands[0], sizePresetNames().join(u", ")));
+        }
+
         SizeListModel sizes;
         SizeTableEditor editor(sizes, dataDirOf(line, cli));
         // Listing only reads; every change starts as the window does, making the files it needs.
@@ -100,6 +110,8 @@ namespace {
             outcome.append(editor.remove(operands[0]));
         else if (action == u"import")
             outcome.append(editor.importSizes(imported));
+        else if (preset != nullptr)
+            outcome.append(editor.addMissing(preset->sizes));
         else
             printList(sizes, out);
         return finishDataCommand(outcome, out, err);

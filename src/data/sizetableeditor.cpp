@@ -2,11 +2,13 @@
 
 #include "datafiles.h"
 #include "measure/numbertext.h"
+#include "presetmessages.h"
 #include "pricesetting.h"
 #include "sizelistmodel.h"
 #include "tablestore.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace cmcheck {
 
@@ -131,6 +133,24 @@ EditOutcome SizeTableEditor::importSizes(const QList<SizeTexts>& sizes)
     for (const SizeTexts& size : sizes)
         table.addRecord(recordOf(size));
     return finishEdit(table, DataMessage::imported(sizes.size()));
+}
+
+EditOutcome SizeTableEditor::addMissing(const QList<SizeTexts>& sizes)
+{
+    TableStore table;
+    table.open(sizeTablePath(), sizeTableFields());
+    QSet<QString> names;
+    for (table.goToFirst(); !table.atEnd(); table.skip())
+        names.insert(table.field(SizeField::NAME).toString());
+    qsizetype added = 0;
+    for (const SizeTexts& size : sizes) {
+        if (names.contains(size.name))
+            continue;
+        names.insert(size.name);
+        table.addRecord(recordOf(size));
+        ++added;
+    }
+    return finishEdit(table, DataMessage::presetImported(added, sizes.size() - added));
 }
 
 EditOutcome SizeTableEditor::savePrice(const QString& price)

@@ -47,6 +47,9 @@ public:
     [[nodiscard]] EditOutcome remove(const QString& name);
     // Appends all these sizes in one transaction, or none.
     [[nodiscard]] EditOutcome importSizes(const QList<SizeTexts>& sizes);
+    // Appends, in one transaction, those of these sizes whose name the table does not hold yet
+    // (nor an earlier size of the list); says how many were added and how many skipped.
+    [[nodiscard]] EditOutcome addMissing(const QList<SizeTexts>& sizes);
 
     // Stores the price per square metre as typed.
     [[nodiscard]] EditOutcome savePrice(const QString& price);

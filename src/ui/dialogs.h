@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +25,10 @@ public:
     // opens at startFolder (empty: wherever the platform opens it).
     [[nodiscard]] virtual QString chooseFolder(
         QWidget* parent, const QString& title, const QString& startFolder)
+        = 0;
+    // The index of the item the operator picks from items, or none when the dialog is cancelled.
+    [[nodiscard]] virtual std::optional<qsizetype> chooseItem(
+        QWidget* parent, const QString& title, const QString& label, const QStringList& items)
         = 0;
     // A modal message with an OK button, under the platform's default title.
     virtual void showMessage(QWidget* parent, const QString& text, MessageKind kind) = 0;

@@ -5,6 +5,7 @@
 #include "copyprogressdialog.h"
 #include "data/editoutcome.h"
 #include "data/settingsfile.h"
+#include "data/sizepresets.h"
 #include "desktop.h"
 #include "dialogs.h"
 #include "droppedfolder.h"
@@ -118,6 +119,7 @@ MainWindow::MainWindow(
     connect(m_form.编辑框_可用, &QLineEdit::editingFinished, this,
         [this] { changeReadinessNumber(m_form.编辑框_可用, ReadinessNumber::MinPpi, Message::MIN_PPI_BOX); });
     connect(m_form.选择框_横竖互换, &QCheckBox::clicked, this, &MainWindow::changeRotated);
+    connect(m_form.按钮_导入常用尺寸, &QPushButton::clicked, this, &MainWindow::importPreset);
 
     connect(m_form.按钮_检查对应尺寸, &QPushButton::clicked, this, &MainWindow::checkSizes);
     connect(m_form.按钮_计算选中图成本, &QPushButton::clicked, this, &MainWindow::priceSelectedPictures);
@@ -335,6 +337,14 @@ void MainWindow::showOutcome(const EditOutcome& outcome)
                 : kind == OutcomeKind::NothingDone ? MessageKind::Warning
                                                    : MessageKind::Information);
     }
+}
+
+void MainWindow::importPreset()
+{
+    const std::optional<qsizetype> chosen = m_dialogs.chooseItem(this,
+        Message::PRESET_DIALOG_TITLE.toString(), Message::PRESET_DIALOG_LABEL.toString(), sizePresetNames());
+    if (chosen)
+        showOutcome(m_sizeEditor.addMissing(sizePresets().at(*chosen).sizes));
 }
 
 void MainWindow::checkSizes() { matchStandardSizes(m_pictures, m_sizes, m_readiness.options()); }

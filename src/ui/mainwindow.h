@@ -77,6 +77,9 @@ private:
     [[nodiscard]] SizeTexts editorTexts() const;
     // The stored price a refill loaded goes into 编辑框_一平米; then every message, in order.
     void showOutcome(const EditOutcome& outcome);
+    // 按钮_导入常用尺寸: the set of common sizes the operator picks, added without the names
+    // the table already holds.
+    void importPreset();
 
     // The group "匹配与清晰度": a number box or the rotation box changed by the operator is
     // stored, and the picture list's readiness follows it.

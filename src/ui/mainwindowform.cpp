@@ -185,6 +185,7 @@ void MainWindowForm::setUp(QMainWindow& window)
     编辑框_一平米 = editBox(page, u"编辑框_一平米", { 337, 255, 64, 24 });
     透明标签14 = label(page, u"透明标签14", Message::YUAN, { 407, 255, 16, 24 });
     按钮_修改 = button(page, u"按钮_修改", Message::MODIFY, { 444, 253, 52, 24 });
+    按钮_导入常用尺寸 = button(page, u"按钮_导入常用尺寸", Message::IMPORT_PRESET, { 504, 253, 96, 24 });
     编辑框6 = editBox(page, u"编辑框6", { 337, 95, 200, 20 });
     编辑框6->hide();
 

@@ -110,6 +110,7 @@ struct MainWindowForm {
     QLineEdit* 编辑框_一平米 = nullptr;
     QLabel* 透明标签14 = nullptr;
     QPushButton* 按钮_修改 = nullptr;
+    QPushButton* 按钮_导入常用尺寸 = nullptr;
     QLineEdit* 编辑框6 = nullptr;
     QGroupBox* 分组框2 = nullptr;
     QLabel* 透明标签2 = nullptr;

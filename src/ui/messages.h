@@ -97,6 +97,10 @@ inline constexpr QStringView CLEAR_SQUARE = u"清空方图片";
 inline constexpr QStringView PICTURE_NAME = u"图片名称";
 inline constexpr QStringView PRICE_RULE = u"如果遇到没有设置尺寸的片子价格，一平米";
 inline constexpr QStringView MODIFY = u"修改";
+// The button that adds a set of common sizes, and the dialog where the set is picked.
+inline constexpr QStringView IMPORT_PRESET = u"导入常用尺寸…";
+inline constexpr QStringView PRESET_DIALOG_TITLE = u"导入常用尺寸";
+inline constexpr QStringView PRESET_DIALOG_LABEL = u"请选择要导入的尺寸（价格为 0，请在导入后填写）：";
 inline constexpr QStringView PICTURE_WIDTH = u"图片宽";
 inline constexpr QStringView PICTURE_HEIGHT = u"图片高";
 inline constexpr QStringView CM = u"CM";

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,6 +38,17 @@ QString WidgetDialogs::chooseFolder(QWidget* parent, const QString& title, const
 {
     return QFileDialog::getExistingDirectory(
         parent, title, startFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+std::optional<qsizetype> WidgetDialogs::chooseItem(
+    QWidget* parent, const QString& title, const QString& label, const QStringList& items)
+{
+    bool chosen = false;
+    const QString item = QInputDialog::getItem(parent, title, label, items, 0, false, &chosen);
+    if (!chosen)
+        return std::nullopt;
+    const qsizetype index = items.indexOf(item);
+    return index < 0 ? std::nullopt : std::optional(index);
 }
 
 void WidgetDialogs::showMessage(QWidget* parent, const QString& text, MessageKind kind)

@@ -11,6 +11,8 @@ public:
 
     [[nodiscard]] QString chooseFolder(
         QWidget* parent, const QString& title, const QString& startFolder) override;
+    [[nodiscard]] std::optional<qsizetype> chooseItem(
+        QWidget* parent, const QString& title, const QString& label, const QStringList& items) override;
     // The box is as wide as the message's longest line, as far as the screen allows, so that a
     // path or a sentence breaks only where the text has a line break; its text can be selected.
     void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;

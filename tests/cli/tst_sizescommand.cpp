@@ -134,6 +134,36 @@ namespace {
         EXPECT_TRUE(missing.err.startsWith("无法导入 " + QDir::toNativeSeparators(file("gone.csv")) + "："));
     }
 
+    TEST_F(SizesCommand, APresetAddsOnlyTheNamesNotYetInTheTable)
+    {
+        ASSERT_EQ(data({ "sizes", "add", "2寸", "3.6", "5", "8" }).code, 0);
+        const CliRun first = data({ "sizes", "preset", "证件照" });
+        EXPECT_EQ(first.code, 0) << first.err.toStdString();
+        EXPECT_EQ(first.out, "已导入 3 个尺寸，跳过 1 个已有的尺寸。\n");
+        EXPECT_EQ(
+            listed(), HEADER + "2寸\t3.6\t5\t8\n1寸\t2.5\t3.5\t0\n小2寸\t3.3\t4.8\t0\n大2寸\t3.5\t5.3\t0\n")
+            << "the operator's own 2寸 keeps its size and price";
+
+        const CliRun again = data({ "sizes", "preset", "证件照" });
+        EXPECT_EQ(again.code, 0);
+        EXPECT_EQ(again.out, "已导入 0 个尺寸，跳过 4 个已有的尺寸。\n");
+
+        ASSERT_EQ(data({ "sizes", "preset", "照片冲印" }).code, 0);
+        EXPECT_TRUE(listed().endsWith("6寸\t15.24\t10.16\t0\n7寸\t17.78\t12.7\t0\n8寸\t20.32\t15.24\t0\n"
+                                      "10寸\t25.4\t20.32\t0\n12寸\t30.48\t25.4\t0\n16寸\t40.64\t30.48\t0\n"
+                                      "20寸\t50.8\t40.64\t0\n24寸\t60.96\t50.8\t0\n"))
+            << "inch sizes keep every digit through the single-precision table";
+    }
+
+    TEST_F(SizesCommand, AnUnknownPresetIsAUsageErrorAndTouchesNothing)
+    {
+        const CliRun run = data({ "sizes", "preset", "A4" });
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.err.contains("unknown preset 'A4' (one of: 照片冲印, 证件照, 国际纸张)"))
+            << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(file("tupianchicun.edb")));
+    }
+
     TEST_F(SizesCommand, AnUnreadableDataFileExitsWith1AndIsLeftAsItWas)
     {
         QFile damaged(file("tupianchicun.edb"));

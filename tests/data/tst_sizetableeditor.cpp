@@ -263,6 +263,10 @@ namespace {
             EditCase { "import",
                 [](SizeTableEditor& e) {
                     return e.importSizes({ { "9寸", "1", "1", "1" } });
+                } },
+            EditCase { "add_missing",
+                [](SizeTableEditor& e) {
+                    return e.addMissing({ { "9寸", "1", "1", "0" } });
                 } }),
         [](const auto& p) { return std::string(p.param.name); });
 
@@ -287,6 +291,20 @@ namespace {
         EXPECT_EQ(rowsAfterRestart(),
             (Rows { { "原有", "1", "1", "1" }, { "6寸", "15.2", "10.2", "1.5" },
                 { "8寸", "20", "25", "12.5" } }));
+    }
+
+    TEST_F(SizeTableEditorTest, AddMissingSkipsNamesAlreadyThereExactlyAndCountsThem)
+    {
+        add({ "A4", "20", "30", "5" });
+        add({ "a5", "1", "1", "1" });
+        const EditOutcome outcome = m_editor.addMissing({ { "A4", "21", "29.7", "0" },
+            { "A5", "14.8", "21", "0" }, { "A3", "29.7", "42", "0" }, { "A5", "9", "9", "0" } });
+        EXPECT_TRUE(outcome.ok);
+        EXPECT_EQ(outcome.messages, QStringList { "已导入 2 个尺寸，跳过 2 个已有的尺寸。" });
+        EXPECT_EQ(rowsAfterRestart(),
+            (Rows { { "A4", "20", "30", "5" }, { "a5", "1", "1", "1" }, { "A5", "14.8", "21", "0" },
+                { "A3", "29.7", "42", "0" } }))
+            << "a name is skipped when the table or an earlier size of the set holds it";
     }
 
     TEST_F(SizeTableEditorTest, TwoProgramsEditingTheSameFilesSeeEachOthersSizes)

@@ -9,6 +9,14 @@ QString ScriptedDialogs::chooseFolder(QWidget*, const QString& title, const QStr
     return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
 }
 
+std::optional<qsizetype> ScriptedDialogs::chooseItem(
+    QWidget*, const QString&, const QString&, const QStringList& items)
+{
+    m_offered << items;
+    const qsizetype index = m_items.isEmpty() ? -1 : items.indexOf(m_items.takeFirst());
+    return index < 0 ? std::nullopt : std::optional(index);
+}
+
 void ScriptedDialogs::showMessage(QWidget*, const QString& text, MessageKind kind)
 {
     m_messages << text;

@@ -24,6 +24,8 @@ public:
     {
         m_quoteDetails.push_back({ studio, customer });
     }
+    // The item a later chooseItem picks, by its text; an item not offered, or none queued, cancels.
+    void answerItem(const QString& item) { m_items << item; }
     // Runs while each message is up, before the operator closes it.
     void whileMessageShown(std::function<void(const QString&)> look) { m_whileShown = std::move(look); }
 
@@ -33,6 +35,8 @@ public:
     [[nodiscard]] const std::vector<StudioDetails>& studiosShown() const { return m_studiosShown; }
     // The folder each dialog opened at, in order.
     [[nodiscard]] const QStringList& folderStarts() const { return m_folderStarts; }
+    // Every list of items offered, in order.
+    [[nodiscard]] const QList<QStringList>& itemsOffered() const { return m_offered; }
     [[nodiscard]] const QStringList& messages() const { return m_messages; }
     // The kind of each message, in the same order.
     [[nodiscard]] const QList<MessageKind>& messageKinds() const { return m_kinds; }
@@ -40,6 +44,8 @@ public:
     using Dialogs::showMessage;
     [[nodiscard]] QString chooseFolder(
         QWidget* parent, const QString& title, const QString& startFolder) override;
+    [[nodiscard]] std::optional<qsizetype> chooseItem(
+        QWidget* parent, const QString& title, const QString& label, const QStringList& items) override;
     void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;
     [[nodiscard]] QString chooseSaveFile(
         QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
@@ -55,6 +61,8 @@ private:
     QStringList m_folders;
     QStringList m_folderTitles;
     QStringList m_folderStarts;
+    QStringList m_items;
+    QList<QStringList> m_offered;
     QStringList m_messages;
     QList<MessageKind> m_kinds;
     std::function<void(const QString&)> m_whileShown;

@@ -235,6 +235,8 @@ namespace {
             ControlCase { "price_yuan_label", "透明标签14", "QLabel", TABS, "元", { 407, 255, 16, 24 } },
             ControlCase {
                 "save_price_button", "按钮_修改", "QPushButton", TABS, "修改", { 444, 253, 52, 24 } },
+            ControlCase { "import_preset_button", "按钮_导入常用尺寸", "QPushButton", TABS, "导入常用尺寸…",
+                { 504, 253, 96, 24 } },
             ControlCase { "picked_size_box", "编辑框6", "QLineEdit", TABS, "", { 337, 95, 200, 20 } },
             ControlCase { "size_editor_group", "分组框2", "QGroupBox", TABS2, "", { 4, 28, 263, 152 } },
             ControlCase { "size_name_label", "透明标签2", "QLabel", GROUP2, "图片名称", { 8, 18, 56, 20 } },
@@ -860,6 +862,23 @@ namespace {
         press("按钮12");
         EXPECT_EQ(sizeRows(), QList<QStringList>({ { "8寸", "20", "25", "12.5" } }));
         EXPECT_EQ(dialogs.messages().last(), "没有找到名称为“”的尺寸，未做修改。");
+    }
+
+    TEST_F(SizeEditor, importPresetOffersTheSetsAndAddsThePickedOneWithoutTheNamesThere)
+    {
+        fillEditor("A4", "20", "30", "5");
+        press("按钮11");
+        press("按钮_导入常用尺寸"); // cancelled: nothing added, nothing said
+        dialogs.answerItem("国际纸张");
+        press("按钮_导入常用尺寸");
+
+        EXPECT_EQ(
+            dialogs.itemsOffered(), QList<QStringList>(2, QStringList({ "照片冲印", "证件照", "国际纸张" })));
+        EXPECT_EQ(sizeRows(),
+            QList<QStringList>({ { "A4", "20", "30", "5" }, { "A6", "10.5", "14.8", "0" },
+                { "A5", "14.8", "21", "0" }, { "A3", "29.7", "42", "0" } }));
+        EXPECT_EQ(
+            dialogs.messages(), QStringList({ "添加成功！", "已导入 3 个尺寸，跳过 1 个已有的尺寸。" }));
     }
 
     // A data file that cannot be read is reported once at start and left byte for byte.
