@@ -13,9 +13,9 @@ function(cmcheck_add_test)
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
         return()
     endif()
-    # NO_PRETTY_VALUES: a parameterised case is listed by the name its table's generator gives
-    # it, never with GoogleTest's print of the parameter, which for a struct without a printer
-    # is a dump of its bytes and heap addresses and differs from run to run.
+    # NO_PRETTY_VALUES: a parameterised case is listed by the name its table gives it (see
+    # tests/support/casename.h), never with GoogleTest's print of the parameter, which for a
+    # struct is a dump of its bytes and heap addresses and differs from run to run.
     gtest_discover_tests(${ARG_NAME}
         PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "catalogue/celleditor.h"
 
 #include <QStringList>
@@ -63,6 +64,7 @@ namespace {
         std::optional<QRect> box; // where the box goes; empty: no editor
         int column = 0; // the column edited (or kept from before: 5)
     };
+    CMCHECK_PRINT_AS_NAME(HitCase)
 
     class CellEditorHit : public testing::TestWithParam<HitCase> { };
 
@@ -112,7 +114,7 @@ namespace {
             HitCase { "first_visible_row_of_a_scrolled_list", 220, 10, 10, 0, QRect(214, 69, 48, 23), 3 },
             HitCase { "list_scrolled_sideways_edits_the_column_under_the_pointer", 10, 0, 0, 100,
                 QRect(14, 69, 48, 23), 1 }),
-        [](const testing::TestParamInfo<HitCase>& row) { return row.param.name; });
+        caseName<HitCase>);
 
     TEST(CellEditor, noCurrentRowOpensNothingAndKeepsTheColumn)
     {

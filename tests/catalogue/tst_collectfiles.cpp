@@ -1,5 +1,6 @@
 #include "asordinaryuser.h"
 #include "bytebuilder.h"
+#include "casename.h"
 #include "catalogue/collectfiles.h"
 #include "qstringprinter.h"
 #include "toolongpath.h"
@@ -264,7 +265,7 @@ namespace {
         const char* shown; // with "/" for the platform's separator
     };
 
-    void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(FolderCase)
 
     class FolderPath : public testing::TestWithParam<FolderCase> { };
 
@@ -279,7 +280,7 @@ namespace {
             FolderCase { "root_keeps_a_single_separator", "/", "/" },
             FolderCase { "doubled_separators_inside_collapse", "/photos//2024///raw", "/photos/2024/raw/" },
             FolderCase { "relative_folder_stays_relative", "photos", "photos/" }),
-        [](const testing::TestParamInfo<FolderCase>& param) { return param.param.name; });
+        caseName<FolderCase>);
 
     TEST(FolderPathOnNetworkShares, KeepsTheLeadingPairOnlyWhereTheSeparatorIsABackslash)
     {

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "catalogue/naturalorder.h"
 #include "qstringprinter.h"
 
@@ -17,7 +18,7 @@ namespace {
         const char16_t* later;
     };
 
-    void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(OrderCase)
 
     class NaturalOrder : public testing::TestWithParam<OrderCase> { };
 
@@ -45,7 +46,7 @@ namespace {
             OrderCase { "accented_letters_ignore_case", u"Äpfel2", u"äpfel10" },
             OrderCase { "punctuation_before_digits", u"a-1", u"a1" },
             OrderCase { "characters_beyond_the_basic_plane_by_code_point", u"\uFFFD", u"\U0001F600" }),
-        [](const testing::TestParamInfo<OrderCase>& param) { return param.param.name; });
+        caseName<OrderCase>);
 
     TEST(NaturalOrderSort, SortsAFolderTheWayAFileManagerShowsIt)
     {

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "catalogue/picturerow.h"
 #include "measure/pixelformat.h"
 #include "qstringprinter.h"
@@ -21,7 +22,7 @@ namespace {
         QStringList columns1To8; // widthPx heightPx widthCm heightCm px/cm format dpiX dpiY
     };
 
-    void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(RowCase)
 
     class RowFromProbe : public testing::TestWithParam<RowCase> { };
 
@@ -54,7 +55,7 @@ namespace {
                 { "100", "50", "", "", "", "137224", "0", "0" } },
             RowCase { "a_failed_probe_leaves_columns_1_to_8_empty", ProbeResult {},
                 { "", "", "", "", "", "", "", "" } }),
-        [](const testing::TestParamInfo<RowCase>& param) { return param.param.name; });
+        caseName<RowCase>);
 
     TEST(PictureRow, ANewRowIsEmptyAndNotTicked)
     {

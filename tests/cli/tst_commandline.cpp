@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "casename.h"
 #include "cli/commandline.h"
 #include "clirun.h"
 #include "pngfixtures.h"
@@ -26,7 +27,7 @@ namespace {
         QStringList values; // "--name=value" for every option given, sorted; "--name" for a flag
     };
 
-    void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(ReadCase)
 
     class CommandLineReads : public testing::TestWithParam<ReadCase> { };
 
@@ -70,7 +71,7 @@ namespace {
         const char* message; // the first line on stderr, with the same stand-ins
     };
 
-    void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(BadCall)
 
     class CliRefuses : public testing::TestWithParam<BadCall> { };
 

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "data/datadirectory.h"
 #include "data/datafiles.h"
 #include "data/sizelistmodel.h"
@@ -72,6 +73,7 @@ namespace {
         const char* existing;
         const char* missing;
     };
+    CMCHECK_PRINT_AS_NAME(OneFileMissing)
 
     class OneFileMissingTest : public ::testing::TestWithParam<OneFileMissing> { };
 
@@ -98,7 +100,7 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(Cases, OneFileMissingTest,
         ::testing::Values(OneFileMissing { "settings_file_missing", "tupianchicun.edb", "xzsz.edb" },
             OneFileMissing { "size_file_missing", "xzsz.edb", "tupianchicun.edb" }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<OneFileMissing>);
 
     // A data file that exists but cannot be read is reported once, and never replaced.
     struct UnreadableAtStart {
@@ -107,6 +109,7 @@ namespace {
         QByteArray bytes;
         const char* reason;
     };
+    CMCHECK_PRINT_AS_NAME(UnreadableAtStart)
 
     class UnreadableAtStartTest : public ::testing::TestWithParam<UnreadableAtStart> { };
 
@@ -133,7 +136,7 @@ namespace {
             UnreadableAtStart { "settings_file_of_text", "xzsz.edb", "一平米 30 元", "不是数据文件" },
             UnreadableAtStart { "empty_size_file", "tupianchicun.edb", "", "不是本程序的数据文件" },
             UnreadableAtStart { "empty_settings_file", "xzsz.edb", "", "不是本程序的数据文件" }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<UnreadableAtStart>);
 
     TEST(DataFiles, AFolderThatCannotHoldTheFilesIsReportedAtStart)
     {

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "data/sizecsv.h"
 #include "datatestsupport.h"
 
@@ -13,6 +14,7 @@ namespace {
         QByteArray bytes;
         Rows sizes;
     };
+    CMCHECK_PRINT_AS_NAME(GoodCsv)
 
     class GoodCsvTest : public ::testing::TestWithParam<GoodCsv> { };
 
@@ -38,13 +40,14 @@ namespace {
                 Rows { { "A4, 照片 ", "21", "29.7", "8" }, { "说\"大\"", "1", "2", "3" },
                     { " ", "1", "1", "1" } } },
             GoodCsv { "quoted_empty_name_is_a_row", "\"\",1,2,3\n", Rows { { "", "1", "2", "3" } } }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<GoodCsv>);
 
     struct BadCsv {
         const char* name;
         QByteArray bytes;
         const char* problem;
     };
+    CMCHECK_PRINT_AS_NAME(BadCsv)
 
     class BadCsvTest : public ::testing::TestWithParam<BadCsv> { };
 
@@ -78,7 +81,7 @@ namespace {
             BadCsv {
                 "header_only", "名称,宽,高,成本\n", "无法导入 sizes.csv：文件中没有尺寸，未导入任何尺寸。" },
             BadCsv { "empty_file", "", "无法导入 sizes.csv：文件中没有尺寸，未导入任何尺寸。" }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<BadCsv>);
 
 } // namespace
 } // namespace cmcheck::test

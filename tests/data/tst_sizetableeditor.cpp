@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "data/datafiles.h"
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
@@ -141,6 +142,7 @@ namespace {
         const char* name;
         const char* typed;
     };
+    CMCHECK_PRINT_AS_NAME(NameCase)
 
     class NearNameTest : public SizeTableEditorTest, public ::testing::WithParamInterface<NameCase> { };
 
@@ -164,7 +166,7 @@ namespace {
         ::testing::Values(NameCase { "trailing_space", "A4 照片 " }, NameCase { "leading_space", " A4 照片" },
             NameCase { "other_case", "a4 照片" }, NameCase { "full_width_letters", "Ａ4 照片" },
             NameCase { "prefix", "A4" }, NameCase { "empty", "" }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<NameCase>);
 
     TEST_F(SizeTableEditorTest, ThePriceIsStoredAsTypedAndComesBackAfterARestart)
     {
@@ -181,6 +183,7 @@ namespace {
         const char* name;
         std::function<EditOutcome(SizeTableEditor&)> edit;
     };
+    CMCHECK_PRINT_AS_NAME(EditCase)
 
     // Every edit refills the list, which loads the saved price over one typed but not saved.
 
@@ -209,7 +212,7 @@ namespace {
                 } },
             EditCase { "delete", [](SizeTableEditor& e) { return e.remove("8寸"); } },
             EditCase { "delete_finding_nothing", [](SizeTableEditor& e) { return e.remove("无"); } }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<EditCase>);
 
     TEST_F(SizeTableEditorTest, ASettingsFileWithoutItsRecordLoadsNothingAndRefusesToSave)
     {
@@ -268,7 +271,7 @@ namespace {
                 [](SizeTableEditor& e) {
                     return e.addMissing({ { "9寸", "1", "1", "0" } });
                 } }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<EditCase>);
 
     TEST_F(SizeTableEditorTest, ADamagedSettingsFileIsReportedOnSaveAndLeftAsItWas)
     {

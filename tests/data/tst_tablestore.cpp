@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "data/datamessages.h"
 #include "data/tablestore.h"
 #include "datatestsupport.h"
@@ -142,6 +143,7 @@ namespace {
         float readBack;
         const char* text; // as numberToText shows the value read back
     };
+    CMCHECK_PRINT_AS_NAME(StoredNumber)
 
     class NumberFieldTest : public TableStoreTest, public ::testing::WithParamInterface<StoredNumber> { };
 
@@ -163,7 +165,7 @@ namespace {
             StoredNumber { "negative", -0.5, -0.5F, "-0.5" },
             StoredNumber { "beyond_the_float_range_is_infinite_and_shows_empty", 1e300,
                 std::numeric_limits<float>::infinity(), "" }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<StoredNumber>);
 
     TEST_F(TableStoreTest, AFailedStepRollsBackTheWholeTransaction)
     {
@@ -257,6 +259,7 @@ namespace {
         std::function<QByteArray(const QByteArray& goodTable)> bytes;
         const char* reason;
     };
+    CMCHECK_PRINT_AS_NAME(DamagedFile)
 
     class DamagedFileTest : public TableStoreTest, public ::testing::WithParamInterface<DamagedFile> { };
 
@@ -316,7 +319,7 @@ namespace {
                     return foreignDatabase(scratch.path());
                 },
                 "文件中的字段与本程序的不符" }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<DamagedFile>);
 
 #ifdef Q_OS_LINUX
     TEST_F(TableStoreTest, AReadOnlyFileIsReadButNotWritten)

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "catalogue/picturelistmodel.h"
 #include "data/sizelistmodel.h"
 #include "matching/pricing.h"
@@ -31,7 +32,7 @@ namespace {
         QString expectedTotal;
     };
 
-    void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(CostCase)
 
     void fill(PictureListModel& model, const std::vector<Picture>& pictures)
     {
@@ -100,7 +101,7 @@ namespace {
                 { { "大", 1, 1, 16777216.0F }, { "一元", 2, 2, 1 } }, "30",
                 { { "1", "1", "大", "" }, { "2", "2", "一元", "" }, { "2", "2", "一元", "" } },
                 { "16777216", "1", "1" }, "16777216" }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<CostCase>);
 
     TEST(PriceSelectedTwice, GivesTheSameCostsAndTotal)
     {

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "catalogue/picturelistmodel.h"
 #include "data/sizelistmodel.h"
 #include "matching/standardsizecheck.h"
@@ -28,7 +29,7 @@ namespace {
         QString expected; // column 10 afterwards
     };
 
-    void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(MatchCase)
 
     class StandardSizeCheck : public testing::TestWithParam<MatchCase> { };
 
@@ -72,7 +73,7 @@ namespace {
                 { { "", 15.24F, 10.16F, 1.5F } }, picture(1800, 1200), "未设置此尺寸" },
             MatchCase { "an_unreadable_picture_has_no_size", { { "6寸", 15.24F, 10.16F, 1.5F } },
                 PictureRow::fromProbe(u"notes.txt", u"/photos/notes.txt", ProbeResult {}), "未设置此尺寸" }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<MatchCase>);
 
     TEST(StandardSizeCheckList, ChecksEveryRowAndWritesNothingButColumn10)
     {

@@ -1,4 +1,5 @@
 #include "bmpfixtures.h"
+#include "casename.h"
 #include "measure/bytesource.h"
 #include "measure/pictureprobe.h"
 #include "measure/pixelformat.h"
@@ -15,7 +16,7 @@ namespace {
         ProbeResult expected;
     };
 
-    void PrintTo(const BmpCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(BmpCase)
 
     // ppm × 0.0254 in double, then to float: 3780 ppm is 96.012001, 1890 is 48.0060005.
     const float DPI_3780 = static_cast<float>(3780 * 0.0254);
@@ -63,8 +64,7 @@ namespace {
         EXPECT_EQ(probeBytes(makeBmp(GetParam().fixture)), GetParam().expected);
     }
 
-    INSTANTIATE_TEST_SUITE_P(Bmp, BmpReaderTest, testing::ValuesIn(BMP_CASES),
-        [](const auto& p) { return std::string(p.param.name); });
+    INSTANTIATE_TEST_SUITE_P(Bmp, BmpReaderTest, testing::ValuesIn(BMP_CASES), caseName<BmpCase>);
 
     TEST(BmpReader, HeaderCutShortAtEveryLengthIsNotAPicture)
     {

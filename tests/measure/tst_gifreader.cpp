@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "casename.h"
 #include "giffixtures.h"
 #include "measure/bytesource.h"
 #include "measure/formats/formatreader.h"
@@ -29,7 +30,7 @@ namespace {
         std::int32_t code;
     };
 
-    void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(FramesCase)
 
     class GifFrames : public testing::TestWithParam<FramesCase> { };
 
@@ -79,7 +80,7 @@ namespace {
         bool ok;
     };
 
-    void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(DamagedCase)
 
     class GifDamaged : public testing::TestWithParam<DamagedCase> { };
 

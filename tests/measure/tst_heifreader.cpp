@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "casename.h"
 #include "heiffixtures.h"
 #include "measure/bytesource.h"
 #include "measure/formats/formatreader.h"
@@ -28,7 +29,7 @@ namespace {
         ProbeResult expected;
     };
 
-    void PrintTo(const ExifCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(ExifCase)
 
     class HeifExif : public testing::TestWithParam<ExifCase> { };
 
@@ -77,7 +78,7 @@ namespace {
         ProbeResult expected;
     };
 
-    void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(PictureCase)
 
     class HeifPictures : public testing::TestWithParam<PictureCase> { };
 
@@ -136,7 +137,7 @@ namespace {
         QByteArray bytes;
     };
 
-    void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(DamagedCase)
 
     class HeifDamaged : public testing::TestWithParam<DamagedCase> { };
 
@@ -173,7 +174,7 @@ namespace {
         bool matches;
     };
 
-    void PrintTo(const SniffCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(SniffCase)
 
     class HeifSniff : public testing::TestWithParam<SniffCase> { };
 

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "jpegfixtures.h"
 #include "measure/bytesource.h"
 #include "measure/formats/exifreader.h"
@@ -21,14 +22,6 @@ namespace {
     using test::JpegFixture;
     using test::JpegSegment;
 
-    // Names each parameterised case after its `name` field.
-    struct CaseName {
-        template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& param) const
-        {
-            return param.param.name;
-        }
-    };
-
     // ---- EXIF blocks read directly ----
 
     struct ExifCase {
@@ -38,8 +31,8 @@ namespace {
         double dpiX;
         double dpiY;
         int orientation;
-        friend void PrintTo(const ExifCase& c, std::ostream* os) { *os << c.name; }
     };
+    CMCHECK_PRINT_AS_NAME(ExifCase)
 
     class ExifBlock : public testing::TestWithParam<ExifCase> { };
 
@@ -72,15 +65,15 @@ namespace {
             ExifCase { "only_x_resolution", { R300, {}, 2, {} }, false, 0, 0, 0 },
             ExifCase { "zero_resolution", { ExifRational { 0, 1 }, R300, 2, {} }, false, 0, 0, 0 },
             ExifCase { "zero_denominator", { ExifRational { 300, 0 }, R300, 2, {} }, false, 0, 0, 0 }),
-        CaseName());
+        caseName<ExifCase>);
 
     struct DamagedExifCase {
         std::string name;
         QByteArray block;
         bool hasResolution; // 300 dpi when true
         int orientation;
-        friend void PrintTo(const DamagedExifCase& c, std::ostream* os) { *os << c.name; }
     };
+    CMCHECK_PRINT_AS_NAME(DamagedExifCase)
 
     class DamagedExif : public testing::TestWithParam<DamagedExifCase> { };
 
@@ -126,7 +119,7 @@ namespace {
             DamagedExifCase {
                 "bad_byte_order", QByteArray("Exif\0\0XX*\0\x08\0\0\0", 14) + FULL.mid(14), false, 0 },
             DamagedExifCase { "garbage", QByteArray(300, '\xA5'), false, 0 }),
-        CaseName());
+        caseName<DamagedExifCase>);
 
     // ---- JPEG files probed ----
 
@@ -171,8 +164,8 @@ namespace {
         std::string name;
         JpegFixture fixture;
         ProbeResult expected;
-        friend void PrintTo(const JpegCase& c, std::ostream* os) { *os << c.name; }
     };
+    CMCHECK_PRINT_AS_NAME(JpegCase)
 
     class JpegFile : public testing::TestWithParam<JpegCase> { };
 
@@ -217,7 +210,7 @@ namespace {
                 probed(40, 20, 300, 300, RGB) },
             JpegCase { "damaged_exif_falls_back_to_96",
                 withSegments(withoutJfif(jfif(0, 1, 1)), { DAMAGED_EXIF }), probed(40, 20, 96, 96, RGB) }),
-        CaseName());
+        caseName<JpegCase>);
 
     INSTANTIATE_TEST_SUITE_P(Orientation, JpegFile,
         testing::Values(JpegCase { "six_swaps_size_and_jfif_resolution",
@@ -231,7 +224,7 @@ namespace {
                 probed(40, 20, 300, 150, RGB) },
             JpegCase { "six_in_damaged_exif_is_not_seen", withSegments(jfif(1, 300, 150), { DAMAGED_EXIF }),
                 probed(40, 20, 300, 150, RGB) }),
-        CaseName());
+        caseName<JpegCase>);
 
     INSTANTIATE_TEST_SUITE_P(PixelFormat, JpegFile,
         testing::Values(JpegCase { "one_component", jfif(1, 72, 72, JpegColours::Gray),
@@ -241,7 +234,7 @@ namespace {
                 probed(40, 20, 72, 72, PixelFormat::CMYK_32BPP) },
             JpegCase { "four_components_ycck", jfif(1, 72, 72, JpegColours::Ycck),
                 probed(40, 20, 72, 72, PixelFormat::CMYK_32BPP) }),
-        CaseName());
+        caseName<JpegCase>);
 
     // ---- Cut, padded and hostile files ----
 
@@ -272,8 +265,8 @@ namespace {
     struct CutCase {
         std::string name;
         char marker; // the cut falls a few bytes after this marker
-        friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
     };
+    CMCHECK_PRINT_AS_NAME(CutCase)
 
     class JpegCutInHeader : public testing::TestWithParam<CutCase> { };
 
@@ -287,7 +280,7 @@ namespace {
         testing::Values(CutCase { "inside_the_exif_segment", '\xE1' },
             CutCase { "inside_the_quantisation_tables", '\xDB' },
             CutCase { "inside_the_frame_header", '\xC0' }),
-        CaseName());
+        caseName<CutCase>);
 
     TEST(JpegLargeHeader, skipsSegmentsWithoutReadingThem)
     {
@@ -326,7 +319,8 @@ namespace {
         EXPECT_EQ(probeBytes(bytes), ProbeResult {});
     }
 
-    INSTANTIATE_TEST_SUITE_P(Seeds, JpegGarbage, testing::Values(1U, 2U, 3U, 4U, 5U));
+    INSTANTIATE_TEST_SUITE_P(
+        Seeds, JpegGarbage, testing::Values(1U, 2U, 3U, 4U, 5U), testing::PrintToStringParamName());
 
 } // namespace
 } // namespace cmcheck

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "measure/numbertext.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ namespace {
         const char* text;
     };
 
-    void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(TextCase)
 
     class DoubleToTextTest : public testing::TestWithParam<TextCase> { };
 
@@ -49,8 +50,7 @@ namespace {
         { "negative_infinity_is_empty", -std::numeric_limits<double>::infinity(), "" },
     };
 
-    INSTANTIATE_TEST_SUITE_P(Double, DoubleToTextTest, testing::ValuesIn(DOUBLE_CASES),
-        [](const auto& p) { return std::string(p.param.name); });
+    INSTANTIATE_TEST_SUITE_P(Double, DoubleToTextTest, testing::ValuesIn(DOUBLE_CASES), caseName<TextCase>);
 
     TEST(NumberToText, FloatsUseTheirOwnPrecision)
     {
@@ -108,7 +108,7 @@ namespace {
         double value;
     };
 
-    void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(ReadCase)
 
     class TextToNumberTest : public testing::TestWithParam<ReadCase> { };
 
@@ -142,8 +142,7 @@ namespace {
         { "sum_text_reads_back_exactly", "0.30000000000000004", 0.1 + 0.2 },
     };
 
-    INSTANTIATE_TEST_SUITE_P(Text, TextToNumberTest, testing::ValuesIn(READ_CASES),
-        [](const auto& p) { return std::string(p.param.name); });
+    INSTANTIATE_TEST_SUITE_P(Text, TextToNumberTest, testing::ValuesIn(READ_CASES), caseName<ReadCase>);
 
 } // namespace
 } // namespace cmcheck::test

@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "casename.h"
 #include "jpegfixtures.h"
 #include "measure/bytesource.h"
 #include "measure/pixelformat.h"
@@ -19,13 +20,6 @@ namespace {
     using test::PngColours;
     using test::PngFixture;
     using test::PngPhys;
-
-    struct CaseName {
-        template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& param) const
-        {
-            return param.param.name;
-        }
-    };
 
     // Pixels per metre × 0.0254 in double, then to float, as the probe must report them.
     const float DPI_11811 = static_cast<float>(11811 * 0.0254);
@@ -64,8 +58,8 @@ namespace {
         std::string name;
         PngFixture fixture;
         ProbeResult expected;
-        friend void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
     };
+    CMCHECK_PRINT_AS_NAME(PngCase)
 
     class PngFile : public testing::TestWithParam<PngCase> { };
 
@@ -87,7 +81,7 @@ namespace {
             PngCase { "aspect_ratio_only_gives_96", withPhys(png(PngColours::Rgb, 8), { 3780, 3780, 0 }),
                 probed(40, 20, 96, 96, RGB) },
             PngCase { "no_phys_gives_96", png(PngColours::Rgb, 8), probed(40, 20, 96, 96, RGB) }),
-        CaseName());
+        caseName<PngCase>);
 
     INSTANTIATE_TEST_SUITE_P(Orientation, PngFile,
         testing::Values(
@@ -109,7 +103,7 @@ namespace {
                 withExif(png(PngColours::Rgb, 8),
                     QByteArray("MM\0*\0\0\0\x08\xFF\xFF", 10) + QByteArray(30, '\x11')),
                 probed(40, 20, 96, 96, RGB) }),
-        CaseName());
+        caseName<PngCase>);
 
     INSTANTIATE_TEST_SUITE_P(PixelFormat, PngFile,
         testing::Values(PngCase { "palette_1_bit", png(PngColours::Palette, 1),
@@ -133,7 +127,7 @@ namespace {
             PngCase { "rgb_16_bit", png(PngColours::Rgb, 16), probed(40, 20, 96, 96, ARGB) },
             PngCase { "rgba_8_bit", png(PngColours::Rgba, 8), probed(40, 20, 96, 96, ARGB) },
             PngCase { "rgba_16_bit", png(PngColours::Rgba, 16), probed(40, 20, 96, 96, ARGB) }),
-        CaseName());
+        caseName<PngCase>);
 
     // ---- Files made by hand ----
 
@@ -158,8 +152,8 @@ namespace {
         std::string name;
         QByteArray bytes;
         ProbeResult expected;
-        friend void PrintTo(const HandMadeCase& c, std::ostream* os) { *os << c.name; }
     };
+    CMCHECK_PRINT_AS_NAME(HandMadeCase)
 
     class PngHandMade : public testing::TestWithParam<HandMadeCase> { };
 
@@ -193,7 +187,7 @@ namespace {
             HandMadeCase { "cut_inside_the_image_data",
                 (SIGNATURE + header(3, 2) + PHYS_11811 + IMAGE_DATA).left(8 + 25 + 21 + 12),
                 probed(3, 2, DPI_11811, DPI_11811, RGB) }),
-        CaseName());
+        caseName<HandMadeCase>);
 
     // ---- Reading little of large or hostile files ----
 
@@ -233,7 +227,8 @@ namespace {
         EXPECT_EQ(probeBytes(bytes), ProbeResult {});
     }
 
-    INSTANTIATE_TEST_SUITE_P(Seeds, PngGarbage, testing::Values(1U, 2U, 3U, 4U, 5U));
+    INSTANTIATE_TEST_SUITE_P(
+        Seeds, PngGarbage, testing::Values(1U, 2U, 3U, 4U, 5U), testing::PrintToStringParamName());
 
 } // namespace
 } // namespace cmcheck

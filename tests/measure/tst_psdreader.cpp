@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "measure/bytesource.h"
 #include "measure/pictureprobe.h"
 #include "measure/pixelformat.h"
@@ -17,7 +18,7 @@ namespace {
         ProbeResult expected;
     };
 
-    void PrintTo(const PsdCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(PsdCase)
 
     const PsdCase PSD_CASES[] = {
         { "rgb_8_at_300_ppi", { 1, 3, 40, 20, 8, 3, fixed(300), fixed(300) },
@@ -61,8 +62,7 @@ namespace {
         EXPECT_EQ(probeBytes(makePsd(GetParam().fixture)), GetParam().expected);
     }
 
-    INSTANTIATE_TEST_SUITE_P(Psd, PsdReaderTest, testing::ValuesIn(PSD_CASES),
-        [](const auto& p) { return std::string(p.param.name); });
+    INSTANTIATE_TEST_SUITE_P(Psd, PsdReaderTest, testing::ValuesIn(PSD_CASES), caseName<PsdCase>);
 
     TEST(PsdReader, ResolutionOutsideTheResourceSectionIsIgnored)
     {

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "measure/numbertext.h"
 #include "measure/sizearithmetic.h"
 
@@ -20,13 +21,14 @@ namespace {
     }
 
     struct WidthCase {
+        std::string name;
         std::int32_t widthPx;
         float dpi;
         const char* widthCm;
         const char* pixelsPerCm;
     };
 
-    void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.widthPx << " px at " << c.dpi << " dpi"; }
+    CMCHECK_PRINT_AS_NAME(WidthCase)
 
     class WorkedValuesTest : public testing::TestWithParam<WidthCase> { };
 
@@ -40,10 +42,13 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Worked, WorkedValuesTest,
-        testing::Values(WidthCase { 3000, 300.0F, "25.4", "118" }, WidthCase { 2480, 300.0F, "21", "118" },
-            WidthCase { 4000, 350.0F, "29.03", "138" }, WidthCase { 1000, 72.0F, "35.28", "28" },
+        testing::Values(WidthCase { "3000_px_at_300_dpi", 3000, 300.0F, "25.4", "118" },
+            WidthCase { "2480_px_at_300_dpi", 2480, 300.0F, "21", "118" },
+            WidthCase { "4000_px_at_350_dpi", 4000, 350.0F, "29.03", "138" },
+            WidthCase { "1000_px_at_72_dpi", 1000, 72.0F, "35.28", "28" },
             // Pixels per cm come from the rounded width: 1 / 0.04 = 25, not 28.
-            WidthCase { 1, 72.0F, "0.04", "25" }));
+            WidthCase { "1_px_at_72_dpi_rounds_before_dividing", 1, 72.0F, "0.04", "25" }),
+        caseName<WidthCase>);
 
     TEST(SizeArithmetic, HeightUsesItsOwnResolution)
     {
@@ -74,7 +79,7 @@ namespace {
         const char* expected;
     };
 
-    void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(RoundCase)
 
     class RoundToPlacesTest : public testing::TestWithParam<RoundCase> { };
 
@@ -101,8 +106,7 @@ namespace {
         { "huge_value_is_left_alone", 1e300, 2, "1e300" },
     };
 
-    INSTANTIATE_TEST_SUITE_P(Round, RoundToPlacesTest, testing::ValuesIn(ROUND_CASES),
-        [](const auto& p) { return std::string(p.param.name); });
+    INSTANTIATE_TEST_SUITE_P(Round, RoundToPlacesTest, testing::ValuesIn(ROUND_CASES), caseName<RoundCase>);
 
     TEST(RoundToPlaces, NotFiniteStaysNotFinite)
     {

@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "casename.h"
 #include "measure/bytesource.h"
 #include "measure/formats/formatreader.h"
 #include "probeprinter.h"
@@ -34,7 +35,7 @@ namespace {
         float dpiY;
     };
 
-    void PrintTo(const ResolutionCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(ResolutionCase)
 
     class TiffResolution : public testing::TestWithParam<ResolutionCase> { };
 
@@ -117,7 +118,7 @@ namespace {
         std::int32_t code;
     };
 
-    void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(FormatCase)
 
     class TiffPixelFormat : public testing::TestWithParam<FormatCase> { };
 
@@ -171,7 +172,7 @@ namespace {
         bool turned;
     };
 
-    void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(OrientationCase)
 
     class TiffOrientation : public testing::TestWithParam<OrientationCase> { };
 
@@ -237,7 +238,7 @@ namespace {
         bool ok;
     };
 
-    void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(DamagedCase)
 
     class TiffDamaged : public testing::TestWithParam<DamagedCase> { };
 
@@ -312,7 +313,7 @@ namespace {
         bool matches;
     };
 
-    void PrintTo(const SniffCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(SniffCase)
 
     class TiffSniff : public testing::TestWithParam<SniffCase> { };
 

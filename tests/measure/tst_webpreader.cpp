@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "casename.h"
 #include "measure/bytesource.h"
 #include "measure/formats/formatreader.h"
 #include "probeprinter.h"
@@ -23,7 +24,7 @@ namespace {
         ProbeResult expected;
     };
 
-    void PrintTo(const ExifCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(ExifCase)
 
     class WebpExif : public testing::TestWithParam<ExifCase> { };
 
@@ -90,7 +91,7 @@ namespace {
         std::int32_t code;
     };
 
-    void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(FormatCase)
 
     class WebpPixelFormat : public testing::TestWithParam<FormatCase> { };
 
@@ -181,7 +182,7 @@ namespace {
         ProbeResult expected;
     };
 
-    void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(DamagedCase)
 
     class WebpDamaged : public testing::TestWithParam<DamagedCase> { };
 

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "qstringprinter.h"
 #include "sorting/copyreport.h"
 
@@ -33,7 +34,7 @@ namespace {
         bool allCopied;
     };
 
-    void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+    CMCHECK_PRINT_AS_NAME(MessageCase)
 
     class CopyReportMessage : public testing::TestWithParam<MessageCase> { };
 
@@ -74,7 +75,7 @@ namespace {
             MessageCase { "a_cancelled_copy_still_lists_its_failures",
                 { .copied = 0, .failures = missing(1), .cancelled = true, .notCopied = 1 },
                 "转存已取消：成功 0 个，失败 1 个，未转存 1 个。\nIMG_1.jpg：源文件不存在", false }),
-        [](const auto& p) { return std::string(p.param.name); });
+        caseName<MessageCase>);
 
 } // namespace
 } // namespace cmcheck::test

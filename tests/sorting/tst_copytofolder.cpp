@@ -1,4 +1,5 @@
 #include "asordinaryuser.h"
+#include "casename.h"
 #include "catalogue/collectfiles.h"
 #include "qstringprinter.h"
 #include "sorting/copytofolder.h"
@@ -175,7 +176,7 @@ namespace test {
             QString numbered;
         };
 
-        void PrintTo(const NumberedCase& c, std::ostream* os) { *os << c.name; }
+        CMCHECK_PRINT_AS_NAME(NumberedCase)
 
         class NumberedName : public CopyToFolder, public testing::WithParamInterface<NumberedCase> { };
 
@@ -194,7 +195,7 @@ namespace test {
                 NumberedCase { "two_dots", "scan.tar.gz", "scan.tar (2).gz" },
                 NumberedCase { "a_name_starting_with_a_dot", ".hidden", ".hidden (2)" },
                 NumberedCase { "a_chinese_name", "照片.JPG", "照片 (2).JPG" }),
-            [](const auto& p) { return std::string(p.param.name); });
+            caseName<NumberedCase>);
 
         TEST_F(CopyToFolder, AFolderHoldingTheNameIsPassedBy)
         {
@@ -213,7 +214,7 @@ namespace test {
             const char* reason;
         };
 
-        void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+        CMCHECK_PRINT_AS_NAME(FaultCase)
 
         class FailedRow : public CopyToFolder, public testing::WithParamInterface<FaultCase> { };
 
@@ -267,7 +268,7 @@ namespace test {
                 FaultCase { "the_parent_folder_as_name", Fault::Name, "..", "文件名无效（不能含有文件夹）" },
                 FaultCase { "the_folder_itself_as_name", Fault::Name, ".", "文件名无效（不能含有文件夹）" },
                 FaultCase { "an_empty_name", Fault::Name, "", "文件名无效（不能含有文件夹）" }),
-            [](const auto& p) { return std::string(p.param.name); });
+            caseName<FaultCase>);
 
         TEST_F(CopyToFolder, AMissingDestinationFolderIsReportedForEveryFile)
         {

@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "catalogue/picturelistmodel.h"
 #include "qstringprinter.h"
 #include "sorting/orientationsort.h"
@@ -27,7 +28,7 @@ namespace test {
             Orientation expected;
         };
 
-        void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
+        CMCHECK_PRINT_AS_NAME(OrientationCase)
 
         class OrientationRule : public testing::TestWithParam<OrientationCase> { };
 
@@ -53,7 +54,7 @@ namespace test {
                     "an_unreadable_picture_with_empty_cells_is_square", "", "", Orientation::Square },
                 OrientationCase {
                     "a_cell_that_is_no_number_counts_as_0", "abc", "5", Orientation::Portrait }),
-            [](const auto& p) { return std::string(p.param.name); });
+            caseName<OrientationCase>);
 
         PictureRow picture(const QString& name, int widthPx, int heightPx, float dpiX = 300, float dpiY = 300)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casename.h" // caseName, which used to live here
 #include "measure/bytesource.h"
 #include "measure/pictureprobe.h"
 #include "measure/proberesult.h"
@@ -36,12 +37,6 @@ inline std::span<const std::uint8_t> asBytes(const QByteArray& bytes)
 {
     return { reinterpret_cast<const std::uint8_t*>(bytes.constData()),
         static_cast<std::size_t>(bytes.size()) };
-}
-
-// Names a parameterised case after its `name` field.
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& row)
-{
-    return row.param.name;
 }
 
 // Hands bytes held in memory straight to one reader, past the signature dispatch.

@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "casename.h"
 #include "catalogue/picturelistmodel.h"
 #include "data/sizelistmodel.h"
 #include "eventually.h"
@@ -150,20 +151,21 @@ namespace {
     // ---- Layout -------------------------------------------------------------------------
 
     struct ControlCase {
-        std::string label;
-        const char* name;
+        std::string name;
+        const char* object; // the control's object name
         const char* kind;
         QString parent; // the control its position is relative to; empty: the window's area
         QString caption;
         QRect geometry;
     };
+    CMCHECK_PRINT_AS_NAME(ControlCase)
 
     class Control : public Window, public testing::WithParamInterface<ControlCase> { };
 
     TEST_P(Control, hasItsKindCaptionAndPlace)
     {
         const ControlCase& c = GetParam();
-        const auto* found = control(c.name);
+        const auto* found = control(c.object);
         ASSERT_NE(found, nullptr);
         EXPECT_TRUE(found->inherits(c.kind)) << found->metaObject()->className();
         EXPECT_EQ(captionOf(*found), c.caption);
@@ -253,7 +255,7 @@ namespace {
             ControlCase { "add_button", "按钮11", "QPushButton", GROUP2, "添加", { 8, 115, 48, 24 } },
             ControlCase { "modify_button", "按钮12", "QPushButton", GROUP2, "修改", { 66, 115, 48, 24 } },
             ControlCase { "delete_button", "按钮13", "QPushButton", GROUP2, "删除", { 125, 115, 48, 24 } }),
-        [](const testing::TestParamInfo<ControlCase>& row) { return row.param.label; });
+        caseName<ControlCase>);
 
     TEST_F(Window, opensTitledOnTheFirstPageWithItsMenuAndTheEditorHidden)
     {
@@ -312,19 +314,20 @@ namespace {
     }
 
     struct LookCase {
-        std::string label;
-        const char* name;
+        std::string name;
+        const char* object; // the control's object name
         int pixelSize;
         bool bold;
         std::optional<QColor> colour; // empty: the default
     };
+    CMCHECK_PRINT_AS_NAME(LookCase)
 
     class Look : public Window, public testing::WithParamInterface<LookCase> { };
 
     TEST_P(Look, isSongTiAtItsHeightWeightAndColour)
     {
         const LookCase& c = GetParam();
-        const QWidget* found = control(c.name);
+        const QWidget* found = control(c.object);
         ASSERT_NE(found, nullptr);
         if (const auto* tabs = qobject_cast<const TabControl*>(found))
             found = tabs->tabBar();
@@ -338,7 +341,7 @@ namespace {
             LookCase { "main_tab_strip", "高级选择夹1", 12, false, std::nullopt },
             LookCase { "size_editor_tab_strip", "高级选择夹2", 12, false, std::nullopt },
             LookCase { "a_button_in_the_default_font", "按钮1", 12, false, std::nullopt }),
-        [](const testing::TestParamInfo<LookCase>& row) { return row.param.label; });
+        caseName<LookCase>);
 
     TEST_F(Window, labelsHaveNoBackgroundOfTheirOwn)
     {
@@ -352,12 +355,13 @@ namespace {
     }
 
     struct ListCase {
-        std::string label;
-        const char* name;
+        std::string name;
+        const char* object; // the control's object name
         QStringList captions;
         QList<int> widths;
         bool ticks;
     };
+    CMCHECK_PRINT_AS_NAME(ListCase)
 
     class ListColumns : public Window, public testing::WithParamInterface<ListCase> { };
 
@@ -365,7 +369,7 @@ namespace {
     TEST_P(ListColumns, haveTheirCaptionsAndWidthsAndTicksOnlyInThePictureList)
     {
         const ListCase& c = GetParam();
-        auto* list = control<ReportList>(c.name);
+        auto* list = control<ReportList>(c.object);
         ASSERT_NE(list, nullptr);
         QAbstractItemModel* model = list->model();
         ASSERT_EQ(model->columnCount(), c.captions.size());
@@ -409,7 +413,7 @@ namespace {
             ListCase { "square_list", "超级列表框4", sortedCaptions("方图片名称"), SORTED_WIDTHS, false },
             ListCase { "size_list", "超级列表框5", { "图片名称", "宽CM", "高CM", "成本（元）" },
                 { 150, 50, 50, 75 }, false }),
-        [](const testing::TestParamInfo<ListCase>& row) { return row.param.label; });
+        caseName<ListCase>);
 
     // ---- Folder scan ----------------------------------------------------------------------
 
@@ -882,13 +886,19 @@ namespace {
     }
 
     // A data file that cannot be read is reported once at start and left byte for byte.
-    class DamagedDataFile : public testing::TestWithParam<const char*> { };
+    struct DataFileCase {
+        std::string name;
+        const char* file;
+    };
+    CMCHECK_PRINT_AS_NAME(DataFileCase)
+
+    class DamagedDataFile : public testing::TestWithParam<DataFileCase> { };
 
     TEST_P(DamagedDataFile, isReportedAtStartAndLeftAsItWas)
     {
         (void)testApplication();
         QTemporaryDir dir;
-        const QString path = dir.filePath(GetParam());
+        const QString path = dir.filePath(GetParam().file);
         const QByteArray damaged("一平米 30 元");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -906,10 +916,10 @@ namespace {
         EXPECT_EQ(file.readAll(), damaged);
     }
 
-    INSTANTIATE_TEST_SUITE_P(Files, DamagedDataFile, testing::Values("tupianchicun.edb", "xzsz.edb"),
-        [](const testing::TestParamInfo<const char*>& file) {
-            return std::string(file.param).substr(0, std::string(file.param).find('.'));
-        });
+    INSTANTIATE_TEST_SUITE_P(Files, DamagedDataFile,
+        testing::Values(
+            DataFileCase { "size_table", "tupianchicun.edb" }, DataFileCase { "settings", "xzsz.edb" }),
+        caseName<DataFileCase>);
 
     // ---- Check, cost, sort and copy -----------------------------------------------------------
 
@@ -1016,7 +1026,7 @@ namespace {
     // Each sorted list's buttons: its folder dialog, its message when cancelled, its own file
     // copied, and its clear button emptying only that list.
     struct SortedListCase {
-        std::string label;
+        std::string name;
         const char* list;
         const char* save;
         const char* clear;
@@ -1025,6 +1035,7 @@ namespace {
         QString noFolder;
         QString file;
     };
+    CMCHECK_PRINT_AS_NAME(SortedListCase)
 
     class SortedList : public Window, public testing::WithParamInterface<SortedListCase> { };
 
@@ -1062,7 +1073,7 @@ namespace {
                 "请选择竖相片保存目录", "请指定竖相片存放文件夹名称！", "tall.jpg" },
             SortedListCase { "square", "超级列表框4", "按钮_方照片保存1", "按钮_清空方照片", "透明标签7",
                 "请选择方相片保存目录", "请指定方相片存放文件夹名称！", "notes.txt" }),
-        [](const testing::TestParamInfo<SortedListCase>& row) { return row.param.label; });
+        caseName<SortedListCase>);
 
     TEST_F(Window, aCopyThatFailsNamesTheFileAndCopiesTheRest)
     {

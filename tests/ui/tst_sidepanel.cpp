@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
@@ -138,8 +139,8 @@ namespace {
     // ---- Layout ---------------------------------------------------------------------------
 
     struct PanelControlCase {
-        std::string label;
-        const char* name;
+        std::string name;
+        const char* object; // the control's object name
         const char* kind;
         QString caption;
         QString parent; // the control its position is relative to; empty: the window's area
@@ -148,13 +149,14 @@ namespace {
         bool bold;
         std::optional<QColor> colour; // empty: the default
     };
+    CMCHECK_PRINT_AS_NAME(PanelControlCase)
 
     class PanelControl : public Window, public testing::WithParamInterface<PanelControlCase> { };
 
     TEST_P(PanelControl, hasItsKindCaptionPlaceFontAndColour)
     {
         const PanelControlCase& c = GetParam();
-        const QWidget* found = control(c.name);
+        const QWidget* found = control(c.object);
         ASSERT_NE(found, nullptr);
         EXPECT_TRUE(found->inherits(c.kind)) << found->metaObject()->className();
         EXPECT_EQ(captionOf(*found), c.caption);
@@ -197,7 +199,7 @@ namespace {
             PanelControlCase { "advert_label_in_red", "透明标签19", "QLabel",
                 "广告位置招租：\n\n联系方式见使用教程\n\n承接软件定制\n\n", PANEL, { 9, 376, 101, 66 }, 11,
                 false, RED }),
-        [](const testing::TestParamInfo<PanelControlCase>& row) { return row.param.label; });
+        caseName<PanelControlCase>);
 
     // Drawn as the operator sees it: every coloured text of the panel (the blue and magenta
     // links, the red labels) lies below the frame's top line and above its bottom line, with
@@ -251,11 +253,17 @@ namespace {
         EXPECT_LT(bands.last().second, frameBottom - 1);
     }
 
-    class EveryPage : public Window, public testing::WithParamInterface<int> { };
+    struct PageCase {
+        std::string name;
+        int index;
+    };
+    CMCHECK_PRINT_AS_NAME(PageCase)
+
+    class EveryPage : public Window, public testing::WithParamInterface<PageCase> { };
 
     TEST_P(EveryPage, keepsTheSidePanelInViewBesideIt)
     {
-        tabs()->setCurrentIndex(GetParam());
+        tabs()->setCurrentIndex(GetParam().index);
         QApplication::processEvents();
         for (const Address::Link& link : Address::LINKS) {
             const QWidget* shown = control(link.control.toString());
@@ -268,17 +276,18 @@ namespace {
         EXPECT_TRUE(control(QStringLiteral("图片框1"))->isVisible());
     }
 
-    const char* const PAGE_LABELS[] = { "check", "sort", "sizes", "toolbox" };
-
-    INSTANTIATE_TEST_SUITE_P(SidePanel, EveryPage, testing::Values(0, 1, 2, 3),
-        [](const testing::TestParamInfo<int>& row) { return std::string(PAGE_LABELS[row.param]); });
+    INSTANTIATE_TEST_SUITE_P(SidePanel, EveryPage,
+        testing::Values(PageCase { "check", 0 }, PageCase { "sort", 1 }, PageCase { "sizes", 2 },
+            PageCase { "toolbox", 3 }),
+        caseName<PageCase>);
 
     // ---- Links and menu -------------------------------------------------------------------
 
     struct LinkCase {
-        std::string label;
-        const char* name;
+        std::string name;
+        const char* object; // the control's object name
     };
+    CMCHECK_PRINT_AS_NAME(LinkCase)
 
     class Link : public Window, public testing::WithParamInterface<LinkCase> { };
 
@@ -287,9 +296,9 @@ namespace {
         fillTheWindow();
         const QStringList before = state();
 
-        QTest::mouseClick(control(GetParam().name), Qt::LeftButton);
+        QTest::mouseClick(control(GetParam().object), Qt::LeftButton);
 
-        EXPECT_EQ(desktop.opened(), QList<QUrl> { linkAddress(QString::fromUtf8(GetParam().name)) });
+        EXPECT_EQ(desktop.opened(), QList<QUrl> { linkAddress(QString::fromUtf8(GetParam().object)) });
         EXPECT_TRUE(desktop.revealed().isEmpty());
         EXPECT_TRUE(dialogs.messages().isEmpty());
         EXPECT_EQ(state(), before);
@@ -301,7 +310,7 @@ namespace {
             LinkCase { "lightroom", "超级链接框5" }, LinkCase { "side_jobs", "超级链接框8" },
             LinkCase { "children", "超级链接框9" }, LinkCase { "wedding", "超级链接框6" },
             LinkCase { "frames", "超级链接框10" }),
-        [](const testing::TestParamInfo<LinkCase>& row) { return row.param.label; });
+        caseName<LinkCase>);
 
     TEST_F(Window, aLinkAnswersTheKeyboardAndAClickThatEndsElsewhereOpensNothing)
     {
@@ -316,9 +325,10 @@ namespace {
     }
 
     struct MenuCase {
-        std::string label;
+        std::string name;
         QAction* MainWindowForm::*item;
     };
+    CMCHECK_PRINT_AS_NAME(MenuCase)
 
     class MenuItem : public Window, public testing::WithParamInterface<MenuCase> { };
 
@@ -337,7 +347,7 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(HelpMenu, MenuItem,
         testing::Values(MenuCase { "tutorial", &MainWindowForm::tutorialAction },
             MenuCase { "check_for_updates", &MainWindowForm::checkUpdateAction }),
-        [](const testing::TestParamInfo<MenuCase>& row) { return row.param.label; });
+        caseName<MenuCase>);
 
     // ---- QR code and web view ---------------------------------------------------------------
 
@@ -504,11 +514,12 @@ namespace {
     // ---- Addresses ----------------------------------------------------------------------------
 
     struct ResolveCase {
-        std::string label;
+        std::string name;
         QString target;
         QString file; // relative to the pages directory; empty: the target stands as it is
         QString fragment;
     };
+    CMCHECK_PRINT_AS_NAME(ResolveCase)
 
     class Resolve : public testing::TestWithParam<ResolveCase> { };
 
@@ -530,13 +541,14 @@ namespace {
         testing::Values(ResolveCase { "bundled_page", "guide.html", "guide.html", "" },
             ResolveCase { "section_of_a_bundled_page", "toolbox.html#sizes", "toolbox.html", "sizes" },
             ResolveCase { "studio_web_address", "https://studio.example/group#join", "", "" }),
-        [](const testing::TestParamInfo<ResolveCase>& row) { return row.param.label; });
+        caseName<ResolveCase>);
 
     struct PagesCase {
-        std::string label;
+        std::string name;
         QString pagesAt; // relative to a folder that holds bin/; empty: nowhere
         bool installed;
     };
+    CMCHECK_PRINT_AS_NAME(PagesCase)
 
     class FindPages : public testing::TestWithParam<PagesCase> { };
 
@@ -560,7 +572,7 @@ namespace {
         testing::Values(PagesCase { "beside_the_program", "bin/pages", false },
             PagesCase { "installed_in_the_data_directory", "share/cmcheck/pages", true },
             PagesCase { "nowhere", "", false }),
-        [](const testing::TestParamInfo<PagesCase>& row) { return row.param.label; });
+        caseName<PagesCase>);
 
     // ---- Bundled pages ------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "casename.h"
 #include "catalogue/picturelistmodel.h"
 #include "eventually.h"
 #include "jpegfixtures.h"
@@ -109,6 +110,7 @@ namespace {
         const char* control;
         QString tip;
     };
+    CMCHECK_PRINT_AS_NAME(TipCase)
 
     class ShortcutTip : public Commands, public testing::WithParamInterface<TipCase> { };
 
