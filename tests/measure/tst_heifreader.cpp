@@ -1,5 +1,6 @@
 #include "bytebuilder.h"
 #include "casename.h"
+#include "exifcases.h"
 #include "heiffixtures.h"
 #include "measure/bytesource.h"
 #include "measure/formats/formatreader.h"
@@ -17,58 +18,30 @@ namespace {
     constexpr auto readBytes = &readWith<readHeif>;
 
     const ExifRational R300 { 300, 1 };
-    const ExifRational R150 { 150, 1 };
-    const ExifRational R118 { 118, 1 };
-    const ExifRational R_ZERO { 0, 1 };
 
     // ---- resolution from the primary image's EXIF block ----
 
-    struct ExifCase {
-        std::string name;
-        std::optional<ExifFields> exif;
-        ProbeResult expected;
-    };
-
-    CMCHECK_PRINT_AS_NAME(ExifCase)
-
+    // A 64 x 48 picture with each shared EXIF case as its EXIF item. HEIF turns a picture by
+    // its own irot box, so EXIF's orientation changes nothing.
     class HeifExif : public testing::TestWithParam<ExifCase> { };
 
     TEST_P(HeifExif, ResolutionAsJpegExifOrientationLeftToIrot)
     {
         const ExifCase& c = GetParam();
         HeifPicture picture { .width = 64, .height = 48 };
-        if (c.exif)
-            picture.exif = exifBlock(*c.exif);
-        EXPECT_EQ(readBytes(heifPicture(picture)), c.expected);
+        picture.exif = exifBlock(c.fields);
+        EXPECT_EQ(readBytes(heifPicture(picture)),
+            probed(64, 48, c.dpiX ? static_cast<float>(*c.dpiX) : 96.0F,
+                c.dpiY ? static_cast<float>(*c.dpiY) : 96.0F, 137224));
     }
 
-    INSTANTIATE_TEST_SUITE_P(Blocks, HeifExif,
-        testing::Values(ExifCase { "no_exif", std::nullopt, probed(64, 48, 96.0F, 96.0F, 137224) },
-            ExifCase { "per_inch",
-                ExifFields {
-                    .xResolution = R300, .yResolution = R150, .resolutionUnit = 2, .withPrefix = false },
-                probed(64, 48, 300.0F, 150.0F, 137224) },
-            ExifCase { "per_cm_times_2_54",
-                ExifFields { .xResolution = R118,
-                    .yResolution = R118,
-                    .resolutionUnit = 3,
-                    .bigEndian = true,
-                    .withPrefix = false },
-                probed(64, 48, 299.72F, 299.72F, 137224) },
-            ExifCase { "offset_field_skips_the_exif_marker",
-                ExifFields { .xResolution = R300, .yResolution = R300, .resolutionUnit = 2 },
-                probed(64, 48, 300.0F, 300.0F, 137224) },
-            ExifCase { "zero_resolution_gives_96",
-                ExifFields { .xResolution = R_ZERO, .yResolution = R300, .withPrefix = false },
-                probed(64, 48, 96.0F, 96.0F, 137224) },
-            ExifCase { "exif_orientation_6_is_not_applied",
-                ExifFields { .xResolution = R300,
-                    .yResolution = R150,
-                    .resolutionUnit = 2,
-                    .orientation = 6,
-                    .withPrefix = false },
-                probed(64, 48, 300.0F, 150.0F, 137224) }),
-        caseName<ExifCase>);
+    INSTANTIATE_TEST_SUITE_P(Shared, HeifExif, testing::ValuesIn(exifCases()), caseName<ExifCase>);
+
+    TEST(HeifExif, NoExifItemGives96Dpi)
+    {
+        EXPECT_EQ(
+            readBytes(heifPicture({ .width = 64, .height = 48 })), probed(64, 48, 96.0F, 96.0F, 137224));
+    }
 
     // ---- size as displayed, pixel format ----
 

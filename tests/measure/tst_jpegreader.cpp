@@ -1,4 +1,5 @@
 #include "casename.h"
+#include "exifcases.h"
 #include "jpegfixtures.h"
 #include "measure/bytesource.h"
 #include "measure/formats/exifreader.h"
@@ -24,15 +25,7 @@ namespace {
 
     // ---- EXIF blocks read directly ----
 
-    struct ExifCase {
-        std::string name;
-        ExifFields fields;
-        bool hasResolution;
-        double dpiX;
-        double dpiY;
-        int orientation;
-    };
-    CMCHECK_PRINT_AS_NAME(ExifCase)
+    using test::ExifCase;
 
     class ExifBlock : public testing::TestWithParam<ExifCase> { };
 
@@ -40,32 +33,17 @@ namespace {
     {
         const ExifCase& c = GetParam();
         const ExifFacts facts = readExif(asBytes(test::exifBlock(c.fields)));
-        EXPECT_EQ(facts.hasResolution, c.hasResolution);
-        if (c.hasResolution) {
-            EXPECT_EQ(facts.dpiX, c.dpiX);
-            EXPECT_EQ(facts.dpiY, c.dpiY);
+        EXPECT_EQ(facts.hasResolution, c.dpiX.has_value());
+        if (c.dpiX && c.dpiY) {
+            EXPECT_EQ(facts.dpiX, *c.dpiX);
+            EXPECT_EQ(facts.dpiY, *c.dpiY);
         }
         EXPECT_EQ(facts.orientation, c.orientation);
     }
 
-    const ExifRational R300 { 300, 1 };
+    INSTANTIATE_TEST_SUITE_P(Shared, ExifBlock, testing::ValuesIn(test::exifCases()), caseName<ExifCase>);
 
-    INSTANTIATE_TEST_SUITE_P(Cases, ExifBlock,
-        testing::Values(ExifCase { "inches_little_endian_with_prefix",
-                            { R300, ExifRational { 150, 1 }, 2, {} }, true, 300, 150, 0 },
-            ExifCase {
-                "inches_big_endian_without_prefix", { R300, R300, 2, 6, true, false }, true, 300, 300, 6 },
-            ExifCase { "no_unit_means_as_stored",
-                { ExifRational { 72009, 1000 }, ExifRational { 72009, 1000 }, {}, {} }, true,
-                72009.0 / 1000.0, 72009.0 / 1000.0, 0 },
-            ExifCase { "centimetres_times_2_54", { ExifRational { 118, 1 }, ExifRational { 118, 1 }, 3, 8 },
-                true, 118 * 2.54, 118 * 2.54, 8 },
-            ExifCase { "unknown_unit_means_as_stored", { R300, R300, 7, {} }, true, 300, 300, 0 },
-            ExifCase { "no_resolution_is_not_invented", { {}, {}, 2, 6 }, false, 0, 0, 6 },
-            ExifCase { "only_x_resolution", { R300, {}, 2, {} }, false, 0, 0, 0 },
-            ExifCase { "zero_resolution", { ExifRational { 0, 1 }, R300, 2, {} }, false, 0, 0, 0 },
-            ExifCase { "zero_denominator", { ExifRational { 300, 0 }, R300, 2, {} }, false, 0, 0, 0 }),
-        caseName<ExifCase>);
+    const ExifRational R300 { 300, 1 };
 
     struct DamagedExifCase {
         std::string name;

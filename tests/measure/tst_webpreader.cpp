@@ -1,5 +1,6 @@
 #include "bytebuilder.h"
 #include "casename.h"
+#include "exifcases.h"
 #include "measure/bytesource.h"
 #include "measure/formats/formatreader.h"
 #include "probeprinter.h"
@@ -18,70 +19,30 @@ namespace {
 
     // ---- resolution and orientation from the EXIF chunk ----
 
-    struct ExifCase {
-        std::string name;
-        std::optional<ExifFields> exif;
-        ProbeResult expected;
-    };
+    const ExifRational R300 { 300, 1 };
 
-    CMCHECK_PRINT_AS_NAME(ExifCase)
-
+    // A 40 x 20 picture with each shared EXIF case in its EXIF chunk.
     class WebpExif : public testing::TestWithParam<ExifCase> { };
 
     TEST_P(WebpExif, ResolutionAsJpegExifAndQuarterTurnsSwap)
     {
         const ExifCase& c = GetParam();
         WebpPicture picture { .width = 40, .height = 20 };
-        if (c.exif)
-            picture.exif = exifBlock(*c.exif);
-        EXPECT_EQ(readBytes(webpPicture(picture)), c.expected);
+        picture.exif = exifBlock(c.fields);
+        const float dpiX = c.dpiX ? static_cast<float>(*c.dpiX) : 96.0F;
+        const float dpiY = c.dpiY ? static_cast<float>(*c.dpiY) : 96.0F;
+        const ProbeResult expected = turnsAQuarter(c.orientation) ? probed(20, 40, dpiY, dpiX, 137224)
+                                                                  : probed(40, 20, dpiX, dpiY, 137224);
+        EXPECT_EQ(readBytes(webpPicture(picture)), expected);
     }
 
-    const ExifRational R300 { 300, 1 };
-    const ExifRational R150 { 150, 1 };
-    const ExifRational R118 { 118, 1 };
-    const ExifRational R_FRACTION { 72009, 1000 };
-    const ExifRational R_ZERO { 0, 1 };
+    INSTANTIATE_TEST_SUITE_P(Shared, WebpExif, testing::ValuesIn(exifCases()), caseName<ExifCase>);
 
-    INSTANTIATE_TEST_SUITE_P(Chunks, WebpExif,
-        testing::Values(ExifCase { "no_exif", std::nullopt, probed(40, 20, 96.0F, 96.0F, 137224) },
-            ExifCase { "per_inch",
-                ExifFields {
-                    .xResolution = R300, .yResolution = R150, .resolutionUnit = 2, .withPrefix = false },
-                probed(40, 20, 300.0F, 150.0F, 137224) },
-            ExifCase { "per_cm_times_2_54",
-                ExifFields { .xResolution = R118,
-                    .yResolution = R118,
-                    .resolutionUnit = 3,
-                    .bigEndian = true,
-                    .withPrefix = false },
-                probed(40, 20, 299.72F, 299.72F, 137224) },
-            ExifCase { "no_unit_means_as_stored",
-                ExifFields { .xResolution = R_FRACTION, .yResolution = R_FRACTION, .withPrefix = false },
-                probed(40, 20, 72.0090027F, 72.0090027F, 137224) },
-            ExifCase { "behind_the_exif_marker",
-                ExifFields { .xResolution = R300, .yResolution = R300, .resolutionUnit = 2 },
-                probed(40, 20, 300.0F, 300.0F, 137224) },
-            ExifCase { "zero_resolution_gives_96",
-                ExifFields { .xResolution = R_ZERO, .yResolution = R300, .withPrefix = false },
-                probed(40, 20, 96.0F, 96.0F, 137224) },
-            ExifCase { "orientation_6_turns",
-                ExifFields { .xResolution = R300,
-                    .yResolution = R150,
-                    .resolutionUnit = 2,
-                    .orientation = 6,
-                    .withPrefix = false },
-                probed(20, 40, 150.0F, 300.0F, 137224) },
-            ExifCase { "orientation_6_without_resolution",
-                ExifFields { .orientation = 6, .withPrefix = false }, probed(20, 40, 96.0F, 96.0F, 137224) },
-            ExifCase { "orientation_3_does_not_turn",
-                ExifFields { .xResolution = R300,
-                    .yResolution = R150,
-                    .resolutionUnit = 2,
-                    .orientation = 3,
-                    .withPrefix = false },
-                probed(40, 20, 300.0F, 150.0F, 137224) }),
-        caseName<ExifCase>);
+    TEST(WebpExif, NoExifChunkGives96Dpi)
+    {
+        EXPECT_EQ(
+            readBytes(webpPicture({ .width = 40, .height = 20 })), probed(40, 20, 96.0F, 96.0F, 137224));
+    }
 
     // ---- pixel format ----
 
