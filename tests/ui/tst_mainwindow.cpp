@@ -343,15 +343,22 @@ namespace {
             LookCase { "a_button_in_the_default_font", "按钮1", 12, false, std::nullopt }),
         caseName<LookCase>);
 
+    // Every 透明标签 of the layout, the side panel's included; one the window no longer has
+    // fails rather than being skipped.
     TEST_F(Window, labelsHaveNoBackgroundOfTheirOwn)
     {
-        for (const QLabel* label : window->findChildren<QLabel*>()) {
-            if (label->objectName().startsWith("透明标签")) {
-                EXPECT_FALSE(label->autoFillBackground()) << label->objectName().toStdString();
-                EXPECT_FALSE(label->testAttribute(Qt::WA_OpaquePaintEvent))
-                    << label->objectName().toStdString();
+        QStringList missing;
+        for (int number : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20 }) {
+            const QString name = QStringLiteral("透明标签%1").arg(number);
+            const auto* label = window->findChild<QLabel*>(name);
+            if (!label) {
+                missing << name;
+                continue;
             }
+            EXPECT_FALSE(label->autoFillBackground()) << name.toStdString();
+            EXPECT_FALSE(label->testAttribute(Qt::WA_OpaquePaintEvent)) << name.toStdString();
         }
+        EXPECT_EQ(missing, QStringList {});
     }
 
     struct ListCase {
