@@ -17,7 +17,7 @@ int SizeListModel::rowCount(const QModelIndex& parent) const
 
 int SizeListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : COLUMN_COUNT;
+    return parent.isValid() ? 0 : SizeColumn::COUNT;
 }
 
 QVariant SizeListModel::data(const QModelIndex& index, int role) const
@@ -29,7 +29,8 @@ QVariant SizeListModel::data(const QModelIndex& index, int role) const
 
 QVariant SizeListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= COLUMN_COUNT)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section >= SizeColumn::COUNT)
         return {};
     return DataMessage::SIZE_LIST_CAPTIONS.at(section);
 }
@@ -49,13 +50,13 @@ QString SizeListModel::cell(int row, int column) const
         return {};
     const SizeEntry& entry = m_entries[row];
     switch (column) {
-    case NAME:
+    case SizeColumn::NAME:
         return entry.name;
-    case WIDTH:
+    case SizeColumn::WIDTH:
         return numberToText(entry.width);
-    case HEIGHT:
+    case SizeColumn::HEIGHT:
         return numberToText(entry.height);
-    case PRICE:
+    case SizeColumn::PRICE:
         return numberToText(entry.price);
     default:
         return {};
@@ -64,7 +65,8 @@ QString SizeListModel::cell(int row, int column) const
 
 SizeTexts SizeListModel::texts(int row) const
 {
-    return { cell(row, NAME), cell(row, WIDTH), cell(row, HEIGHT), cell(row, PRICE) };
+    return { cell(row, SizeColumn::NAME), cell(row, SizeColumn::WIDTH), cell(row, SizeColumn::HEIGHT),
+        cell(row, SizeColumn::PRICE) };
 }
 
 } // namespace cmcheck

@@ -8,6 +8,16 @@
 
 namespace cmcheck {
 
+// The four columns of the size list, in order (0-based, unlike the size table's 1-based field
+// positions in SizeField).
+namespace SizeColumn {
+    inline constexpr int NAME = 0;
+    inline constexpr int WIDTH = 1;
+    inline constexpr int HEIGHT = 2;
+    inline constexpr int PRICE = 3;
+    inline constexpr int COUNT = 4;
+} // namespace SizeColumn
+
 // The size list: one row per record of the size table, in file order, four text columns
 // (name, width, height, price). Numbers show as numberToText writes them, so the standard-size
 // check and the cost read the same texts that the operator sees. Not editable in the view.
@@ -15,8 +25,6 @@ class SizeListModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { NAME, WIDTH, HEIGHT, PRICE, COLUMN_COUNT };
-
     explicit SizeListModel(QObject* parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;

@@ -15,7 +15,7 @@ CostResult priceSelected(
     // Name to price text; inserting in list order leaves the last size of a name in the table.
     QHash<QString, QString> priceByName;
     for (int row = 0; row < sizes.rowCount(); ++row)
-        priceByName.insert(sizes.cell(row, SizeListModel::NAME), sizes.cell(row, SizeListModel::PRICE));
+        priceByName.insert(sizes.cell(row, SizeColumn::NAME), sizes.cell(row, SizeColumn::PRICE));
     const double perSquareMetre = textToNumber(pricePerSquareMetre);
 
     const int count = pictures.rowCount();

@@ -17,7 +17,7 @@ int SortedListModel::rowCount(const QModelIndex& parent) const
 
 int SortedListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : COLUMN_COUNT;
+    return parent.isValid() ? 0 : SortedColumn::COUNT;
 }
 
 QVariant SortedListModel::data(const QModelIndex& index, int role) const
@@ -29,7 +29,8 @@ QVariant SortedListModel::data(const QModelIndex& index, int role) const
 
 QVariant SortedListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= COLUMN_COUNT)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section >= SortedColumn::COUNT)
         return {};
     return SortingMessage::columnCaptions(m_orientation).at(section);
 }
@@ -59,9 +60,9 @@ QString SortedListModel::cell(int row, int column) const
         return {};
     const SortedRow& sorted = m_rows[static_cast<std::size_t>(row)];
     switch (column) {
-    case NAME:
+    case SortedColumn::NAME:
         return sorted.name;
-    case PATH:
+    case SortedColumn::PATH:
         return sorted.path;
     default:
         return {};

@@ -9,6 +9,14 @@
 
 namespace cmcheck {
 
+// The columns of a sorted list that a row fills; the list has the ten columns of the window's
+// layout.
+namespace SortedColumn {
+    inline constexpr int NAME = 0;
+    inline constexpr int PATH = 9;
+    inline constexpr int COUNT = 10;
+} // namespace SortedColumn
+
 // One sorted list (landscape, portrait or square): the ten columns of the window's layout, of
 // which a row fills only the name (column 0) and the full path (column 9, hidden in the view).
 // Rows are only appended or all removed; the view does not edit them.
@@ -16,8 +24,6 @@ class SortedListModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { NAME = 0, PATH = 9, COLUMN_COUNT = 10 };
-
     explicit SortedListModel(Orientation orientation, QObject* parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;

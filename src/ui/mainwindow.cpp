@@ -127,7 +127,7 @@ MainWindow::MainWindow(
     for (const Orientation orientation : ORIENTATIONS) {
         const SortedControls sorted = sortedControls(orientation);
         sorted.list->setModel(sorted.model);
-        sorted.list->setPathColumns(SortedListModel::NAME, SortedListModel::PATH);
+        sorted.list->setPathColumns(SortedColumn::NAME, SortedColumn::PATH);
         connect(sorted.save, &QPushButton::clicked, this, [this, orientation] { copySorted(orientation); });
         // The count above the list keeps its text.
         connect(sorted.clear, &QPushButton::clicked, sorted.model, &SortedListModel::clear);

@@ -75,9 +75,9 @@ namespace {
     {
         add({ "a", "1", "1", "1" });
         add({ "8寸", "20", "25", "12.5" });
-        EXPECT_EQ(m_sizes.cell(1, SizeListModel::WIDTH), "20");
-        EXPECT_EQ(m_sizes.cell(1, SizeListModel::HEIGHT), "25");
-        EXPECT_EQ(m_sizes.cell(1, SizeListModel::PRICE), "12.5");
+        EXPECT_EQ(m_sizes.cell(1, SizeColumn::WIDTH), "20");
+        EXPECT_EQ(m_sizes.cell(1, SizeColumn::HEIGHT), "25");
+        EXPECT_EQ(m_sizes.cell(1, SizeColumn::PRICE), "12.5");
         EXPECT_EQ(m_editor.chooseRow(1), (SizeTexts { "8寸", "20", "25", "12.5" }));
         EXPECT_EQ(m_editor.chooseRow(2), std::nullopt);
         EXPECT_EQ(m_editor.chooseRow(-1), std::nullopt);
@@ -336,7 +336,7 @@ namespace {
         for (int column = 0; column < m_sizes.columnCount(); ++column)
             captions << m_sizes.headerData(column, Qt::Horizontal).toString();
         EXPECT_EQ(captions, (QStringList { "图片名称", "宽CM", "高CM", "成本（元）" }));
-        EXPECT_EQ(m_sizes.data(m_sizes.index(0, SizeListModel::HEIGHT)), QVariant("29.7"));
+        EXPECT_EQ(m_sizes.data(m_sizes.index(0, SizeColumn::HEIGHT)), QVariant("29.7"));
     }
 
 } // namespace

@@ -122,8 +122,8 @@ namespace test {
             EXPECT_EQ(landscape.countCaption(), "横图片有10个");
             EXPECT_EQ(portrait.countCaption(), "竖图片有0个");
             EXPECT_EQ(square.countCaption(), "方图片有4个");
-            EXPECT_EQ(square.cell(2, SortedListModel::NAME), "s1.jpg");
-            EXPECT_EQ(square.cell(3, SortedListModel::PATH), "/photos/s2.jpg");
+            EXPECT_EQ(square.cell(2, SortedColumn::NAME), "s1.jpg");
+            EXPECT_EQ(square.cell(3, SortedColumn::PATH), "/photos/s2.jpg");
         }
 
         TEST(SortedLists, ARowShowsOnlyItsNameAndHoldsItsPathInTheLastColumn)
@@ -140,7 +140,7 @@ namespace test {
             EXPECT_EQ(list.data(list.index(1, 9)).toString(), "/photos/b.jpg");
             for (int column = 1; column < 9; ++column)
                 EXPECT_EQ(list.data(list.index(1, column)).toString(), "") << "column " << column;
-            EXPECT_EQ(list.cell(3, SortedListModel::NAME), "");
+            EXPECT_EQ(list.cell(3, SortedColumn::NAME), "");
 
             const QStringList expected { "竖图片名称", "像素宽度", "像素高度", "宽度厘米", "高度厘米",
                 "分辨率（像素/厘米）", "像素格式", "分辨率（像素/英寸）", "垂直分辨率", "图片路径" };
@@ -154,7 +154,7 @@ namespace test {
             list.clear();
             EXPECT_EQ(list.rowCount(), 0);
             list.appendRows({ { "d.jpg", "/photos/d.jpg" } });
-            EXPECT_EQ(list.cell(0, SortedListModel::NAME), "d.jpg");
+            EXPECT_EQ(list.cell(0, SortedColumn::NAME), "d.jpg");
         }
 
         struct OrientationTexts {
