@@ -48,9 +48,10 @@ void CellEditor::beginEdit(int x)
 
     const int visibleRow = m_row - topRow();
     const QPoint list = m_surface->listPosition();
-    placeEditor(list.x() + start - scrolled + 3,
-        header + visibleRow * EDITOR_ROW_HEIGHT + list.y() + (visibleRow + 1) * EDITOR_ROW_GAP + 2, width,
-        EDITOR_ROW_HEIGHT + EDITOR_ROW_GAP);
+    placeEditor(list.x() + start - scrolled + EDITOR_CELL_LEFT,
+        header + visibleRow * EDITOR_ROW_HEIGHT + list.y() + (visibleRow + 1) * EDITOR_ROW_GAP
+            + EDITOR_CELL_TOP,
+        width, EDITOR_ROW_HEIGHT + EDITOR_ROW_GAP);
 }
 
 void CellEditor::placeEditor(int left, int top, int width, int height)
@@ -58,7 +59,8 @@ void CellEditor::placeEditor(int left, int top, int width, int height)
     if (!m_surface)
         return;
     m_editing = true;
-    m_surface->showBox(QRect(left + 1, top + 1, width - 2, height - 2));
+    m_surface->showBox(QRect(left + EDITOR_BOX_INSET, top + EDITOR_BOX_INSET, width - 2 * EDITOR_BOX_INSET,
+        height - 2 * EDITOR_BOX_INSET));
     m_surface->focusBox();
     m_surface->setBoxText(m_surface->cellText(m_row, m_column));
 }

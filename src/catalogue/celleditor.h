@@ -13,6 +13,12 @@ inline constexpr int EDITOR_ROW_GAP = 2;
 inline constexpr int EDITOR_ROW_PITCH = EDITOR_ROW_HEIGHT + EDITOR_ROW_GAP;
 // The row height that bindEditor gives the list.
 inline constexpr int LIST_ROW_HEIGHT = 24;
+// Where the box's rectangle starts inside the cell: right of the column's left edge, and below
+// the row's top as the editor counts rows.
+inline constexpr int EDITOR_CELL_LEFT = 3;
+inline constexpr int EDITOR_CELL_TOP = 2;
+// The box is shown this far inside its rectangle on every side.
+inline constexpr int EDITOR_BOX_INSET = 1;
 
 // The one in-place editor of the picture list: a double-click at x opens an edit box over the
 // cell under x in the current row, Enter or the box losing the focus writes its text back.

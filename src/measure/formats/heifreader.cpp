@@ -157,7 +157,7 @@ namespace {
 
     // libheif 1.15 copies the data of every item into memory while it reads the file, the coded
     // image included. The reader hands it zeros for the payload of each mdat box instead of
-    // reading them: the probe never decodes, and EXIF is fetched separately (see exifBytes).
+    // reading them: the probe never decodes, and EXIF is fetched separately (see exifItem).
     struct HeifStream {
         ByteSource& source;
         std::vector<Range> unread {}; // mdat payloads, in file order
