@@ -1,5 +1,6 @@
 #include "allocationmeter.h"
 #include "bytebuilder.h"
+#include "casename.h"
 #include "hostilefixtures.h"
 #include "measure/bytesource.h"
 #include "measure/pictureprobe.h"
@@ -27,6 +28,7 @@ namespace {
         std::string name;
         std::function<std::unique_ptr<ByteSource>(const QByteArray& bytes, const QString& dir)> open;
     };
+    CMCHECK_PRINT_AS_NAME(SourceKind)
 
     const QByteArray& nineMebibytes()
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casename.h"
 #include "measure/proberesult.h"
 
 #include <QByteArray>
@@ -23,9 +24,8 @@ struct HostileFixture {
     std::optional<ProbeResult> expected {}; // empty: the probe fails
     std::int64_t maxBytesRead = 0; // what the probe may read of it from memory
 };
+CMCHECK_PRINT_AS_NAME(HostileFixture)
 
 [[nodiscard]] std::vector<HostileFixture> hostileFixtures();
-
-inline void PrintTo(const HostileFixture& f, std::ostream* os) { *os << f.name; }
 
 } // namespace cmcheck::test
