@@ -94,6 +94,8 @@ namespace {
                 orientation, static_cast<qsizetype>(sorted.rows(orientation).size()))
                 << '\n';
         }
+        if (sorted.notPictures > 0)
+            err << SortingMessage::notPicturesLeftOut(sorted.notPictures) << '\n';
         bool allCopied = true;
         for (const Orientation orientation : ORIENTATIONS) {
             const QString& destination = parsed.destinations[static_cast<std::size_t>(orientation)];

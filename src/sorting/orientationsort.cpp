@@ -1,6 +1,7 @@
 #include "orientationsort.h"
 
 #include "catalogue/picturelistmodel.h"
+#include "measure/numbertext.h"
 
 namespace cmcheck {
 
@@ -17,14 +18,25 @@ const std::vector<SortedRow>& OrientationSort::rows(Orientation orientation) con
     return square;
 }
 
+namespace {
+
+    bool isPixelCount(const QString& cell) { return !cell.isEmpty() && textToNumber(cell) > 0; }
+
+} // namespace
+
 OrientationSort sortByOrientation(const PictureListModel& pictures)
 {
     OrientationSort sorted;
     const int count = pictures.rowCount();
     for (int row = 0; row < count; ++row) {
         const PictureRow& picture = pictures.row(row);
-        const Orientation orientation
-            = orientationOf(picture.cell(PictureColumn::WIDTH_PX), picture.cell(PictureColumn::HEIGHT_PX));
+        const QString& width = picture.cell(PictureColumn::WIDTH_PX);
+        const QString& height = picture.cell(PictureColumn::HEIGHT_PX);
+        if (!isPixelCount(width) || !isPixelCount(height)) {
+            ++sorted.notPictures;
+            continue;
+        }
+        const Orientation orientation = orientationOf(width, height);
         sorted.rows(orientation)
             .push_back({ picture.cell(PictureColumn::NAME), picture.cell(PictureColumn::PATH) });
     }

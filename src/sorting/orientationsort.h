@@ -3,6 +3,8 @@
 #include "orientation.h"
 #include "sortedrow.h"
 
+#include <QtGlobal>
+
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,8 @@ struct OrientationSort {
     std::vector<SortedRow> landscape;
     std::vector<SortedRow> portrait;
     std::vector<SortedRow> square;
+    // Rows left out of every list: their pixel width or height is empty or not above 0.
+    qsizetype notPictures = 0;
 
     [[nodiscard]] const std::vector<SortedRow>& rows(Orientation orientation) const;
     [[nodiscard]] std::vector<SortedRow>& rows(Orientation orientation)
@@ -24,7 +28,9 @@ struct OrientationSort {
 };
 
 // Sorts every picture by its pixel width and height (columns 1 and 2), keeping its name and
-// path (columns 0 and 9). The picture list is not changed.
+// path (columns 0 and 9). A row whose width or height is empty or not above 0 is no readable
+// picture: it goes into no list (it would read as 0 × 0, square) and is only counted. The
+// picture list is not changed.
 [[nodiscard]] OrientationSort sortByOrientation(const PictureListModel& pictures);
 
 } // namespace cmcheck

@@ -12,6 +12,18 @@ namespace cmcheck::SortingMessage {
 inline const QString NO_PICTURES = QStringLiteral("并未导入图片！请点击上方的 选择文件夹 按钮");
 inline const QString SORTED = QStringLiteral("分类成功！");
 
+// Rows of the picture list that a sorting left out: no readable picture, no pixel size.
+[[nodiscard]] inline QString notPicturesLeftOut(qsizetype count)
+{
+    return QStringLiteral("另有 %1 个文件不是可读取的图片，未分类。").arg(count);
+}
+
+// What the window says after a sorting: SORTED, then the rows left out when there are any.
+[[nodiscard]] inline QString sorted(qsizetype notPictures)
+{
+    return notPictures > 0 ? SORTED + u'\n' + notPicturesLeftOut(notPictures) : SORTED;
+}
+
 // One character for an orientation: 横, 竖 or 方.
 [[nodiscard]] QString orientationWord(Orientation orientation);
 

@@ -366,7 +366,7 @@ void MainWindow::sortPictures()
         controls.model->appendRows(sorted.rows(orientation));
         controls.count->setText(controls.model->countCaption());
     }
-    m_dialogs.showMessage(this, SortingMessage::SORTED);
+    m_dialogs.showMessage(this, SortingMessage::sorted(sorted.notPictures));
     m_form.高级选择夹1->setCurrentIndex(1);
 }
 

@@ -67,6 +67,22 @@ namespace {
         EXPECT_EQ(files("pics"), QStringList({ "a.png", "b.png", "c.png" }));
     }
 
+    // A text file, an empty .jpg and a .heic that is no picture read as 0 × 0: square, they would
+    // go to the lab. They are left out and counted on stderr; the pictures are sorted as before.
+    TEST_F(SortCommand, FilesThatAreNoPicturesAreLeftOutAndCounted)
+    {
+        writePictures();
+        writeFixture(path("pics"), "notes.txt", "not a picture");
+        writeFixture(path("pics"), "empty.jpg", "");
+        writeFixture(path("pics/sub"), "phone.heic", QByteArray(64, '\x5a'));
+        const CliRun run = runCliWith({ "sort", path("pics"), "--square-to", path("square") });
+
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith("横图片有2个\n竖图片有1个\n方图片有1个\n")) << run.out.toStdString();
+        EXPECT_TRUE(run.err.endsWith("另有 3 个文件不是可读取的图片，未分类。\n")) << run.err.toStdString();
+        EXPECT_EQ(files("square"), QStringList({ "c.png" }));
+    }
+
     TEST_F(SortCommand, SortingAgainIntoTheSameFolderAddsNothingAndAnotherPictureOfTheNameIsNumbered)
     {
         writePictures();

@@ -1,5 +1,6 @@
 #include "casename.h"
 #include "catalogue/picturelistmodel.h"
+#include "probeprinter.h"
 #include "qstringprinter.h"
 #include "sorting/orientationsort.h"
 #include "sorting/sortedlistmodel.h"
@@ -68,8 +69,7 @@ namespace test {
             pictures.appendRows({ picture("wide.jpg", 3000, 2000), picture("tall.jpg", 2000, 3000),
                 picture("even.jpg", 2000, 2000), picture("wide2.jpg", 3000, 2000),
                 // Square in pixels although 16.93 × 33.87 cm.
-                picture("uneven.jpg", 2000, 2000, 300, 150),
-                PictureRow::fromProbe(u"notes.txt", u"/photos/notes.txt", ProbeResult {}) });
+                picture("uneven.jpg", 2000, 2000, 300, 150) });
             const std::vector<PictureRow> before { pictures.row(0), pictures.row(4) };
 
             const OrientationSort sorted = sortByOrientation(pictures);
@@ -79,12 +79,60 @@ namespace test {
                 Rows({ { "wide.jpg", "/photos/wide.jpg" }, { "wide2.jpg", "/photos/wide2.jpg" } }));
             EXPECT_EQ(sorted.portrait, Rows({ { "tall.jpg", "/photos/tall.jpg" } }));
             EXPECT_EQ(sorted.square,
-                Rows({ { "even.jpg", "/photos/even.jpg" }, { "uneven.jpg", "/photos/uneven.jpg" },
-                    { "notes.txt", "/photos/notes.txt" } }));
+                Rows({ { "even.jpg", "/photos/even.jpg" }, { "uneven.jpg", "/photos/uneven.jpg" } }));
+            EXPECT_EQ(sorted.notPictures, 0);
             EXPECT_EQ(&sorted.rows(Orientation::Portrait), &sorted.portrait);
-            EXPECT_EQ(pictures.rowCount(), 6);
+            EXPECT_EQ(pictures.rowCount(), 5);
             EXPECT_EQ(pictures.row(0), before[0]);
             EXPECT_EQ(pictures.row(4), before[1]);
+        }
+
+        // A row beside one real picture, its pixel cells as the scan or the operator left them.
+        struct PixelCellsCase {
+            const char* name;
+            QString widthPx;
+            QString heightPx;
+            const char* list; // "横", "竖", "方", or "" for none
+        };
+
+        class PixelCells : public testing::TestWithParam<PixelCellsCase> { };
+
+        TEST_P(PixelCells, OnlyRowsWithAPixelSizeAboveZeroAreSorted)
+        {
+            const PixelCellsCase& c = GetParam();
+            PictureListModel pictures;
+            pictures.appendRows({ picture("wide.jpg", 3000, 2000),
+                PictureRow::fromProbe(u"other", u"/photos/other", ProbeResult {}) });
+            pictures.setCell(1, PictureColumn::WIDTH_PX, c.widthPx);
+            pictures.setCell(1, PictureColumn::HEIGHT_PX, c.heightPx);
+
+            const OrientationSort sorted = sortByOrientation(pictures);
+
+            const QString list = QString::fromUtf8(c.list);
+            EXPECT_EQ(sorted.notPictures, list.isEmpty() ? 1 : 0);
+            for (const Orientation orientation : ORIENTATIONS) {
+                const bool here = SortingMessage::orientationWord(orientation) == list;
+                const std::size_t expected
+                    = (here ? 1U : 0U) + (orientation == Orientation::Landscape ? 1U : 0U);
+                EXPECT_EQ(sorted.rows(orientation).size(), expected)
+                    << SortingMessage::orientationWord(orientation).toStdString();
+            }
+        }
+
+        INSTANTIATE_TEST_SUITE_P(Cases, PixelCells,
+            testing::Values(PixelCellsCase { "a_file_that_is_no_picture_has_empty_cells", "", "", "" },
+                PixelCellsCase { "an_empty_width_alone_leaves_it_out", "", "2000", "" },
+                PixelCellsCase { "a_width_of_0_leaves_it_out", "0", "0", "" },
+                PixelCellsCase { "a_negative_height_leaves_it_out", "2000", "-5", "" },
+                PixelCellsCase { "a_cell_that_is_no_number_leaves_it_out", "abc", "5", "" },
+                PixelCellsCase { "cells_edited_to_real_pixels_sort_as_edited", "1200", "1800", "竖" },
+                PixelCellsCase { "one_pixel_by_one_pixel_is_square", "1", "1", "方" }),
+            caseName<PixelCellsCase>);
+
+        TEST(SortingMessages, TheSortSaysHowManyRowsWereNoPictures)
+        {
+            EXPECT_EQ(SortingMessage::sorted(0), "分类成功！");
+            EXPECT_EQ(SortingMessage::sorted(3), "分类成功！\n另有 3 个文件不是可读取的图片，未分类。");
         }
 
         TEST(SortByOrientation, AnEmptyPictureListGivesEmptyLists)

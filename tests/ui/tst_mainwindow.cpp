@@ -955,16 +955,17 @@ namespace {
             pageWhileMessageShown = control<TabControl>("高级选择夹1")->currentIndex();
         });
         press("按钮_分类横竖方");
-        EXPECT_EQ(dialogs.messages().last(), "分类成功！");
+        // notes.txt is no picture: it goes into no list, and the message says so.
+        EXPECT_EQ(dialogs.messages().last(), "分类成功！\n另有 1 个文件不是可读取的图片，未分类。");
         EXPECT_EQ(pageWhileMessageShown, 0);
         EXPECT_EQ(control<TabControl>("高级选择夹1")->currentIndex(), 1);
         EXPECT_EQ(column("超级列表框2", 0), QStringList { "wide.jpg" });
         EXPECT_EQ(column("超级列表框3", 0), QStringList { "tall.jpg" });
-        EXPECT_EQ(column("超级列表框4", 0), QStringList { "notes.txt" });
+        EXPECT_EQ(column("超级列表框4", 0), QStringList {});
         EXPECT_EQ(column("超级列表框3", 9), QStringList { row(2)[9] });
         EXPECT_EQ(control<QLabel>("透明标签5")->text(), "横图片有1个");
         EXPECT_EQ(control<QLabel>("透明标签6")->text(), "竖图片有1个");
-        EXPECT_EQ(control<QLabel>("透明标签7")->text(), "方图片有1个");
+        EXPECT_EQ(control<QLabel>("透明标签7")->text(), "方图片有0个");
 
         QTemporaryDir destination;
         dialogs.answerFolder(destination.path());
@@ -1001,7 +1002,7 @@ namespace {
             { "并未导入图片！请点击上方的 选择文件夹 按钮", MessageKind::Warning },
             { "添加成功！", MessageKind::Information },
             { "没有找到名称为“大样”的尺寸，未删除任何记录。", MessageKind::Warning },
-            { "分类成功！", MessageKind::Information },
+            { "分类成功！\n另有 1 个文件不是可读取的图片，未分类。", MessageKind::Information },
             { "请指定横相片存放文件夹名称！", MessageKind::Warning },
             { "转存未全部完成：成功 0 个，失败 1 个。\nwide.jpg：源文件不存在", MessageKind::Warning },
         };
@@ -1027,7 +1028,7 @@ namespace {
         press("按钮_分类横竖方");
         EXPECT_EQ(column("超级列表框2", 0), QStringList({ "wide.jpg", "wide.jpg" }));
         EXPECT_EQ(control<QLabel>("透明标签5")->text(), "横图片有2个");
-        EXPECT_EQ(control<QLabel>("透明标签7")->text(), "方图片有2个");
+        EXPECT_EQ(control<QLabel>("透明标签6")->text(), "竖图片有2个");
     }
 
     // Each sorted list's buttons: its folder dialog, its message when cancelled, its own file
@@ -1049,7 +1050,9 @@ namespace {
     TEST_P(SortedList, copiesItsOwnFilesAndClearsOnlyItself)
     {
         const SortedListCase& c = GetParam();
-        scan(pictureFolder(), 3);
+        const QString folder = pictureFolder();
+        (void)writeFixture(folder, "square.jpg", writeJpeg(jpeg(400, 400, 300)));
+        scan(folder, 4);
         press("按钮_分类横竖方");
 
         press(c.save);
@@ -1079,7 +1082,7 @@ namespace {
             SortedListCase { "portrait", "超级列表框3", "按钮_竖照片保存1", "按钮_清空竖照片", "透明标签6",
                 "请选择竖相片保存目录", "请指定竖相片存放文件夹名称！", "tall.jpg" },
             SortedListCase { "square", "超级列表框4", "按钮_方照片保存1", "按钮_清空方照片", "透明标签7",
-                "请选择方相片保存目录", "请指定方相片存放文件夹名称！", "notes.txt" }),
+                "请选择方相片保存目录", "请指定方相片存放文件夹名称！", "square.jpg" }),
         caseName<SortedListCase>);
 
     TEST_F(Window, aCopyThatFailsNamesTheFileAndCopiesTheRest)
