@@ -4,6 +4,8 @@
 
 #include <QTextStream>
 
+#include <optional>
+
 namespace cmcheck {
 
 struct EditOutcome;
@@ -49,6 +51,13 @@ extern const CliCommand PRICE_COMMAND;
 
 // The option every command on the data files takes.
 inline constexpr CliOption DATA_DIR_OPTION { u"--data-dir", u"a directory" };
+
+// The price per square metre that scan, quote and list may be given.
+inline constexpr CliOption PRICE_PER_M2_OPTION { u"--price-per-m2", u"a price" };
+
+// The value of --price-per-m2 when given, in ASCII digits; sets error (naming the text) when it
+// is not a plain decimal number of at least 0, as the window's price box requires.
+[[nodiscard]] std::optional<QString> pricePerSquareMetreOption(const CommandLine& line, QString& error);
 
 // The data folder a command works on: --data-dir, or where the window keeps its data.
 [[nodiscard]] QString dataDirOf(const CommandLine& line, const CliContext& cli);

@@ -36,7 +36,7 @@ namespace {
     constexpr CliOption OUTPUT_OPTION { u"--output", u"a file" };
     constexpr CliOption FORMAT_OPTION { u"--format", u"a value: pdf, xlsx or csv" };
     constexpr CliOption CUSTOMER_OPTION { u"--customer", u"a name" };
-    constexpr CliOption PRICE_OPTION { u"--price-per-m2", u"a price" };
+    constexpr CliOption PRICE_OPTION = PRICE_PER_M2_OPTION;
     constexpr std::array QUOTE_OPTIONS { OUTPUT_OPTION, FORMAT_OPTION, CUSTOMER_OPTION, PRICE_OPTION,
         DATA_DIR_OPTION };
     constexpr std::array LIST_OPTIONS { OUTPUT_OPTION, FORMAT_OPTION, PRICE_OPTION, DATA_DIR_OPTION };
@@ -83,6 +83,10 @@ namespace {
             cli.complain(QStringLiteral("no such folder: %1").arg(folder));
             return EXIT_USAGE;
         }
+        QString priceError;
+        const std::optional<QString> givenPrice = pricePerSquareMetreOption(line, priceError);
+        if (!priceError.isEmpty())
+            return cli.usageError(priceError);
         SizeListModel sizes;
         SizeTableEditor editor(sizes, dataDirOf(line, cli));
         const EditOutcome outcome = editor.start();
@@ -93,8 +97,7 @@ namespace {
         pictures.appendRows(std::move(scanned.rows));
         matchStandardSizes(pictures, sizes);
         tickAll(pictures, true);
-        const QString price
-            = line.has(PRICE_OPTION.name) ? line.value(PRICE_OPTION.name) : outcome.price.value_or(QString());
+        const QString price = givenPrice ? *givenPrice : outcome.price.value_or(QString());
         cli.err << "total: " << priceSelected(pictures, sizes, price).totalText << '\n';
         return std::nullopt;
     }

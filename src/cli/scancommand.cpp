@@ -45,7 +45,7 @@ namespace {
 
     constexpr CliOption FORMAT_OPTION { u"--format", u"a value: tsv, csv or json" };
     constexpr CliOption MATCH_OPTION { u"--match", {} };
-    constexpr CliOption PRICE_OPTION { u"--price-per-m2", u"a price" };
+    constexpr CliOption PRICE_OPTION = PRICE_PER_M2_OPTION;
     constexpr CliOption ORIENTATION_OPTION { u"--orientation", {} };
     constexpr CliOption TOLERANCE_OPTION { u"--tolerance-mm", u"a plain decimal number, such as 1.5" };
     constexpr CliOption ROTATED_OPTION { u"--rotated", {} };
@@ -101,8 +101,7 @@ namespace {
         parsed.toleranceMm = numberOption(line, TOLERANCE_OPTION, parsed.error);
         parsed.goodPpi = numberOption(line, GOOD_PPI_OPTION, parsed.error);
         parsed.minPpi = numberOption(line, MIN_PPI_OPTION, parsed.error);
-        if (line.has(PRICE_OPTION.name))
-            parsed.pricePerSquareMetre = line.value(PRICE_OPTION.name);
+        parsed.pricePerSquareMetre = pricePerSquareMetreOption(line, parsed.error);
         return parsed;
     }
 

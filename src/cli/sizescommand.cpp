@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <array>
+#include <variant>
 
 namespace cmcheck {
 
@@ -38,9 +39,10 @@ namespace {
 
 int finishDataCommand(const EditOutcome& outcome, QTextStream& out, QTextStream& err)
 {
-    QTextStream& stream = outcome.ok ? out : err;
-    for (const QString& message : outcome.messages)
-        stream << message << '\n';
+    for (qsizetype i = 0; i < outcome.messages.size(); ++i) {
+        const bool confirmation = outcome.ok && outcome.kindOf(i) == OutcomeKind::Done;
+        (confirmation ? out : err) << outcome.messages[i] << '\n';
+    }
     return outcome.ok ? EXIT_OK : EXIT_FAILED;
 }
 
@@ -94,26 +96,42 @@ namespace {
                                           .arg(operands[0], sizePresetNames().join(u", ")));
         }
 
+        // So are the numbers of a size to add or modify.
+        const SizeTexts typed = action == u"add"
+            ? SizeTexts { operands[0], operands[1], operands[2], operands[3] }
+            : action == u"modify" ? SizeTexts { operands[1], operands[2], operands[3], operands[4] }
+                                  : SizeTexts {};
+        if (action == u"add" || action == u"modify") {
+            if (const auto record = sizeRecord(typed); const auto* refusal = std::get_if<QString>(&record)) {
+                err << *refusal << '\n';
+                return EXIT_FAILED;
+            }
+        }
+
         SizeListModel sizes;
         SizeTableEditor editor(sizes, dataDirOf(line, cli));
-        // Listing only reads; every change starts as the window does, making the files it needs.
-        const bool listing = action == u"list";
-        EditOutcome outcome = listing ? editor.load() : editor.start();
-        if (listing && outcome.ok && !editor.hasSizeTable())
-            cli.complain(noSizeTable(editor.dataDir()));
+        if (action == u"list") {
+            const EditOutcome outcome = editor.load();
+            if (outcome.ok && !editor.hasSizeTable())
+                cli.complain(noSizeTable(editor.dataDir()));
+            printList(sizes, out);
+            return finishDataCommand(outcome, out, err);
+        }
+        // Every change starts as the window does, making the files it needs. What that finds wrong
+        // with the settings file is said but decides nothing: the exit code says whether the
+        // change reached the size table.
+        EditOutcome outcome;
+        outcome.appendNotes(editor.start());
         if (action == u"add")
-            outcome.append(editor.add({ operands[0], operands[1], operands[2], operands[3] }));
+            outcome.append(editor.add(typed));
         else if (action == u"modify")
-            outcome.append(
-                editor.modify(operands[0], { operands[1], operands[2], operands[3], operands[4] }));
+            outcome.append(editor.modify(operands[0], typed));
         else if (action == u"delete")
             outcome.append(editor.remove(operands[0]));
         else if (action == u"import")
             outcome.append(editor.importSizes(imported));
-        else if (preset != nullptr)
-            outcome.append(editor.addMissing(preset->sizes));
         else
-            printList(sizes, out);
+            outcome.append(editor.addMissing(preset->sizes));
         return finishDataCommand(outcome, out, err);
     }
 

@@ -21,6 +21,33 @@ inline const QStringList SIZE_LIST_CAPTIONS = { QStringLiteral("图片名称"), 
     return QStringLiteral("“%1”只能填写数字（如 1.5），“%2”不是，未保存。").arg(boxName, text);
 }
 
+// The number boxes of the size editor and the price per square metre, as refusals name them.
+inline const QString WIDTH_BOX = QStringLiteral("宽度");
+inline const QString HEIGHT_BOX = QStringLiteral("高度");
+inline const QString PRICE_BOX = QStringLiteral("成本");
+inline const QString PRICE_PER_SQUARE_METRE_BOX = QStringLiteral("一平米价格");
+
+// A number box held something other than a plain decimal number; nothing was saved.
+[[nodiscard]] inline QString notAValidNumber(const QString& boxName, const QString& text)
+{
+    return QStringLiteral("%1“%2”不是有效的数字。").arg(boxName, text);
+}
+
+[[nodiscard]] inline QString numberTooLarge(const QString& boxName, const QString& text)
+{
+    return QStringLiteral("%1“%2”太大，不能保存。").arg(boxName, text);
+}
+
+[[nodiscard]] inline QString numberNotAboveZero(const QString& boxName, const QString& text)
+{
+    return QStringLiteral("%1“%2”必须大于0。").arg(boxName, text);
+}
+
+[[nodiscard]] inline QString numberBelowZero(const QString& boxName, const QString& text)
+{
+    return QStringLiteral("%1“%2”不能小于0。").arg(boxName, text);
+}
+
 [[nodiscard]] inline QString nothingToModify(const QString& name)
 {
     return QStringLiteral("没有找到名称为“%1”的尺寸，未做修改。").arg(name);

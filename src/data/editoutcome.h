@@ -40,6 +40,23 @@ struct EditOutcome {
         add(DataMessage::dataFileFailed(error.path, error.reason), error.path, OutcomeKind::Failed);
     }
 
+    // Refuses the asked-for change before anything was written: the reason, and not ok.
+    void refuse(const QString& message)
+    {
+        ok = false;
+        add(message, {}, OutcomeKind::NothingDone);
+    }
+
+    // Adds what a step came to whose failure does not undo the asked-for change: a refill after
+    // the commit, or a look at a file the change does not need. Its messages are kept, ok is not
+    // touched, so a saved change never reads as a failure.
+    void appendNotes(const EditOutcome& other)
+    {
+        const bool changed = ok;
+        append(other);
+        ok = changed;
+    }
+
     // Adds what a following step came to; a file already reported is not reported again.
     void append(const EditOutcome& later)
     {

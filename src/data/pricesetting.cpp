@@ -1,6 +1,7 @@
 #include "pricesetting.h"
 
 #include "datafiles.h"
+#include "numberbox.h"
 
 #include <QFileInfo>
 
@@ -27,13 +28,24 @@ EditOutcome loadPricePerSquareMetre(const QString& dataDir)
 
 EditOutcome savePricePerSquareMetre(const QString& dataDir, const QString& price)
 {
+    const BoxNumber number
+        = readNumberBox(DataMessage::PRICE_PER_SQUARE_METRE_BOX, price, NumberRange::ZeroOrMore);
+    if (!number.value) {
+        EditOutcome refused;
+        refused.refuse(number.refusal);
+        return refused;
+    }
     TableStore settings;
     settings.open(settingsTablePath(dataDir), settingsTableFields());
     settings.goToFirst();
     const bool found = settings.find(SettingsField::KEY, SETTINGS_KEY);
     if (found)
-        settings.writeField(SettingsField::PRICE_PER_SQUARE_METRE, price);
-    return closeEdit(settings, DataMessage::MODIFIED, found ? QString() : DataMessage::NO_SETTINGS_RECORD);
+        settings.writeField(SettingsField::PRICE_PER_SQUARE_METRE, number.text);
+    EditOutcome outcome
+        = closeEdit(settings, DataMessage::MODIFIED, found ? QString() : DataMessage::NO_SETTINGS_RECORD);
+    if (outcome.ok)
+        outcome.price = number.text;
+    return outcome;
 }
 
 } // namespace cmcheck

@@ -11,7 +11,9 @@ namespace cmcheck {
 // the price unset without a message; a file that cannot be read is reported.
 [[nodiscard]] EditOutcome loadPricePerSquareMetre(const QString& dataDir);
 
-// Stores the price text exactly as typed; confirms only once it is in the file.
+// Stores the price text as typed once it reads as a plain decimal number of at least 0 (the
+// text in ASCII digits, without surrounding spaces); otherwise refuses it and saves nothing.
+// Confirms only once it is in the file, and then gives what was stored as outcome.price.
 [[nodiscard]] EditOutcome savePricePerSquareMetre(const QString& dataDir, const QString& price);
 
 } // namespace cmcheck

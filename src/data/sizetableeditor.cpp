@@ -2,6 +2,7 @@
 
 #include "datafiles.h"
 #include "measure/numbertext.h"
+#include "numberbox.h"
 #include "presetmessages.h"
 #include "pricesetting.h"
 #include "sizelistmodel.h"
@@ -10,16 +11,35 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <tuple>
+
 namespace cmcheck {
 
 namespace {
 
+    // A size whose numbers are known to be good (checked on import, or built in), read as list
+    // cells are read.
     QVariantList recordOf(const SizeTexts& size)
     {
         return { size.name, textToNumber(size.width), textToNumber(size.height), textToNumber(size.price) };
     }
 
 } // namespace
+
+std::variant<QVariantList, QString> sizeRecord(const SizeTexts& size)
+{
+    QVariantList record { size.name };
+    for (const auto& [boxName, text, range] :
+        { std::tuple { DataMessage::WIDTH_BOX, size.width, NumberRange::AboveZero },
+            std::tuple { DataMessage::HEIGHT_BOX, size.height, NumberRange::AboveZero },
+            std::tuple { DataMessage::PRICE_BOX, size.price, NumberRange::ZeroOrMore } }) {
+        const BoxNumber number = readNumberBox(boxName, text, range);
+        if (!number.value)
+            return number.refusal;
+        record.append(*number.value);
+    }
+    return record;
+}
 
 SizeTableEditor::SizeTableEditor(SizeListModel& sizes, QString dataDir)
     : m_sizes(sizes)
@@ -92,26 +112,44 @@ std::optional<SizeTexts> SizeTableEditor::chooseRow(int row) const
 EditOutcome SizeTableEditor::finishEdit(TableStore& table, const QString& done, const QString& nothingDone)
 {
     EditOutcome outcome = closeEdit(table, done, nothingDone);
-    outcome.append(refill());
+    // The edit is in the file or not by now; a refill that fails only says so.
+    outcome.appendNotes(refill());
     return outcome;
 }
 
+namespace {
+
+    EditOutcome refused(const QString& message)
+    {
+        EditOutcome outcome;
+        outcome.refuse(message);
+        return outcome;
+    }
+
+} // namespace
+
 EditOutcome SizeTableEditor::add(const SizeTexts& size)
 {
+    const auto record = sizeRecord(size);
+    if (const auto* refusal = std::get_if<QString>(&record))
+        return refused(*refusal);
     TableStore table;
     table.open(sizeTablePath(), sizeTableFields());
-    table.addRecord(recordOf(size));
+    table.addRecord(std::get<QVariantList>(record));
     return finishEdit(table, DataMessage::ADDED);
 }
 
 EditOutcome SizeTableEditor::modify(const QString& chosenName, const SizeTexts& size)
 {
+    const auto record = sizeRecord(size);
+    if (const auto* refusal = std::get_if<QString>(&record))
+        return refused(*refusal);
     TableStore table;
     table.open(sizeTablePath(), sizeTableFields());
     table.goToFirst();
     const bool found = table.find(SizeField::NAME, chosenName);
     if (found)
-        table.modifyRecord(recordOf(size));
+        table.modifyRecord(std::get<QVariantList>(record));
     return finishEdit(
         table, DataMessage::MODIFIED, found ? QString() : DataMessage::nothingToModify(chosenName));
 }

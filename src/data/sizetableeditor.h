@@ -5,12 +5,18 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
+#include <variant>
 
 namespace cmcheck {
 
 class SizeListModel;
+
+// The record a size's texts give, or the message that refuses them (the first box whose number
+// cannot be saved).
+[[nodiscard]] std::variant<QVariantList, QString> sizeRecord(const SizeTexts& size);
 class TableStore;
 
 // The size table editor and the price per square metre, without widgets: each operator action
@@ -38,10 +44,13 @@ public:
     // modify() looks for. None without such a row.
     [[nodiscard]] std::optional<SizeTexts> chooseRow(int row) const;
 
-    // Appends a size; width, height and price are read with textToNumber, nothing is refused.
+    // Appends a size. Width and height must be plain decimal numbers above 0 and the price one
+    // of at least 0 (see readNumberBox); otherwise nothing is saved and the message names the box.
+    // Whether the outcome is ok says whether the size reached the file: a refill that fails
+    // afterwards adds its message only.
     [[nodiscard]] EditOutcome add(const SizeTexts& size);
     // Gives the first size named chosenName (the name of the row chosen last) these texts,
-    // its name included.
+    // its name included; the numbers are checked as add() checks them, before the file is opened.
     [[nodiscard]] EditOutcome modify(const QString& chosenName, const SizeTexts& size);
     // Deletes every size named name.
     [[nodiscard]] EditOutcome remove(const QString& name);
@@ -51,7 +60,8 @@ public:
     // (nor an earlier size of the list); says how many were added and how many skipped.
     [[nodiscard]] EditOutcome addMissing(const QList<SizeTexts>& sizes);
 
-    // Stores the price per square metre as typed.
+    // Stores the price per square metre as typed, once it reads as a plain decimal number of at
+    // least 0 (full-width digits are stored as ASCII ones); outcome.price then holds what was stored.
     [[nodiscard]] EditOutcome savePrice(const QString& price);
 
 private:

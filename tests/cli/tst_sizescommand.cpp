@@ -1,5 +1,6 @@
 #include "clirun.h"
 #include "data/tablestore.h"
+#include "probeprinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ namespace {
     {
         EXPECT_EQ(listed(), HEADER);
         for (const QStringList& size : { QStringList { "6寸", "15.2", "10.2", "1.5" },
-                 { "8寸", "20", "25", "12.5" }, { "6寸", "abc", "1", "2" } }) {
+                 { "8寸", "20", "25", "12.5" }, { "6寸", "１", "1", "2" } }) {
             const CliRun added = data(QStringList { "sizes", "add" } + size);
             EXPECT_EQ(added.code, 0);
             EXPECT_EQ(added.out, "添加成功！\n");
@@ -51,7 +52,7 @@ namespace {
         const CliRun modified = data({ "sizes", "modify", "8寸", "八寸", "20.3", "25.4", "13" });
         EXPECT_EQ(modified.code, 0);
         EXPECT_EQ(modified.out, "修改成功！\n");
-        EXPECT_EQ(listed(), HEADER + "6寸\t15.2\t10.2\t1.5\n八寸\t20.3\t25.4\t13\n6寸\t0\t1\t2\n");
+        EXPECT_EQ(listed(), HEADER + "6寸\t15.2\t10.2\t1.5\n八寸\t20.3\t25.4\t13\n6寸\t1\t1\t2\n");
 
         const CliRun deleted = data({ "sizes", "delete", "6寸" });
         EXPECT_EQ(deleted.code, 0);
@@ -87,10 +88,81 @@ namespace {
         EXPECT_EQ(saved.code, 0);
         EXPECT_EQ(saved.out, "修改成功！\n");
         EXPECT_EQ(data({ "price" }).out, "0.5\n");
-        // A negative number is a value, not an option.
-        EXPECT_EQ(data({ "price", "-3" }).code, 0);
-        EXPECT_EQ(data({ "price" }).out, "-3\n");
+        // A negative number is a value, not an option, and is refused as a price.
+        const CliRun negative = data({ "price", "-3" });
+        EXPECT_EQ(negative.code, 1);
+        EXPECT_EQ(negative.err, "一平米价格“-3”不能小于0。\n");
+        EXPECT_EQ(data({ "price" }).out, "0.5\n");
     }
+
+    // What a command needs is checked before anything is written; the exit code and the messages
+    // then say whether the change reached the file, and a failure after the commit (reading the
+    // other data file) is said on stderr without turning a saved change into a failure.
+    struct OutcomeCase {
+        const char* name;
+        const char* damaged; // the data file damaged beforehand, or none
+        QStringList args;
+        int code;
+        const char* out;
+        const char* err; // %1: the damaged file
+        int sizesStored;
+    };
+
+    class SizesOutcome : public SizesCommand, public testing::WithParamInterface<OutcomeCase> { };
+
+    TEST_P(SizesOutcome, ExitCodeSaysWhetherTheChangeWasSaved)
+    {
+        const OutcomeCase& c = GetParam();
+        const bool prepared = c.damaged != nullptr || c.sizesStored > 0;
+        if (prepared) {
+            ASSERT_EQ(data({ "sizes", "add", "原有", "1", "1", "1" }).code, 0);
+        }
+        const QString damaged = c.damaged == nullptr ? QString() : file(QString::fromUtf8(c.damaged));
+        if (!damaged.isEmpty()) {
+            QFile bytes(damaged);
+            ASSERT_TRUE(bytes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            bytes.write("一平米 30 元");
+        }
+
+        const CliRun run = data(c.args);
+
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.out, QString::fromUtf8(c.out));
+        EXPECT_EQ(run.err, QString::fromUtf8(c.err).arg(QDir::toNativeSeparators(damaged)));
+        if (!prepared) {
+            EXPECT_FALSE(QFile::exists(file("tupianchicun.edb"))) << "refused before any file was made";
+            return;
+        }
+        if (damaged.endsWith("tupianchicun.edb"))
+            return;
+        TableStore table;
+        ASSERT_TRUE(table.open(file("tupianchicun.edb"),
+            { { "图片名称", FieldType::Text, 120 }, { "长CM", FieldType::Number, 20 },
+                { "宽CM", FieldType::Number, 20 }, { "成本", FieldType::Number, 20 } },
+            TableStore::Access::Read));
+        EXPECT_EQ(table.recordCount(), c.sizesStored);
+        EXPECT_TRUE(table.close());
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, SizesOutcome,
+        testing::Values(OutcomeCase { "add_beside_a_damaged_settings_file_is_saved", "xzsz.edb",
+                            { "sizes", "add", "A4", "21", "29.7", "10" }, 0, "添加成功！\n",
+                            "无法读写数据文件：%1（不是数据文件）\n", 2 },
+            OutcomeCase { "delete_beside_a_damaged_settings_file_is_saved", "xzsz.edb",
+                { "sizes", "delete", "原有" }, 0, "删除成功！\n", "无法读写数据文件：%1（不是数据文件）\n",
+                0 },
+            OutcomeCase { "price_beside_a_damaged_size_table_is_saved", "tupianchicun.edb", { "price", "30" },
+                0, "修改成功！\n", "无法读写数据文件：%1（不是数据文件）\n", 0 },
+            OutcomeCase { "price_into_a_damaged_settings_file_fails", "xzsz.edb", { "price", "30" }, 1, "",
+                "无法读写数据文件：%1（不是数据文件）\n", 1 },
+            OutcomeCase { "numbers_that_are_no_numbers_are_refused_before_any_file_is_made", nullptr,
+                { "sizes", "add", "x", "nan", "12,5", "1e39" }, 1, "", "宽度“nan”不是有效的数字。\n", 0 },
+            OutcomeCase { "a_bad_number_to_modify_leaves_the_table_as_it_was", nullptr,
+                { "sizes", "modify", "原有", "原有", "1", "12,5", "1" }, 1, "",
+                "高度“12,5”不是有效的数字。\n", 1 },
+            OutcomeCase { "a_price_that_is_no_number_is_refused_before_any_file_is_made", nullptr,
+                { "price", "abc" }, 1, "", "一平米价格“abc”不是有效的数字。\n", 0 }),
+        caseName<OutcomeCase>);
 
     TEST_F(SizesCommand, TheDataDirectoryOptionMayStandAnywhereAfterTheCommand)
     {

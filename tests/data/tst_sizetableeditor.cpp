@@ -4,6 +4,7 @@
 #include "data/sizetableeditor.h"
 #include "data/tablestore.h"
 #include "datatestsupport.h"
+#include "probeprinter.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -90,11 +91,64 @@ namespace {
         EXPECT_TRUE(table.close());
     }
 
-    TEST_F(SizeTableEditorTest, TextsThatAreNotNumbersAreReadAsTextToNumberReadsThem)
+    // What one number box of the size editor was given, and what saving it comes to: the row
+    // as listed, or the message that refuses it with nothing saved.
+    struct NumberBoxCase {
+        const char* name;
+        SizeTexts typed;
+        const char* refusal; // empty: saved
+        SizeTexts listed = {};
+    };
+
+    class NumberBoxTest : public SizeTableEditorTest, public ::testing::WithParamInterface<NumberBoxCase> { };
+
+    TEST_P(NumberBoxTest, OnlyAPlainDecimalNumberInRangeIsSaved)
     {
-        add({ "", "abc", "12.5元", " 7" });
-        EXPECT_EQ(rows(), (Rows { { "", "0", "12.5", "7" } }));
+        const NumberBoxCase& c = GetParam();
+        add({ "原有", "1", "1", "1" });
+        const QByteArray before = fileBytes(sizePath());
+        const QString refusal = QString::fromUtf8(c.refusal);
+        for (const auto& edit : { std::function([&] { return m_editor.add(c.typed); }),
+                 std::function([&] { return m_editor.modify("原有", c.typed); }) }) {
+            const EditOutcome outcome = edit();
+            if (refusal.isEmpty()) {
+                EXPECT_TRUE(outcome.ok) << ::testing::PrintToString(outcome);
+                EXPECT_EQ(rows().last(), c.listed);
+            } else {
+                EXPECT_FALSE(outcome.ok);
+                EXPECT_EQ(outcome.messages, QStringList { refusal });
+                EXPECT_EQ(outcome.kindOf(0), OutcomeKind::NothingDone);
+                EXPECT_EQ(fileBytes(sizePath()), before);
+            }
+        }
     }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, NumberBoxTest,
+        ::testing::Values(NumberBoxCase { "a_comma_for_the_point", { "A4", "12,5", "1", "1" },
+                              "宽度“12,5”不是有效的数字。" },
+            NumberBoxCase { "nan", { "A4", "nan", "1", "1" }, "宽度“nan”不是有效的数字。" },
+            NumberBoxCase { "hexadecimal", { "A4", "1", "0x10", "1" }, "高度“0x10”不是有效的数字。" },
+            NumberBoxCase { "empty", { "A4", "1", "1", "" }, "成本“”不是有效的数字。" },
+            NumberBoxCase { "trailing_letters", { "A4", "12abc", "1", "1" }, "宽度“12abc”不是有效的数字。" },
+            NumberBoxCase { "an_exponent", { "A4", "1", "1", "1e39" }, "成本“1e39”不是有效的数字。" },
+            NumberBoxCase {
+                "a_point_without_digits_after_it", { "A4", "12.", "1", "1" }, "宽度“12.”不是有效的数字。" },
+            NumberBoxCase { "arabic_indic_digits", { "A4", "١٢", "1", "1" }, "宽度“١٢”不是有效的数字。" },
+            NumberBoxCase { "a_negative_width", { "A4", "-3", "1", "1" }, "宽度“-3”必须大于0。" },
+            NumberBoxCase { "a_height_of_0", { "A4", "1", "0", "1" }, "高度“0”必须大于0。" },
+            NumberBoxCase { "a_width_a_float_holds_as_0",
+                { "A4", "0.00000000000000000000000000000000000000000000001", "1", "1" },
+                "宽度“0.00000000000000000000000000000000000000000000001”必须大于0。" },
+            NumberBoxCase { "a_negative_price", { "A4", "1", "1", "-0.5" }, "成本“-0.5”不能小于0。" },
+            NumberBoxCase { "beyond_a_float", { "A4", "1000000000000000000000000000000000000000", "1", "1" },
+                "宽度“1000000000000000000000000000000000000000”太大，不能保存。" },
+            NumberBoxCase {
+                "a_price_of_0_is_saved", { "A4", "21", "29.7", "0" }, "", { "A4", "21", "29.7", "0" } },
+            NumberBoxCase { "full_width_digits_and_point_are_read", { "A4", "２１", "２９．７", "１０" }, "",
+                { "A4", "21", "29.7", "10" } },
+            NumberBoxCase { "surrounding_spaces_are_ignored", { "A4", " 21 ", "29.7\t", "　10" }, "",
+                { "A4", "21", "29.7", "10" } }),
+        caseName<NumberBoxCase>);
 
     TEST_F(SizeTableEditorTest, ASameNameIsAddedAgainThenModifiedOnlyFirstAndDeletedTogether)
     {
@@ -170,18 +224,41 @@ namespace {
 
     TEST_F(SizeTableEditorTest, ThePriceIsStoredAsTypedAndComesBackAfterARestart)
     {
-        for (const char* typed : { "0.5", "三十元", "", "  12.50 " }) {
-            const QString price = QString::fromUtf8(typed);
-            EXPECT_EQ(m_editor.savePrice(price).messages, QStringList { "修改成功！" });
+        const QList<std::pair<const char*, const char*>> stored { { "0.5", "0.5" }, { "12.50", "12.50" },
+            { "  12.50 ", "12.50" }, { "０．５", "0.5" }, { "0", "0" } };
+        for (const auto& [typed, kept] : stored) {
+            const EditOutcome saved = m_editor.savePrice(QString::fromUtf8(typed));
+            EXPECT_EQ(saved.messages, QStringList { "修改成功！" });
+            EXPECT_EQ(saved.price, QString::fromUtf8(kept)) << "the box shows what was stored";
             SizeListModel sizes;
-            EXPECT_EQ(SizeTableEditor(sizes, m_dir.path()).start().price, price);
+            EXPECT_EQ(SizeTableEditor(sizes, m_dir.path()).start().price, QString::fromUtf8(kept));
         }
+    }
+
+    TEST_F(SizeTableEditorTest, APriceThatIsNoNumberOrBelow0IsRefusedAndNothingSaved)
+    {
+        ASSERT_TRUE(m_editor.savePrice("30").ok);
+        const QByteArray before = fileBytes(settingsPath());
+        const QList<std::pair<const char*, const char*>> refused {
+            { "三十元", "一平米价格“三十元”不是有效的数字。" },
+            { "", "一平米价格“”不是有效的数字。" },
+            { "abc", "一平米价格“abc”不是有效的数字。" },
+            { "-3", "一平米价格“-3”不能小于0。" },
+        };
+        for (const auto& [typed, message] : refused) {
+            const EditOutcome outcome = m_editor.savePrice(QString::fromUtf8(typed));
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_EQ(outcome.messages, QStringList { QString::fromUtf8(message) });
+            EXPECT_FALSE(outcome.price) << "the box keeps what was typed";
+        }
+        EXPECT_EQ(fileBytes(settingsPath()), before);
     }
 
     // One operator action on the editor, named for the test's label.
     struct EditCase {
         const char* name;
         std::function<EditOutcome(SizeTableEditor&)> edit;
+        int rowsAfter = 0; // sizes stored afterwards, where a case says
     };
     CMCHECK_PRINT_AS_NAME(EditCase)
 
@@ -271,6 +348,49 @@ namespace {
                 [](SizeTableEditor& e) {
                     return e.addMissing({ { "9寸", "1", "1", "0" } });
                 } }),
+        caseName<EditCase>);
+
+    // A failure after the commit (the refill reading the settings file) is said, but the outcome
+    // says that the change reached the file: a script that retries would store it twice.
+    class DamagedSettingsFileTest : public SizeTableEditorTest,
+                                    public ::testing::WithParamInterface<EditCase> { };
+
+    TEST_P(DamagedSettingsFileTest, ASavedChangeStaysASuccess)
+    {
+        add({ "8寸", "20", "25", "12.5" });
+        writeBytes(settingsPath(), "一平米 30 元");
+
+        const EditOutcome outcome = GetParam().edit(m_editor);
+
+        EXPECT_TRUE(outcome.ok) << ::testing::PrintToString(outcome);
+        ASSERT_EQ(outcome.messages.size(), 2);
+        EXPECT_EQ(outcome.kindOf(0), OutcomeKind::Done);
+        EXPECT_EQ(outcome.messages[1],
+            "无法读写数据文件：" + QDir::toNativeSeparators(settingsPath()) + "（不是数据文件）");
+        EXPECT_EQ(outcome.kindOf(1), OutcomeKind::Failed);
+        TableStore table;
+        ASSERT_TRUE(table.open(sizePath(), sizeTableFields(), TableStore::Access::Read));
+        EXPECT_EQ(table.recordCount(), GetParam().rowsAfter);
+        EXPECT_TRUE(table.close());
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettingsFileTest,
+        ::testing::Values(EditCase { "add",
+                              [](SizeTableEditor& e) {
+                                  return e.add({ "A4", "21", "29.7", "10" });
+                              },
+                              2 },
+            EditCase { "modify",
+                [](SizeTableEditor& e) {
+                    return e.modify("8寸", { "8寸", "2", "2", "2" });
+                },
+                1 },
+            EditCase { "delete", [](SizeTableEditor& e) { return e.remove("8寸"); }, 0 },
+            EditCase { "import",
+                [](SizeTableEditor& e) {
+                    return e.importSizes({ { "9寸", "1", "1", "1" } });
+                },
+                2 }),
         caseName<EditCase>);
 
     TEST_F(SizeTableEditorTest, ADamagedSettingsFileIsReportedOnSaveAndLeftAsItWas)
