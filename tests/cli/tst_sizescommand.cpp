@@ -1,6 +1,6 @@
+#include "casename.h"
 #include "clirun.h"
 #include "data/tablestore.h"
-#include "probeprinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +107,8 @@ namespace {
         const char* err; // %1: the damaged file
         int sizesStored;
     };
+
+    CMCHECK_PRINT_AS_NAME(OutcomeCase)
 
     class SizesOutcome : public SizesCommand, public testing::WithParamInterface<OutcomeCase> { };
 

@@ -4,7 +4,6 @@
 #include "data/sizetableeditor.h"
 #include "data/tablestore.h"
 #include "datatestsupport.h"
-#include "probeprinter.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -99,6 +98,8 @@ namespace {
         const char* refusal; // empty: saved
         SizeTexts listed = {};
     };
+
+    CMCHECK_PRINT_AS_NAME(NumberBoxCase)
 
     class NumberBoxTest : public SizeTableEditorTest, public ::testing::WithParamInterface<NumberBoxCase> { };
 

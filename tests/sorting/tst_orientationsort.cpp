@@ -1,6 +1,5 @@
 #include "casename.h"
 #include "catalogue/picturelistmodel.h"
-#include "probeprinter.h"
 #include "qstringprinter.h"
 #include "sorting/orientationsort.h"
 #include "sorting/sortedlistmodel.h"
@@ -94,6 +93,8 @@ namespace test {
             QString heightPx;
             const char* list; // "横", "竖", "方", or "" for none
         };
+
+        CMCHECK_PRINT_AS_NAME(PixelCellsCase)
 
         class PixelCells : public testing::TestWithParam<PixelCellsCase> { };
 
