@@ -1,5 +1,7 @@
 #include "picturelistmodel.h"
 
+#include "quantity.h"
+
 namespace cmcheck {
 
 PictureListModel::PictureListModel(QObject* parent)
@@ -33,6 +35,13 @@ bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, 
 {
     if (!isCell(index))
         return false;
+    if (role == Qt::EditRole && index.column() == PictureColumn::QUANTITY) {
+        const std::optional<int> quantity = parseQuantity(value.toString());
+        if (!quantity)
+            return false;
+        setCell(index.row(), index.column(), QString::number(*quantity));
+        return true;
+    }
     if (role == Qt::EditRole) {
         setCell(index.row(), index.column(), value.toString());
         return true;

@@ -10,7 +10,9 @@ namespace cmcheck {
 
 // The main picture list: PictureRow cells as text, the tick as the first column's check box.
 // Rows and columns count from 0; a row or column outside the list reads as empty and ignores
-// writes. Which row is current is the view's business.
+// writes. Which row is current is the view's business. An edit of the column 份数 takes only a
+// whole number from 1 to 9999 (written plainly: " 07 " gives "7"); setData refuses anything
+// else and the cell keeps its value. setCell writes any text as it is.
 class PictureListModel final : public QAbstractTableModel {
     Q_OBJECT
 

@@ -33,6 +33,7 @@ PictureRow PictureRow::fromProbe(QStringView name, QStringView path, const Probe
     if (probe.ok)
         row.setCell(PictureColumn::RESOLUTION_SOURCE,
             CatalogueMessage::resolutionSource(probe.resolutionSource, probe.resolutionUnit));
+    row.setCell(PictureColumn::QUANTITY, u"1");
     return row;
 }
 

@@ -18,8 +18,8 @@ namespace cmcheck {
 // list of 100,000 rows stays small.
 class PictureRow {
 public:
-    // The row the scan writes for one file: name and path, and columns 1 to 8 and 12 (where the
-    // resolution came from) from the probe.
+    // The row the scan writes for one file: name and path, columns 1 to 8 and 12 (where the
+    // resolution came from) from the probe, and one print of it.
     // A failed probe leaves columns 1 to 8 empty, and so does a value that is not finite
     // (a resolution of 0, or a width that rounds to 0 cm).
     [[nodiscard]] static PictureRow fromProbe(QStringView name, QStringView path, const ProbeResult& probe);

@@ -1,6 +1,7 @@
 #include "pricing.h"
 
 #include "catalogue/picturelistmodel.h"
+#include "catalogue/quantity.h"
 #include "data/sizelistmodel.h"
 #include "matchingmessages.h"
 #include "measure/numbertext.h"
@@ -33,8 +34,9 @@ CostResult priceSelected(
     CostResult result;
     for (int row = 0; row < pictures.rowCount(); ++row) {
         if (pictures.isTicked(row)) {
-            const double sum
-                = static_cast<double>(result.total) + textToNumber(pictures.cell(row, PictureColumn::COST));
+            const int prints = quantityOfCell(pictures.cell(row, PictureColumn::QUANTITY)).value_or(1);
+            const double sum = static_cast<double>(result.total)
+                + textToNumber(pictures.cell(row, PictureColumn::COST)) * prints;
             result.total = static_cast<float>(sum);
         }
     }

@@ -1,5 +1,6 @@
 #include "jobfile.h"
 
+#include "catalogue/quantity.h"
 #include "csvtable.h"
 #include "ordermessages.h"
 
@@ -51,7 +52,9 @@ namespace {
         return value.toObject();
     }
 
-    // The rows, cells matched to columns by key so that a column added later reads as empty.
+    // The rows, cells matched to columns by key so that a column added later reads as empty;
+    // a job from before quantities has one print of each picture. A quantity that is not a
+    // whole number from 1 to 9999 is damage.
     std::vector<PictureRow> readRows(const QJsonObject& root)
     {
         std::vector<int> columnOf;
@@ -63,6 +66,8 @@ namespace {
                     ? -1
                     : static_cast<int>(known - PictureColumn::KEYS.cbegin()));
         }
+        const bool hasQuantity
+            = std::find(columnOf.cbegin(), columnOf.cend(), PictureColumn::QUANTITY) != columnOf.cend();
         std::vector<PictureRow> rows;
         const QJsonArray array = arrayOf(root.value(u"rows"));
         rows.reserve(static_cast<std::size_t>(array.size()));
@@ -78,6 +83,10 @@ namespace {
                 if (columnOf[static_cast<std::size_t>(i)] >= 0)
                     row.setCell(columnOf[static_cast<std::size_t>(i)], text);
             }
+            if (!hasQuantity)
+                row.setCell(PictureColumn::QUANTITY, u"1");
+            else if (!quantityOfCell(row.cell(PictureColumn::QUANTITY)))
+                throw Damaged {};
             row.setTicked(ticked.toBool());
             rows.push_back(std::move(row));
         }

@@ -40,11 +40,7 @@ namespace {
     }
 
     // Columns the total row sums.
-    bool isSummed(const QString& caption)
-    {
-        return caption == PictureColumn::CAPTIONS[PictureColumn::COST]
-            || caption == OrderMessage::QUANTITY_CAPTION;
-    }
+    bool isSummed(int column) { return column == PictureColumn::COST || column == PictureColumn::QUANTITY; }
 
     QString writeXlsx(const PictureListModel& pictures, const QString& path)
     {
@@ -69,7 +65,7 @@ namespace {
         const int totalRow = pictures.rowCount() + 1;
         book.text(totalRow, 0, OrderMessage::TOTAL, XlsxBook::Style::Bold);
         for (int column = 0; column < header.size(); ++column) {
-            if (!isSummed(header[column]))
+            if (!isSummed(column))
                 continue;
             const QString formula = pictures.rowCount() == 0
                 ? QStringLiteral("=0")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/quantity.h"
+
 #include <QString>
 
 #include <optional>
@@ -25,14 +27,5 @@ inline constexpr Fen MAX_LINE_FEN = Fen { 1'000'000'000'000 };
 
 // Fen as 元 in a number, for a spreadsheet's number cell (exact to the fen).
 [[nodiscard]] double fenToYuan(Fen fen);
-
-// The number of prints of a picture: whole numbers 1 to 9999, spaces around allowed; none
-// for anything else.
-inline constexpr int MIN_QUANTITY = 1;
-inline constexpr int MAX_QUANTITY = 9999;
-[[nodiscard]] std::optional<int> parseQuantity(const QString& text);
-
-// A quantity cell as an order counts it: an empty cell (a row from before quantities) is 1.
-[[nodiscard]] std::optional<int> quantityOfCell(const QString& cell);
 
 } // namespace cmcheck

@@ -13,7 +13,8 @@ std::vector<OrderItem> orderItems(const PictureListModel& pictures, OrderRows ro
         const PictureRow& picture = pictures.row(row);
         items.push_back({ picture.cell(PictureColumn::NAME), picture.cell(PictureColumn::PATH),
             picture.cell(PictureColumn::SIZE_NAME), picture.cell(PictureColumn::WIDTH_CM),
-            picture.cell(PictureColumn::HEIGHT_CM), picture.cell(PictureColumn::COST), {} });
+            picture.cell(PictureColumn::HEIGHT_CM), picture.cell(PictureColumn::COST),
+            picture.cell(PictureColumn::QUANTITY) });
     }
     return items;
 }

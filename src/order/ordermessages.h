@@ -7,8 +7,7 @@
 // operator or the customer sees, in the window, on the sheets and in cmcheck-cli alike.
 namespace cmcheck::OrderMessage {
 
-// The quantity column and its refusals.
-inline const QString QUANTITY_CAPTION = QStringLiteral("份数");
+// An edit of the quantity column (份数) that is refused.
 inline const QString QUANTITY_REFUSED = QStringLiteral("份数必须是 1 到 9999 之间的整数，此格保持原值。");
 
 // The quote sheet.

@@ -124,9 +124,13 @@ QString CellEditorBinding::cellText(int row, int column) const
 
 void CellEditorBinding::setCellText(int row, int column, const QString& text)
 {
-    // A cell that no longer exists (the list was refilled meanwhile) takes nothing.
-    if (QAbstractItemModel* model = m_list.model())
-        model->setData(model->index(row, column), text, Qt::EditRole);
+    // A cell that no longer exists (the list was refilled meanwhile) takes nothing, silently.
+    QAbstractItemModel* model = m_list.model();
+    if (!model)
+        return;
+    const QModelIndex cell = model->index(row, column);
+    if (cell.isValid() && !model->setData(cell, text, Qt::EditRole))
+        emit editRefused(row, column);
 }
 
 void CellEditorBinding::setRowHeight(int pixels)

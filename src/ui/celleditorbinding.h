@@ -16,7 +16,8 @@ namespace cmcheck {
 // through the widget tree, so the box sits over the cell wherever the list is nested.
 // Whatever takes the cell from under the box (the list hidden with its page, scrolled, moved
 // or resized; its rows replaced, removed or reordered) commits first, as a click elsewhere
-// would. After Enter the list has the focus, on the edited row.
+// would. After Enter the list has the focus, on the edited row. A text the model refuses for
+// its cell (a quantity that is not a whole number) leaves the cell as it was and is signalled.
 class CellEditorBinding final : public QObject, public CellEditor::Surface {
     Q_OBJECT
 
@@ -39,6 +40,10 @@ public:
     void focusBox() override;
     [[nodiscard]] QString boxText() const override;
     void setBoxText(const QString& text) override;
+
+signals:
+    // The model refused the text typed for the cell at row and column of the list's model.
+    void editRefused(int row, int column);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

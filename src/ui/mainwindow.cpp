@@ -65,6 +65,14 @@ MainWindow::MainWindow(
     new FilterChooser(*m_form.组合框_筛选, m_pictures, m_view, this);
     m_cellEditorBinding
         = std::make_unique<CellEditorBinding>(m_cellEditor, *m_form.超级列表框1, *m_form.编辑框1);
+    // Told once the edit is over, not from inside the focus change that ended it.
+    connect(
+        m_cellEditorBinding.get(), &CellEditorBinding::editRefused, this,
+        [this](int, int column) {
+            if (column == PictureColumn::QUANTITY)
+                m_dialogs.showMessage(this, OrderMessage::QUANTITY_REFUSED, MessageKind::Warning);
+        },
+        Qt::QueuedConnection);
 
     auto* reveal = new QAction(Message::REVEAL_FILE.toString(), m_form.超级列表框1);
     m_form.超级列表框1->addAction(reveal);

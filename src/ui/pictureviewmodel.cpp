@@ -26,6 +26,7 @@ namespace {
         case PictureColumn::DPI_Y:
         case PictureColumn::COST:
         case PictureColumn::EFFECTIVE_PPI:
+        case PictureColumn::QUANTITY:
             return true;
         default:
             return false;

@@ -1,4 +1,5 @@
 #include "catalogue/picturelistmodel.h"
+#include "probeprinter.h"
 #include "qstringprinter.h"
 
 #include <QAbstractItemModelTester>
@@ -124,8 +125,47 @@ namespace {
         EXPECT_EQ(captions,
             QStringList({ "图片名称", "宽PX", "高PX", "宽CM", "高CM", "像素/厘米", "像素格式", "像素/英寸",
                 "垂直分辨率", "图片路径", "对应尺寸名称", "成本", "分辨率来源", "印刷精度", "清晰度",
-                "建议尺寸" }));
+                "建议尺寸", "份数" }));
     }
+
+    TEST(PictureListModel, AScannedPictureIsOnePrint)
+    {
+        EXPECT_EQ(rowNamed("a.jpg").cell(PictureColumn::QUANTITY), "1");
+    }
+
+    struct QuantityEdit {
+        const char* name;
+        const char* typed;
+        const char* kept; // the cell afterwards; it held "4"
+        bool taken;
+    };
+
+    class QuantityEdited : public testing::TestWithParam<QuantityEdit> { };
+
+    TEST_P(QuantityEdited, TakesAWholeNumberFrom1To9999AndRefusesTheRest)
+    {
+        const QuantityEdit& c = GetParam();
+        PictureListModel model;
+        model.appendRows({ rowNamed("a.jpg") });
+        model.setCell(0, PictureColumn::QUANTITY, "4");
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        EXPECT_EQ(
+            model.setData(model.index(0, PictureColumn::QUANTITY), QString::fromUtf8(c.typed)), c.taken);
+        EXPECT_EQ(model.cell(0, PictureColumn::QUANTITY), QString::fromUtf8(c.kept));
+        EXPECT_EQ(changed.count(), c.taken ? 1 : 0);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Catalogue, QuantityEdited,
+        testing::Values(QuantityEdit { "a_whole_number", "3", "3", true },
+            QuantityEdit { "the_largest", "9999", "9999", true },
+            QuantityEdit { "spaces_and_leading_zeros_are_written_plainly", " 07 ", "7", true },
+            QuantityEdit { "zero", "0", "4", false }, QuantityEdit { "beyond_9999", "10000", "4", false },
+            QuantityEdit { "a_fraction", "2.5", "4", false }, QuantityEdit { "a_word", "abc", "4", false },
+            QuantityEdit { "an_empty_box", "", "4", false },
+            QuantityEdit { "a_negative_number", "-2", "4", false },
+            QuantityEdit { "full_width_digits_as_no_other_number_box_takes", "３", "4", false }),
+        caseName<QuantityEdit>);
 
 } // namespace
 } // namespace cmcheck::test

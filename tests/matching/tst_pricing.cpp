@@ -14,13 +14,15 @@
 namespace cmcheck::test {
 namespace {
 
-    // A picture row as the check leaves it: centimetre texts, size name, cost, tick.
+    // A picture row as the check leaves it: centimetre texts, size name, cost, tick, and the
+    // number of prints (empty as in a row from before quantities).
     struct Picture {
         QString widthCm;
         QString heightCm;
         QString sizeName;
         QString cost;
         bool ticked = true;
+        QString quantity = {};
     };
 
     struct CostCase {
@@ -42,6 +44,7 @@ namespace {
             model.setCell(row, PictureColumn::HEIGHT_CM, picture.heightCm);
             model.setCell(row, PictureColumn::SIZE_NAME, picture.sizeName);
             model.setCell(row, PictureColumn::COST, picture.cost);
+            model.setCell(row, PictureColumn::QUANTITY, picture.quantity);
             model.setTicked(row, picture.ticked);
         }
     }
@@ -85,6 +88,11 @@ namespace {
                 { { "20.32", "25.4", "8寸", "", false } }, { "12.5" }, "0" },
             CostCase { "before_any_check_nothing_is_priced_and_old_costs_are_summed", EIGHT_INCH, "30",
                 { { "20.32", "25.4", "", "7" }, { "15.24", "10.16", "", "" } }, { "7", "" }, "7" },
+            CostCase { "each_ticked_picture_counts_its_prints", EIGHT_INCH, "30",
+                { { "20.32", "25.4", "8寸", "", true, "3" },
+                    { "15.24", "10.16", "未设置此尺寸", "", true, "2" },
+                    { "20.32", "25.4", "8寸", "", false, "5" }, { "20.32", "25.4", "8寸", "", true, "1" } },
+                { "12.5", "0.4645152", "12.5", "12.5" }, "50.92903" },
             CostCase { "a_name_no_longer_in_the_size_list_keeps_its_cost", EIGHT_INCH, "30",
                 { { "20.32", "25.4", "已删除的尺寸", "3" } }, { "3" }, "3" },
             CostCase { "a_size_with_an_empty_name_prices_every_unchecked_picture",

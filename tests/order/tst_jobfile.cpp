@@ -30,6 +30,8 @@ namespace {
         job.total = QStringLiteral("5.35");
         job.rows = { row("a.jpg", true), row("b \"引号\".jpg", false), row("c.jpg", true) };
         job.rows[1].setCell(PictureColumn::WIDTH_CM, QStringLiteral("改过的 12.7")); // an edit
+        job.rows[0].setCell(PictureColumn::QUANTITY, QStringLiteral("3"));
+        job.rows[2].setCell(PictureColumn::QUANTITY, QStringLiteral("9999"));
         job.sorted.landscape = { { QStringLiteral("a.jpg"), QStringLiteral("/照片/a.jpg") } };
         job.sorted.square = { { QStringLiteral("c.jpg"), QStringLiteral("/照片/c.jpg") },
             { QStringLiteral("c.jpg"), QStringLiteral("/照片/c.jpg") } };
@@ -38,7 +40,7 @@ namespace {
         return job;
     }
 
-    TEST(JobFile, RoundTripsEveryCellTickSortedListAndCaption)
+    TEST(JobFile, RoundTripsEveryCellTickQuantitySortedListAndCaption)
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("任务.cmjob"));
@@ -99,6 +101,10 @@ namespace {
                 HEAD + R"("rows": [{"ticked": true, "cells": ["a.jpg"]}]})", DAMAGED },
             DamagedCase { "a_cell_that_is_not_text",
                 HEAD + R"("rows": [{"ticked": true, "cells": ["a", 12]}]})", DAMAGED },
+            DamagedCase { "a_quantity_that_is_no_whole_number_from_1_to_9999",
+                HEAD.substr(0, HEAD.find(R"(["name", "path"])")) + R"(["name", "quantity"], "rows": [)"
+                    + R"({"ticked": true, "cells": ["a", "3"]}, {"ticked": true, "cells": ["b", "0"]}]})",
+                DAMAGED },
             DamagedCase { "a_tick_that_is_not_yes_or_no",
                 HEAD + R"("rows": [{"ticked": "yes", "cells": ["a", "b"]}]})", DAMAGED },
             DamagedCase { "no_sorted_lists", R"({"format": "cmcheck-job", "version": 1, "folder": "/",
@@ -113,7 +119,7 @@ namespace {
         EXPECT_EQ(loaded.error, u"无法读取文件");
     }
 
-    TEST(JobFile, AColumnUnknownToThisVersionIsSkippedAndAMissingOneReadsEmpty)
+    TEST(JobFile, AColumnUnknownToThisVersionIsSkippedAMissingOneReadsEmptyAndAMissingQuantityIs1)
     {
         QTemporaryDir dir;
         std::string content = HEAD + R"("rows": [{"ticked": true, "cells": ["a.jpg", "x", "/a.jpg"]}]})";
@@ -123,6 +129,7 @@ namespace {
         ASSERT_EQ(loaded.job->rows.size(), 1U);
         EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::PATH), u"/a.jpg");
         EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::COST), QString());
+        EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::QUANTITY), u"1");
         EXPECT_TRUE(loaded.job->rows[0].isTicked());
     }
 

@@ -125,8 +125,13 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
         EXPECT_DOUBLE_EQ(cellOf(book, "F10").value(u"stored").toDouble(), 5.35);
         EXPECT_EQ(cellOf(book, "C12").value(u"value").toString(), u"15.24 × 10.16 厘米");
         // Subtotals after a gap and their title, then the total.
+        EXPECT_EQ(cellOf(book, "E10").value(u"type").toString(), u"int");
+        EXPECT_EQ(cellOf(book, "E10").value(u"stored").toInt(), 2);
+        // Prints are counted per size and in all: 2 + 2 of 6寸, 3 of the unmatched picture.
         EXPECT_EQ(cellOf(book, "A16").value(u"value").toString(), u"6寸");
         EXPECT_EQ(cellOf(book, "C16").value(u"stored").toInt(), 4);
+        EXPECT_EQ(cellOf(book, "C17").value(u"stored").toInt(), 3);
+        EXPECT_EQ(cellOf(book, "C18").value(u"stored").toInt(), 7);
         EXPECT_EQ(cellOf(book, "A18").value(u"value").toString(), u"合计");
         EXPECT_EQ(cellOf(book, "D18").value(u"value").toString(), u"=SUM(F10:F12)");
         EXPECT_DOUBLE_EQ(cellOf(book, "D18").value(u"stored").toDouble(), 12.09);

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,7 @@ namespace {
                 window->pictures().setCell(row, PictureColumn::PATH, path);
                 window->pictures().setCell(row, PictureColumn::SIZE_NAME, size);
                 window->pictures().setCell(row, PictureColumn::COST, cost);
+                window->pictures().setCell(row, PictureColumn::QUANTITY, QStringLiteral("1"));
                 window->pictures().setTicked(row, ticked);
             };
             add(QStringLiteral("a.jpg"), QStringLiteral("6寸"), QStringLiteral("2.675"), true);
@@ -69,6 +72,7 @@ namespace {
     TEST_F(OrderMenu, ASavedJobOpensAsItWasAndADamagedOneChangesNothing)
     {
         window->pictures().setCell(1, PictureColumn::WIDTH_CM, QStringLiteral("改过"));
+        window->pictures().setCell(1, PictureColumn::QUANTITY, QStringLiteral("5"));
         control<QLineEdit>("编辑框7")->setText(QStringLiteral("3.14"));
         const QStringList saved = rowTexts();
         const QString job = output.filePath(QStringLiteral("明天.cmjob"));
@@ -122,6 +126,49 @@ namespace {
                       .toString(),
             "青禾影楼");
         EXPECT_EQ(dialogs.messages().size(), 1);
+    }
+
+    TEST_F(OrderMenu, AQuantityTypedInTheListIsCheckedAndCountsOnTheQuote)
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window));
+        auto* list = control<QTableView>("超级列表框1");
+        auto* box = control<QLineEdit>("编辑框1");
+        const auto typeQuantity = [&](const QString& text) {
+            const QModelIndex cell = list->model()->index(0, PictureColumn::QUANTITY);
+            list->scrollTo(cell);
+            EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(
+                list->viewport()->rect().contains(list->visualRect(cell)), 5000);
+            const QPoint at = list->visualRect(cell).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            ASSERT_TRUE(box->isVisible());
+            ASSERT_EQ(box->text(), window->pictures().cell(0, PictureColumn::QUANTITY))
+                << "the box is over 份数";
+            box->setText(text);
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        typeQuantity(QStringLiteral("2.5"));
+        EXPECT_EVENTUALLY_EQ(
+            dialogs.messages().value(0), QString("份数必须是 1 到 9999 之间的整数，此格保持原值。"));
+        EXPECT_EQ(window->pictures().cell(0, PictureColumn::QUANTITY), "1");
+        typeQuantity(QStringLiteral("3"));
+        EXPECT_EVENTUALLY_EQ(window->pictures().cell(0, PictureColumn::QUANTITY), QString("3"));
+
+        dialogs.answerQuoteDetails({ QStringLiteral("青禾影楼"), {}, {}, {} }, QStringLiteral("张三"));
+        const QString quote = output.filePath(QStringLiteral("q.csv"));
+        dialogs.answerFile(quote);
+        window->form().exportQuoteAction->trigger();
+        EXPECT_EQ(dialogs.messages().value(1), "已导出：" + quote);
+        QFile written(quote);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(written.readAll());
+        // 2.675 × 3 is 8.025, rounded half up once for the line.
+        EXPECT_TRUE(text.contains("1,a.jpg,6寸,2.68,3,8.03\r\n2,b.jpg,15.24 × 10.16 厘米,0.46,1,0.46\r\n"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("6寸,1,3,8.03\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("合计,2,4,8.49")) << text.toStdString();
+        EXPECT_EQ(dialogs.messages().size(), 2);
     }
 
     TEST_F(OrderMenu, AQuoteOfUnpricedPicturesIsRefusedNamingThem)
