@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextOption>
 
 #include <array>
 #include <span>
@@ -203,8 +204,9 @@ namespace {
                     ? cells[static_cast<qsizetype>(column)]
                     : QString();
                 const QRectF box(x + padding, y, width - 2 * padding, mm(ROW_MM));
-                p.drawText(box, (figures[column] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                    metrics.elidedText(text, Qt::ElideMiddle, box.width()));
+                QTextOption alignment((figures[column] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                alignment.setWrapMode(QTextOption::NoWrap);
+                p.drawText(box, metrics.elidedText(text, Qt::ElideMiddle, box.width()), alignment);
                 x += width;
             }
             p.setPen(QPen(QColor(160, 160, 160), mm(0.2)));
