@@ -46,6 +46,7 @@ inline const QString YUAN = QStringLiteral("元");
 {
     return QStringLiteral("%1：份数“%2”不是 1 到 9999 之间的整数").arg(name, quantity);
 }
+inline const QString STUDIO_NOT_SAVED = QStringLiteral("影楼信息未能保存到 cmcheck.ini，报价单仍会导出。");
 inline const QString QUOTE_REFUSED = QStringLiteral("报价单未导出，以下图片无法计价：");
 inline const QString NOTHING_TICKED = QStringLiteral("没有选中的图片，请先勾选要报价的图片。");
 inline const QString NO_PICTURES = QStringLiteral("列表中没有图片，请先选择文件夹。");

@@ -15,11 +15,8 @@
 #include "measure/numbertext.h"
 #include "messages.h"
 #include "order/listexport.h"
-#include "order/orderitems.h"
+#include "order/orderactions.h"
 #include "order/ordermessages.h"
-#include "order/quote.h"
-#include "order/quoteexport.h"
-#include "order/sizecopy.h"
 #include "order/studiodetails.h"
 #include "reportlist.h"
 #include "scanprogressdialog.h"
@@ -404,9 +401,8 @@ void MainWindow::showCopyReport()
     m_dialogs.showMessage(
         this, report.message(), report.failures.empty() ? MessageKind::Information : MessageKind::Warning);
     // The copy by size says where its order list went, or why it is missing.
-    if (const std::shared_ptr<OrderListNote> note = std::exchange(m_orderListNote, nullptr))
-        m_dialogs.showMessage(
-            this, note->text, note->written ? MessageKind::Information : MessageKind::Critical);
+    if (const std::shared_ptr<EditOutcome> note = std::exchange(m_orderListNote, nullptr))
+        showOutcome(*note);
 }
 
 void MainWindow::openJob()
@@ -493,18 +489,9 @@ void MainWindow::exportList()
 
 void MainWindow::exportQuote()
 {
-    if (m_pictures.rowCount() == 0) {
-        m_dialogs.showMessage(this, OrderMessage::NO_PICTURES, MessageKind::Warning);
-        return;
-    }
-    QuoteBuild build = buildQuote(orderItems(m_pictures, OrderRows::Ticked));
-    if (!build.problems.isEmpty()) {
-        m_dialogs.showMessage(
-            this, OrderMessage::QUOTE_REFUSED + u'\n' + build.problems.join(u'\n'), MessageKind::Warning);
-        return;
-    }
-    if (build.quote.lines.empty()) {
-        m_dialogs.showMessage(this, OrderMessage::NOTHING_TICKED, MessageKind::Warning);
+    QuoteStart start = startQuote(m_pictures);
+    if (!start.quote) {
+        showOutcome(start.refusal);
         return;
     }
     const StudioDetails stored = readStudioDetails(m_dataDir);
@@ -513,35 +500,13 @@ void MainWindow::exportQuote()
     if (!m_dialogs.askQuoteDetails(this, studio, customer))
         return;
     m_customer = customer;
-    if (studio != stored && !writeStudioDetails(m_dataDir, studio))
-        m_dialogs.showMessage(this, Message::STUDIO_NOT_SAVED.toString(), MessageKind::Warning);
-    QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_QUOTE_TITLE.toString(),
-        customer.isEmpty() ? QStringLiteral("报价单.pdf") : QStringLiteral("报价单-%1.pdf").arg(customer),
-        Message::QUOTE_FILTER.toString());
+    showOutcome(keepStudioDetails(m_dataDir, stored, studio));
+    const QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_QUOTE_TITLE.toString(),
+        suggestedQuoteName(customer), Message::QUOTE_FILTER.toString());
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    const std::optional<SheetFormat> format = sheetFormatOfPath(path);
-    if (!format) {
-        m_dialogs.showMessage(this, OrderMessage::UNKNOWN_FORMAT, MessageKind::Warning);
-        return;
-    }
-    Quote& quote = build.quote;
-    quote.studio = studio;
-    quote.customer = customer;
-    quote.date = QDate::currentDate();
-    const std::optional<QString> number = takeQuoteNumber(m_dataDir, quote.date);
-    if (!number) {
-        m_dialogs.showMessage(
-            this, OrderMessage::notWritten(settingsFilePath(m_dataDir), QString()), MessageKind::Critical);
-        return;
-    }
-    quote.number = *number;
-    const QString error = writeQuote(quote, path, *format);
-    m_dialogs.showMessage(this,
-        error.isEmpty() ? OrderMessage::written(path) : OrderMessage::notWritten(path, error),
-        error.isEmpty() ? MessageKind::Information : MessageKind::Critical);
+    showOutcome(
+        writeQuoteFile(std::move(*start.quote), { studio, customer, QDate::currentDate(), path }, m_dataDir));
 }
 
 void MainWindow::copyBySize()
@@ -549,13 +514,9 @@ void MainWindow::copyBySize()
     // Until its progress window shows, a running copy leaves the window open to clicks.
     if (m_copy.isRunning())
         return;
-    if (m_pictures.rowCount() == 0) {
-        m_dialogs.showMessage(this, OrderMessage::NO_PICTURES, MessageKind::Warning);
-        return;
-    }
-    std::vector<OrderItem> items = orderItems(m_pictures, OrderRows::Ticked);
-    if (items.empty()) {
-        m_dialogs.showMessage(this, OrderMessage::NOTHING_TICKED, MessageKind::Warning);
+    SizeCopyStart start = startSizeCopy(m_pictures);
+    if (start.items.empty()) {
+        showOutcome(start.refusal);
         return;
     }
     const QString folder = m_dialogs.chooseFolder(this, Message::COPY_BY_SIZE_TITLE.toString(), QString());
@@ -565,13 +526,11 @@ void MainWindow::copyBySize()
     }
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     new CopyProgressDialog(m_copy, this);
-    auto note = std::make_shared<OrderListNote>();
+    auto note = std::make_shared<EditOutcome>();
     m_orderListNote = note;
-    m_copy.start([items = std::move(items), folder, note](const CopyOptions& options) {
+    m_copy.start([items = std::move(start.items), folder, note](const CopyOptions& options) {
         const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
-        note->written = !report.orderListPath.isEmpty();
-        note->text = note->written ? OrderMessage::written(report.orderListPath)
-                                   : OrderMessage::orderListNotWritten(folder, report.orderListError);
+        *note = orderListOutcome(report, folder);
         return report.copy;
     });
 }

@@ -142,11 +142,7 @@ private:
     CopyJob m_copy;
     ToolboxPage* m_toolbox = nullptr;
     // What the copy by size said about its order list, shown after the copy's report.
-    struct OrderListNote {
-        QString text;
-        bool written = false;
-    };
-    std::shared_ptr<OrderListNote> m_orderListNote;
+    std::shared_ptr<EditOutcome> m_orderListNote;
     QString m_customer; // the last quote's customer
 };
 

@@ -39,7 +39,6 @@ inline constexpr QStringView STUDIO_PHONE = u"电话";
 inline constexpr QStringView STUDIO_ADDRESS = u"地址";
 inline constexpr QStringView STUDIO_NOTE = u"页脚备注";
 inline constexpr QStringView CUSTOMER_NAME = u"客户姓名";
-inline constexpr QStringView STUDIO_NOT_SAVED = u"影楼信息未能保存到 cmcheck.ini，报价单仍会导出。";
 
 // Pages of 高级选择夹1 and 高级选择夹2
 inline constexpr QStringView PAGE_CHECK = u"检查厘米";

@@ -1,0 +1,81 @@
+#include "catalogue/picturelistmodel.h"
+#include "order/orderactions.h"
+#include "qstringprinter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck {
+namespace {
+
+    void addPicture(PictureListModel& pictures, const char* name, const char* cost, bool ticked)
+    {
+        const int row = pictures.appendRow();
+        pictures.setCell(row, PictureColumn::NAME, QString::fromUtf8(name));
+        pictures.setCell(row, PictureColumn::SIZE_NAME, QStringLiteral("6寸"));
+        pictures.setCell(row, PictureColumn::COST, QString::fromUtf8(cost));
+        pictures.setCell(row, PictureColumn::QUANTITY, QStringLiteral("2"));
+        pictures.setTicked(row, ticked);
+    }
+
+    TEST(OrderActions, AQuoteOrCopyNeedsPicturesAndTicksAndAQuoteNamesWhatCannotBePriced)
+    {
+        PictureListModel pictures;
+        const QStringList noPictures { QStringLiteral("列表中没有图片，请先选择文件夹。") };
+        EXPECT_EQ(startQuote(pictures).refusal.messages, noPictures);
+        EXPECT_EQ(startSizeCopy(pictures).refusal.messages, noPictures);
+
+        addPicture(pictures, "a.jpg", "2.675", false);
+        const QStringList nothingTicked { QStringLiteral("没有选中的图片，请先勾选要报价的图片。") };
+        EXPECT_EQ(startQuote(pictures).refusal.messages, nothingTicked);
+        EXPECT_EQ(startSizeCopy(pictures).refusal.messages, nothingTicked);
+        EXPECT_EQ(startSizeCopy(pictures).refusal.kindOf(0), OutcomeKind::NothingDone);
+
+        addPicture(pictures, "b.jpg", "", true);
+        const QuoteStart unpriced = startQuote(pictures);
+        EXPECT_FALSE(unpriced.quote);
+        EXPECT_EQ(unpriced.refusal.messages,
+            QStringList(
+                { "报价单未导出，以下图片无法计价：\nb.jpg：单价“”不是数字，请先点击“计算选中图片成本”" }));
+        const SizeCopyStart copy = startSizeCopy(pictures);
+        ASSERT_EQ(copy.items.size(), 1U);
+        EXPECT_EQ(copy.items[0].quantity, u"2");
+
+        pictures.setCell(1, PictureColumn::COST, QStringLiteral("1.5"));
+        const QuoteStart priced = startQuote(pictures);
+        ASSERT_TRUE(priced.quote);
+        EXPECT_TRUE(priced.refusal.messages.isEmpty());
+        EXPECT_EQ(priced.quote->prints, 2);
+        EXPECT_EQ(priced.quote->total, 300);
+    }
+
+    TEST(OrderActions, AQuoteFileTakesTheDaysNextNumberAndAnUnknownKindTakesNone)
+    {
+        QTemporaryDir data;
+        QTemporaryDir output;
+        PictureListModel pictures;
+        addPicture(pictures, "a.jpg", "2.675", true);
+        const Quote quote = *startQuote(pictures).quote;
+        QuoteFile file { { QStringLiteral("青禾影楼"), {}, {}, {} }, QStringLiteral("张三"),
+            QDate(2026, 12, 14), output.filePath(QStringLiteral("q.txt")) };
+
+        const EditOutcome unknown = writeQuoteFile(quote, file, data.path());
+        EXPECT_EQ(unknown.messages, QStringList({ "不支持的文件类型，请选择 .pdf、.xlsx 或 .csv 文件。" }));
+        EXPECT_EQ(unknown.kindOf(0), OutcomeKind::NothingDone);
+        EXPECT_FALSE(QFile::exists(file.path));
+
+        file.path = output.filePath(QStringLiteral("q.csv"));
+        const EditOutcome written = writeQuoteFile(quote, file, data.path());
+        EXPECT_EQ(written.messages, QStringList({ "已导出：" + file.path }));
+        EXPECT_EQ(written.kindOf(0), OutcomeKind::Done);
+        QFile sheet(file.path);
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(sheet.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("报价单号：20261214-001"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("1,a.jpg,6寸,2.68,2,5.35"))) << text.toStdString();
+    }
+
+} // namespace
+} // namespace cmcheck
