@@ -454,6 +454,11 @@ void MainWindow::showJob(Job job)
     m_pictures.clear();
     m_pictures.appendRows(std::move(job.rows));
     m_form.透明标签3->setText(job.folder);
+    // F5 lists again what is on screen: the job's folder. A job saved before any folder was
+    // listed names none, and F5 then has nothing to list.
+    const bool namesFolder = !job.folder.isEmpty() && job.folder != Message::FOLDER_HINT;
+    m_scannedFolder = namesFolder ? job.folder : QString();
+    m_form.rescanFolderAction->setEnabled(namesFolder);
     m_form.编辑框3->setText(job.fileCount);
     m_form.编辑框7->setText(job.total);
     for (const Orientation orientation : ORIENTATIONS) {

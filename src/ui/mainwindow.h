@@ -125,7 +125,7 @@ private:
     QString m_dataDir;
     WindowSettings m_settings { m_dataDir };
     MainWindowForm m_form;
-    // The folder listed last, which F5 lists again.
+    // The folder listed last, or that of the job opened since, which F5 lists again.
     QString m_scannedFolder;
     PictureListModel m_pictures;
     PictureViewModel m_view { m_pictures };

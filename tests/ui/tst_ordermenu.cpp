@@ -1,4 +1,5 @@
 #include "bytebuilder.h"
+#include "catalogue/collectfiles.h"
 #include "catalogue/picturelistmodel.h"
 #include "eventually.h"
 #include "recordingdesktop.h"
@@ -97,6 +98,41 @@ namespace {
         EXPECT_EQ(dialogs.messages().value(1),
             "无法打开任务文件 " + damaged + "：文件已损坏或不是 cmcheck 任务文件。当前列表保持不变。");
         EXPECT_EQ(rowTexts(), saved);
+    }
+
+    TEST_F(OrderMenu, F5AfterOpeningAJobListsTheJobsFolderOrNothingWhenItNamesNone)
+    {
+        const QString withoutFolder = output.filePath(QStringLiteral("无文件夹.cmjob"));
+        dialogs.answerFile(withoutFolder);
+        window->form().saveJobAction->trigger();
+        control<QLabel>("透明标签3")->setText(folderPathWithSeparator(pictures.path()));
+        const QString withFolder = output.filePath(QStringLiteral("有文件夹.cmjob"));
+        dialogs.answerFile(withFolder);
+        window->form().saveJobAction->trigger();
+
+        // Another folder listed, then the job opened: F5 lists the job's folder again.
+        QTemporaryDir other;
+        (void)writeFixture(other.path(), "other.txt", "x");
+        dialogs.answerFolder(other.path());
+        window->form().chooseFolderAction->trigger();
+        EXPECT_EVENTUALLY_EQ(window->pictures().rowCount(), 1);
+        dialogs.answerFile(withFolder);
+        window->form().openJobAction->trigger();
+        ASSERT_EQ(window->pictures().cell(0, PictureColumn::SIZE_NAME), "6寸");
+        window->form().rescanFolderAction->trigger();
+        const auto names = [this] {
+            QStringList texts;
+            for (int row = 0; row < window->pictures().rowCount(); ++row)
+                texts << window->pictures().cell(row, PictureColumn::NAME);
+            return texts;
+        };
+        EXPECT_EVENTUALLY_EQ(names(), QStringList({ "a.jpg", "b.jpg", "c.jpg" }));
+        // The rows come from the folder, not the job: no size checked yet.
+        EXPECT_EQ(window->pictures().cell(0, PictureColumn::SIZE_NAME), QString());
+
+        dialogs.answerFile(withoutFolder);
+        window->form().openJobAction->trigger();
+        EXPECT_FALSE(window->form().rescanFolderAction->isEnabled());
     }
 
     TEST_F(OrderMenu, AQuoteAsksForTheStudioOnceAndRemembersIt)
