@@ -9,9 +9,14 @@ std::optional<int> parseQuantity(const QString& text)
         return std::nullopt;
     int value = 0;
     for (const QChar c : trimmed) {
-        if (c < u'0' || c > u'9')
+        int digit = 0;
+        if (c >= u'0' && c <= u'9')
+            digit = c.unicode() - u'0';
+        else if (c >= u'０' && c <= u'９')
+            digit = c.unicode() - u'０';
+        else
             return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
+        value = value * 10 + digit;
     }
     if (value < MIN_QUANTITY || value > MAX_QUANTITY)
         return std::nullopt;

@@ -7,7 +7,8 @@
 namespace cmcheck {
 
 // The number of prints of a picture (the column 份数): whole numbers 1 to 9999, spaces around
-// allowed, ASCII digits only as in every other number box; none for anything else.
+// allowed, full-width digits read as ASCII ones as the number boxes read them; none for
+// anything else.
 inline constexpr int MIN_QUANTITY = 1;
 inline constexpr int MAX_QUANTITY = 9999;
 [[nodiscard]] std::optional<int> parseQuantity(const QString& text);

@@ -164,7 +164,7 @@ namespace {
             QuantityEdit { "a_fraction", "2.5", "4", false }, QuantityEdit { "a_word", "abc", "4", false },
             QuantityEdit { "an_empty_box", "", "4", false },
             QuantityEdit { "a_negative_number", "-2", "4", false },
-            QuantityEdit { "full_width_digits_as_no_other_number_box_takes", "３", "4", false }),
+            QuantityEdit { "full_width_digits_as_the_number_boxes_read_them", "３", "3", true }),
         caseName<QuantityEdit>);
 
 } // namespace

@@ -73,7 +73,7 @@ namespace {
             QuantityCase { "a_fraction_is_refused", "1.5", std::nullopt },
             QuantityCase { "an_empty_text_is_refused", "", std::nullopt },
             QuantityCase { "a_word_is_refused", "两", std::nullopt },
-            QuantityCase { "full_width_digits_are_refused", "１", std::nullopt }),
+            QuantityCase { "full_width_digits_read_as_ascii", "１２", 12 }),
         caseName<QuantityCase>);
 
     TEST(Quantity, AnEmptyCellCountsAsOnePrint)
