@@ -1,7 +1,6 @@
 #include "orderactions.h"
 
 #include "catalogue/picturelistmodel.h"
-#include "data/settingsfile.h"
 #include "orderitems.h"
 #include "ordermessages.h"
 #include "quoteexport.h"
@@ -69,7 +68,7 @@ EditOutcome writeQuoteFile(Quote quote, const QuoteFile& file, const QString& da
     quote.date = file.date;
     const std::optional<QString> number = takeQuoteNumber(dataDir, quote.date);
     if (!number)
-        return failed(OrderMessage::notWritten(settingsFilePath(dataDir), QString()));
+        return failed(OrderMessage::QUOTE_NUMBER_NOT_KEPT);
     quote.number = *number;
     const QString error = writeQuote(quote, path, *format);
     if (!error.isEmpty())

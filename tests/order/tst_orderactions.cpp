@@ -75,6 +75,16 @@ namespace {
         const QString text = QString::fromUtf8(sheet.readAll());
         EXPECT_TRUE(text.contains(QStringLiteral("报价单号：20261214-001"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("1,a.jpg,6寸,2.68,2,5.35"))) << text.toStdString();
+
+        // A data folder where cmcheck.ini cannot be written keeps no number: no quote goes out.
+        QFile blocker(data.filePath(QStringLiteral("not-a-folder")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        file.path = output.filePath(QStringLiteral("q2.csv"));
+        const EditOutcome unnumbered = writeQuoteFile(quote, file, blocker.fileName());
+        EXPECT_EQ(unnumbered.messages, QStringList({ "无法在 cmcheck.ini 里记下报价单号，报价单未导出。" }));
+        EXPECT_EQ(unnumbered.kindOf(0), OutcomeKind::Failed);
+        EXPECT_FALSE(QFile::exists(file.path));
     }
 
 } // namespace
