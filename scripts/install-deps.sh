@@ -8,6 +8,8 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang clang-format clang-tidy libclang-rt-14-dev
     # Qt 6
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
+    # TIFF and WebP for the thumbnails and the quick look (Qt reads PNG, BMP, GIF, JPEG itself)
+    qt6-image-formats-plugins
     # the toolbox page's web view, the side panel's QR code
     qt6-webengine-dev libqrencode-dev
     # data files

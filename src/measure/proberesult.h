@@ -21,6 +21,9 @@ struct ProbeResult {
     std::int32_t pixelFormat = 0; // GDI+ PixelFormat numbering, see pixelformat.h
     ResolutionSource resolutionSource = ResolutionSource::None;
     ResolutionUnit resolutionUnit = ResolutionUnit::None;
+    // The EXIF orientation (1 to 8) the picture is shown with; 1: as stored. A note, like the
+    // resolution's source: width and height above are already those of the picture as shown.
+    std::uint8_t orientation = 1;
 
     // Two probes are equal when they report the same values; where the resolution was found is
     // a note on them, compared on its own.

@@ -50,8 +50,11 @@ QByteArray makePsd(const PsdFixture& fixture)
         b.be64(0); // layer and mask information (PSB: 8-byte length)
     else
         b.be32(0);
-    b.be16(0); // raw image data
-    b.zeros(64);
+    b.be16(fixture.compression);
+    if (fixture.imageData.isEmpty())
+        b.zeros(64);
+    else
+        b.bytes(fixture.imageData);
     return b.data();
 }
 

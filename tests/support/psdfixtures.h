@@ -18,6 +18,9 @@ struct PsdFixture {
     std::optional<std::uint32_t> hResFixed;
     std::optional<std::uint32_t> vResFixed;
     bool otherResourcesFirst = true; // a few unrelated resources (with names) before it
+    // The image data section after its compression field (0 raw, 1 PackBits); 64 zeros when empty.
+    std::uint16_t compression = 0;
+    QByteArray imageData {};
 };
 
 // A Photoshop document: header, colour-mode data, image resources, empty layer section and

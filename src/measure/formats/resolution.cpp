@@ -34,6 +34,8 @@ void setResolution(
 
 void applyOrientation(ProbeResult& result, int exifOrientation)
 {
+    if (exifOrientation >= 1 && exifOrientation <= 8)
+        result.orientation = static_cast<std::uint8_t>(exifOrientation);
     if (exifOrientation >= 5 && exifOrientation <= 8) {
         std::swap(result.widthPx, result.heightPx);
         std::swap(result.dpiX, result.dpiY);

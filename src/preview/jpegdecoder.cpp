@@ -1,0 +1,179 @@
+#include "formatdecoders.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+#include <jpeglib.h>
+
+namespace cmcheck {
+
+namespace {
+
+    constexpr std::size_t CHUNK_BYTES = 64 * 1024;
+    constexpr JOCTET END_OF_IMAGE[] = { 0xFF, JPEG_EOI };
+
+    // The source manager, reading the file a chunk at a time. Plain data only: libjpeg leaves
+    // its calls by longjmp.
+    struct FileInput {
+        jpeg_source_mgr manager; // first, so libjpeg's pointer leads back here
+        QFile* file;
+        std::array<JOCTET, CHUNK_BYTES> buffer;
+    };
+
+    struct Errors {
+        jpeg_error_mgr manager; // first, so libjpeg's pointer leads back here
+        std::jmp_buf jump;
+    };
+
+    FileInput& inputOf(j_decompress_ptr cinfo) { return *reinterpret_cast<FileInput*>(cinfo->src); }
+
+    [[noreturn]] void jumpOut(j_common_ptr cinfo)
+    {
+        std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->jump, 1);
+    }
+
+    // Damaged files raise warnings by the dozen; a preview shows what could be decoded.
+    void silence(j_common_ptr) { }
+
+    void initSource(j_decompress_ptr) { }
+
+    void termSource(j_decompress_ptr) { }
+
+    boolean fillInputBuffer(j_decompress_ptr cinfo)
+    {
+        FileInput& input = inputOf(cinfo);
+        const qint64 got = input.file->read(reinterpret_cast<char*>(input.buffer.data()), CHUNK_BYTES);
+        if (got <= 0) {
+            // A file cut short ends as if its last marker were there: the rows read so far show.
+            input.manager.next_input_byte = END_OF_IMAGE;
+            input.manager.bytes_in_buffer = sizeof END_OF_IMAGE;
+            return TRUE;
+        }
+        input.manager.next_input_byte = input.buffer.data();
+        input.manager.bytes_in_buffer = static_cast<std::size_t>(got);
+        return TRUE;
+    }
+
+    void skipInputData(j_decompress_ptr cinfo, long count)
+    {
+        FileInput& input = inputOf(cinfo);
+        if (count <= 0)
+            return;
+        const auto wanted = static_cast<std::size_t>(count);
+        if (wanted <= input.manager.bytes_in_buffer) {
+            input.manager.next_input_byte += wanted;
+            input.manager.bytes_in_buffer -= wanted;
+            return;
+        }
+        const qint64 beyond = static_cast<qint64>(wanted - input.manager.bytes_in_buffer);
+        input.manager.bytes_in_buffer = 0;
+        if (!input.file->seek(input.file->pos() + beyond))
+            input.file->seek(input.file->size());
+    }
+
+    struct Decompressor {
+        jpeg_decompress_struct cinfo {};
+        Errors errors {};
+        FileInput input {};
+        bool created = false;
+        ~Decompressor()
+        {
+            if (created)
+                jpeg_destroy_decompress(&cinfo);
+        }
+    };
+
+    // The scale numerator (over 8) that gives the smallest picture still covering bound.
+    [[nodiscard]] unsigned scaleFor(QSize stored, QSize bound)
+    {
+        const QSize wanted = fittedSize(stored, bound);
+        for (unsigned numerator = 1; numerator < 8; ++numerator) {
+            const auto scaled
+                = [numerator](int side) { return (static_cast<unsigned>(side) * numerator + 7) / 8; };
+            if (scaled(stored.width()) >= static_cast<unsigned>(wanted.width())
+                && scaled(stored.height()) >= static_cast<unsigned>(wanted.height()))
+                return numerator;
+        }
+        return 8;
+    }
+
+    // CMYK as Adobe writes it (inverted: 255 is no ink) to RGB, in place on RGBX pixels.
+    void cmykRowToRgb(std::uint8_t* pixels, int width)
+    {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = pixels + 4 * x;
+            const int k = p[3];
+            p[0] = static_cast<std::uint8_t>(p[0] * k / 255);
+            p[1] = static_cast<std::uint8_t>(p[1] * k / 255);
+            p[2] = static_cast<std::uint8_t>(p[2] * k / 255);
+            p[3] = 255;
+        }
+    }
+
+    // Everything between setjmp and the end lives in work, never in this frame's locals.
+    bool decode(Decompressor& work, QImage& image, QSize bound, const DecodeCancelled& cancelled)
+    {
+        jpeg_decompress_struct& cinfo = work.cinfo;
+        cinfo.err = jpeg_std_error(&work.errors.manager);
+        work.errors.manager.error_exit = jumpOut;
+        work.errors.manager.emit_message = [](j_common_ptr, int) {};
+        work.errors.manager.output_message = silence;
+        if (setjmp(work.errors.jump) != 0)
+            return !image.isNull() && cinfo.output_scanline > 0;
+        jpeg_create_decompress(&cinfo);
+        work.created = true;
+        work.input.manager.init_source = initSource;
+        work.input.manager.fill_input_buffer = fillInputBuffer;
+        work.input.manager.skip_input_data = skipInputData;
+        work.input.manager.resync_to_restart = jpeg_resync_to_restart;
+        work.input.manager.term_source = termSource;
+        cinfo.src = &work.input.manager;
+        if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
+            return false;
+        const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+        cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
+        cinfo.scale_num = scaleFor(
+            QSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)), bound);
+        cinfo.scale_denom = 8;
+        cinfo.dct_method = JDCT_ISLOW;
+        cinfo.do_fancy_upsampling = cinfo.scale_num < 8 ? FALSE : TRUE;
+        if (jpeg_start_decompress(&cinfo) != TRUE || cinfo.output_components != 4)
+            return false;
+        image = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+            QImage::Format_RGBX8888);
+        if (image.isNull())
+            return false;
+        image.fill(Qt::white);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            if (cancelled && cinfo.output_scanline % 64 == 0 && cancelled())
+                return false;
+            JSAMPROW row = image.scanLine(static_cast<int>(cinfo.output_scanline));
+            if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+                break;
+            if (cmyk)
+                cmykRowToRgb(row, image.width());
+        }
+        return true;
+    }
+
+} // namespace
+
+QImage decodeJpeg(const QString& path, QSize bound, const DecodeCancelled& cancelled)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    auto work = std::make_unique<Decompressor>();
+    work->input.file = &file;
+    QImage image;
+    if (!decode(*work, image, bound, cancelled))
+        return {};
+    return image;
+}
+
+} // namespace cmcheck

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "decodeworker.h"
+#include "thumbnailcache.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace cmcheck {
+
+// The thumbnails of the lists' tooltips: decoded lazily off the window's thread, the latest
+// asked for first, and kept in a cache of bounded size. Used from the window's thread only.
+class ThumbnailLoader final : public QObject {
+    Q_OBJECT
+
+public:
+    // The longest side of a thumbnail, in pixels.
+    static constexpr int LONGEST_SIDE = 256;
+
+    explicit ThumbnailLoader(
+        qsizetype cacheBytes = ThumbnailCache::DEFAULT_CAPACITY, QObject* parent = nullptr);
+
+    // The thumbnail of path when it has been decoded (a null image: it cannot be); otherwise
+    // nothing, and path is decoded next, in place of any asked for earlier and not yet begun.
+    [[nodiscard]] std::optional<QImage> thumbnail(const QString& path);
+
+    [[nodiscard]] const ThumbnailCache& cache() const { return m_cache; }
+
+signals:
+    // path's thumbnail is now in the cache.
+    void ready(const QString& path);
+
+private:
+    ThumbnailCache m_cache;
+    DecodeWorker m_worker;
+};
+
+} // namespace cmcheck

@@ -1,0 +1,198 @@
+#include "heiffixtures.h"
+#include "jpegfixtures.h"
+#include "pngfixtures.h"
+#include "preview/picturedecoder.h"
+#include "probeprinter.h"
+#include "psdfixtures.h"
+#include "tifffixtures.h"
+#include "webpfixtures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck {
+
+namespace {
+
+    using test::exifBlock;
+    using test::ExifFields;
+
+    // A picture whose top left quarter is red and the rest blue, so a turn shows where it went.
+    QImage quarters(QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (int y = 0; y < size.height() / 2; ++y)
+            for (int x = 0; x < size.width() / 2; ++x)
+                image.setPixel(x, y, qRgb(255, 0, 0));
+        return image;
+    }
+
+    QByteArray encoded(const QImage& image, const char* format,
+        QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setQuality(100);
+        writer.setTransformation(turn);
+        EXPECT_TRUE(writer.write(image)) << format;
+        return bytes;
+    }
+
+    const ExifFields TURNED_RIGHT { .orientation = 6, .withPrefix = false };
+
+    QByteArray jpegTurnedRight(QSize size)
+    {
+        QByteArray bytes = encoded(quarters(size), "jpeg");
+        ExifFields fields = TURNED_RIGHT;
+        fields.withPrefix = true;
+        const QByteArray exif = exifBlock(fields);
+        QByteArray segment("\xFF\xE1", 2);
+        segment.append(static_cast<char>((exif.size() + 2) >> 8))
+            .append(static_cast<char>((exif.size() + 2) & 0xFF));
+        return bytes.insert(2, segment + exif);
+    }
+
+    QByteArray pngTurnedRight()
+    {
+        return encoded(quarters({ 64, 32 }), "png")
+            .insert(test::PNG_AFTER_HEADER, test::pngChunk("eXIf", exifBlock(TURNED_RIGHT)));
+    }
+
+    QByteArray webpTurnedRight()
+    {
+        const QByteArray simple = encoded(quarters({ 64, 32 }), "webp");
+        return test::riffWebp(test::webpChunk("VP8X", test::vp8xPayload(test::VP8X_EXIF, 64, 32))
+            + simple.mid(12) + test::webpChunk("EXIF", exifBlock(TURNED_RIGHT)));
+    }
+
+    // The planes of quarters(64 × 32) as a Photoshop composite: raw, or each row PackBits-coded.
+    QByteArray psd(std::uint16_t compression)
+    {
+        const QImage image = quarters({ 64, 32 });
+        QByteArray counts;
+        QByteArray data;
+        for (int channel = 0; channel < 3; ++channel) {
+            for (int y = 0; y < image.height(); ++y) {
+                QByteArray row;
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    row.append(static_cast<char>(channel == 0 ? qRed(pixel)
+                            : channel == 1                    ? qGreen(pixel)
+                                                              : qBlue(pixel)));
+                }
+                if (compression == 1) {
+                    // Two literal runs of 32 bytes each.
+                    row = QByteArray(1, 31) + row.left(32) + QByteArray(1, 31) + row.mid(32);
+                    counts.append('\0').append(static_cast<char>(row.size()));
+                }
+                data += row;
+            }
+        }
+        test::PsdFixture fixture;
+        fixture.width = 64;
+        fixture.height = 32;
+        fixture.compression = compression;
+        fixture.imageData = counts + data;
+        return test::makePsd(fixture);
+    }
+
+    struct DecodeCase {
+        std::string name;
+        std::function<QByteArray()> bytes;
+        QSize expected; // 0 × 0: the picture cannot be decoded
+        bool turned = true; // the red quarter is expected at the top right
+        bool coloured = true; // the picture is quarters(), so its colours can be checked
+    };
+
+    void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+    class PictureDecoderTest : public testing::TestWithParam<DecodeCase> { };
+
+    bool isRed(QRgb pixel) { return qRed(pixel) > 180 && qBlue(pixel) < 80; }
+    bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 80; }
+
+    TEST_P(PictureDecoderTest, DecodesThePictureAsSeenWithinTheThumbnailBound)
+    {
+        const DecodeCase& c = GetParam();
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("picture")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes());
+        file.close();
+
+        const QImage image = decodePicture(file.fileName(), { 256, 256 });
+        ASSERT_EQ(image.size(), c.expected);
+        if (image.isNull() || !c.coloured)
+            return;
+        const auto at = [&image](double x, double y) {
+            return image.pixel(static_cast<int>(x * image.width()), static_cast<int>(y * image.height()));
+        };
+        if (c.turned) { // turned a quarter to the right: the top left quarter is now top right
+            EXPECT_TRUE(isRed(at(0.75, 0.125)));
+            EXPECT_TRUE(isBlue(at(0.25, 0.125)));
+            EXPECT_TRUE(isBlue(at(0.75, 0.75)));
+        } else {
+            EXPECT_TRUE(isRed(at(0.25, 0.25)));
+            EXPECT_TRUE(isBlue(at(0.75, 0.25)));
+            EXPECT_TRUE(isBlue(at(0.25, 0.75)));
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Formats, PictureDecoderTest,
+        testing::Values(DecodeCase { "JpegWithOrientation6",
+                            [] {
+                                return jpegTurnedRight({ 64, 32 });
+                            },
+                            { 32, 64 } },
+            DecodeCase { "LargeJpegIsScaledToTheLongestSide",
+                [] {
+                    return jpegTurnedRight({ 4000, 2000 });
+                },
+                { 128, 256 } },
+            DecodeCase { "PngWithOrientation6", pngTurnedRight, { 32, 64 } },
+            DecodeCase { "TiffWithOrientation6",
+                [] {
+                    return encoded(quarters({ 64, 32 }), "tiff", QImageIOHandler::TransformationRotate90);
+                },
+                { 32, 64 } },
+            DecodeCase { "WebpWithOrientation6", webpTurnedRight, { 32, 64 } },
+            DecodeCase { "HeicTurnedByItsOwnRotation",
+                [] { return test::heifPicture({ .width = 64, .height = 32, .orientation = 6 }); }, { 32, 64 },
+                true, false },
+            DecodeCase { "PsdRawComposite", [] { return psd(0); }, { 64, 32 }, false },
+            DecodeCase { "PsdPackBitsComposite", [] { return psd(1); }, { 64, 32 }, false },
+            DecodeCase { "TextFileIsNoPicture", [] { return QByteArray("no picture at all"); }, { 0, 0 } },
+            DecodeCase { "DamagedJpegCannotBeDecoded",
+                [] { return QByteArray("\xFF\xD8\xFF\xE0 damaged", 12); }, { 0, 0 } }),
+        caseName<DecodeCase>);
+
+    TEST(PictureDecoder, FitsASizeToABoundWithoutEnlargingIt)
+    {
+        EXPECT_EQ(fittedSize({ 6000, 4000 }, { 256, 256 }), QSize(256, 170));
+        EXPECT_EQ(fittedSize({ 100, 50 }, { 256, 256 }), QSize(100, 50));
+        EXPECT_EQ(fittedSize({ 10000, 1 }, { 256, 256 }), QSize(256, 1));
+        EXPECT_EQ(fittedSize({ 0, 50 }, { 256, 256 }), QSize());
+    }
+
+    TEST(PictureDecoder, ACancelledDecodeGivesNothing)
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("picture.jpg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpegTurnedRight({ 640, 320 }));
+        file.close();
+        EXPECT_TRUE(decodePicture(file.fileName(), { 256, 256 }, [] { return true; }).isNull());
+    }
+
+} // namespace
+
+} // namespace cmcheck
