@@ -1,5 +1,8 @@
 #include "printcrop.h"
 
+#include "catalogue/picturerow.h"
+#include "matchingmessages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -37,6 +40,22 @@ std::optional<QRectF> printCrop(QSizeF picture, QSizeF printSize, PrintTurn turn
     // The picture is taller: full width, top and bottom cut.
     const double height = pw * sh / sw;
     return QRectF(0, (ph - height) / 2, pw, height);
+}
+
+std::optional<SizeEntry> cropSizeOf(const PictureRow& picture, const QList<SizeEntry>& sizes)
+{
+    QString suggested = picture.cell(PictureColumn::SUGGESTED_SIZE);
+    if (suggested.endsWith(MatchingMessage::NEEDS_CROP))
+        suggested.chop(MatchingMessage::NEEDS_CROP.size());
+    for (const QString& name : { picture.cell(PictureColumn::SIZE_NAME), suggested }) {
+        if (name.isEmpty())
+            continue;
+        for (auto size = sizes.crbegin(); size != sizes.crend(); ++size) {
+            if (size->name == name)
+                return *size;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace cmcheck

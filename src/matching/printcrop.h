@@ -1,11 +1,16 @@
 #pragma once
 
+#include "data/sizeentry.h"
+
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 
 #include <optional>
 
 namespace cmcheck {
+
+class PictureRow;
 
 // Whether a print size may be turned to lie the way the picture lies, as a lab turns a
 // landscape paper for a portrait picture.
@@ -15,5 +20,10 @@ enum class PrintTurn { AsGiven, ToPicture };
 // ratio, centred on the picture, in the picture's pixels. The whole picture when the ratios are
 // the same; none when either size is not positive.
 [[nodiscard]] std::optional<QRectF> printCrop(QSizeF picture, QSizeF printSize, PrintTurn turn);
+
+// The size whose print crop a picture's preview shows: the size named in its column
+// 对应尺寸名称 when the table holds it, else its suggested size (建议尺寸); the last entry of
+// that name, as the cost takes it. None when neither names a size of the table.
+[[nodiscard]] std::optional<SizeEntry> cropSizeOf(const PictureRow& picture, const QList<SizeEntry>& sizes);
 
 } // namespace cmcheck

@@ -1,7 +1,11 @@
 #include "celltipdelegate.h"
 
+#include "messages.h"
+#include "preview/thumbnailloader.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -13,6 +17,15 @@ void CellTipDelegate::setPathColumns(int nameColumn, int pathColumn)
     m_pathColumn = pathColumn;
 }
 
+void CellTipDelegate::setThumbnails(ThumbnailLoader* thumbnails)
+{
+    if (m_thumbnails)
+        disconnect(m_thumbnails, nullptr, this, nullptr);
+    m_thumbnails = thumbnails;
+    if (m_thumbnails)
+        connect(m_thumbnails, &ThumbnailLoader::ready, this, &CellTipDelegate::showArrivedThumbnail);
+}
+
 QString CellTipDelegate::toolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!index.isValid())
@@ -20,9 +33,39 @@ QString CellTipDelegate::toolTip(const QStyleOptionViewItem& option, const QMode
     if (index.column() == m_nameColumn && m_pathColumn >= 0) {
         const QString path = index.siblingAtColumn(m_pathColumn).data().toString();
         if (!path.isEmpty())
-            return path;
+            return pictureTip(index.data().toString(), path);
     }
     return isCut(option, index) ? index.data().toString() : QString();
+}
+
+QString CellTipDelegate::pictureTip(const QString& name, const QString& path) const
+{
+    if (!m_thumbnails)
+        return path;
+    const std::optional<QImage> thumbnail = m_thumbnails->thumbnail(path);
+    if (!thumbnail)
+        return path; // being decoded: the picture joins the tooltip when it comes
+    if (thumbnail->isNull())
+        return name + u'\n' + Message::CANNOT_PREVIEW.toString() + u'\n' + path;
+    if (m_encodedPath != path) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        thumbnail->save(&buffer, "PNG");
+        m_encodedPath = path;
+        m_encodedImage = QString::fromLatin1(png.toBase64());
+    }
+    return QStringLiteral("<img src=\"data:image/png;base64,%1\"><br>%2")
+        .arg(m_encodedImage, path.toHtmlEscaped());
+}
+
+void CellTipDelegate::showArrivedThumbnail(const QString& path)
+{
+    if (path != m_waiting.path || !m_waiting.view || !m_waiting.index.isValid() || !QToolTip::isVisible())
+        return;
+    const QString tip = pictureTip(m_waiting.index.data().toString(), path);
+    QToolTip::showText(m_waiting.globalPos, tip, m_waiting.view->viewport(), m_waiting.rect);
+    m_waiting = {};
 }
 
 bool CellTipDelegate::isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -45,10 +88,17 @@ bool CellTipDelegate::helpEvent(
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString tip = toolTip(option, index);
-    if (tip.isEmpty())
+    m_waiting = {};
+    if (tip.isEmpty()) {
         QToolTip::hideText();
-    else
-        QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+    const QString path = index.column() == m_nameColumn && m_pathColumn >= 0
+        ? index.siblingAtColumn(m_pathColumn).data().toString()
+        : QString();
+    if (m_thumbnails && tip == path)
+        m_waiting = { path, index, view, event->globalPos(), option.rect };
     return true;
 }
 

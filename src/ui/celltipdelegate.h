@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QRect>
 #include <QStyledItemDelegate>
 
 namespace cmcheck {
 
+class ThumbnailLoader;
+
 // Draws a list's cells as usual and gives each its tooltip: a picture's name cell shows the
-// full path of its file, any other cell whose text is cut shows the text whole. Every tooltip
-// of the lists comes from toolTip().
+// full path of its file (with thumbnails, the picture above it), any other cell whose text is
+// cut shows the text whole. Every tooltip of the lists comes from toolTip().
 class CellTipDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -15,6 +20,9 @@ public:
 
     // The column whose cells name a file, and the column that holds its path; -1: none.
     void setPathColumns(int nameColumn, int pathColumn);
+    // Name cells show the picture's thumbnail above the path, once thumbnails has decoded it;
+    // a tooltip shown before that is redrawn when it comes. nullptr: paths only.
+    void setThumbnails(ThumbnailLoader* thumbnails);
 
     // The tooltip of the cell at index, drawn at option.rect; empty: none.
     [[nodiscard]] QString toolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const;
@@ -24,9 +32,26 @@ public:
 
 private:
     [[nodiscard]] bool isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The path tooltip of a name cell, with what thumbnails holds of the picture above it.
+    [[nodiscard]] QString pictureTip(const QString& name, const QString& path) const;
+    // A thumbnail that came while the tooltip of its name cell is shown joins it.
+    void showArrivedThumbnail(const QString& path);
 
     int m_nameColumn = -1;
     int m_pathColumn = -1;
+    QPointer<ThumbnailLoader> m_thumbnails;
+    // The name cell whose tooltip is shown, waiting for its thumbnail.
+    struct Waiting {
+        QString path;
+        QPersistentModelIndex index;
+        QPointer<QAbstractItemView> view;
+        QPoint globalPos;
+        QRect rect;
+    };
+    Waiting m_waiting;
+    // The last picture tip's image, encoded once: a tooltip is shown again on every pause.
+    mutable QString m_encodedPath;
+    mutable QString m_encodedImage;
 };
 
 } // namespace cmcheck

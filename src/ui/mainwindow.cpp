@@ -18,6 +18,7 @@
 #include "order/orderactions.h"
 #include "order/ordermessages.h"
 #include "order/studiodetails.h"
+#include "quicklookwindow.h"
 #include "reportlist.h"
 #include "scanprogressdialog.h"
 #include "sidepanel.h"
@@ -74,6 +75,7 @@ MainWindow::MainWindow(
     auto* reveal = new QAction(Message::REVEAL_FILE.toString(), m_form.超级列表框1);
     m_form.超级列表框1->addAction(reveal);
     m_form.超级列表框1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    addQuickLook(m_form.超级列表框1);
 
     connect(m_form.按钮1, &QPushButton::clicked, m_form.chooseFolderAction, &QAction::trigger);
     connect(m_form.chooseFolderAction, &QAction::triggered, this, &MainWindow::chooseFolderToScan);
@@ -133,6 +135,7 @@ MainWindow::MainWindow(
         const SortedControls sorted = sortedControls(orientation);
         sorted.list->setModel(sorted.model);
         sorted.list->setPathColumns(SortedColumn::NAME, SortedColumn::PATH);
+        addQuickLook(sorted.list);
         connect(sorted.save, &QPushButton::clicked, this, [this, orientation] { copySorted(orientation); });
         // The count above the list keeps its text.
         connect(sorted.clear, &QPushButton::clicked, sorted.model, &SortedListModel::clear);
@@ -253,6 +256,52 @@ void MainWindow::revealCurrentFile()
     const QString path = m_pictures.cell(m_view.pictureRow(current.row()), PictureColumn::PATH);
     if (!m_desktop.revealFile(path))
         m_dialogs.showMessage(this, Message::CANNOT_REVEAL_FILE.toString().arg(path), MessageKind::Warning);
+}
+
+void MainWindow::addQuickLook(ReportList* list)
+{
+    list->setThumbnails(&m_thumbnails);
+    auto* preview = new QAction(Message::QUICK_LOOK.toString(), list);
+    list->addAction(preview);
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(preview, &QAction::triggered, this, [this, list] { openQuickLook(list); });
+    connect(list, &ReportList::quickLookRequested, this, [this, list] { openQuickLook(list); });
+}
+
+void MainWindow::openQuickLook(ReportList* list)
+{
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid())
+        return;
+    if (!m_quickLook) {
+        m_quickLook = new QuickLookWindow(this);
+        connect(m_quickLook, &QuickLookWindow::rowChanged, this, [this](int row) {
+            if (m_quickLookList)
+                m_quickLookList->selectRow(row);
+        });
+    }
+    m_quickLookList = list;
+    QuickLookRows rows;
+    if (list == m_form.超级列表框1) {
+        rows.count = [this] { return m_view.rowCount(); };
+        rows.item = [this](int row) {
+            return quickLookItem(m_pictures.row(m_view.pictureRow(row)), m_sizes.entries());
+        };
+    } else {
+        // A sorted row holds a name and a path: the picture list tells the rest while it has
+        // the picture.
+        const auto* sorted = static_cast<const SortedListModel*>(list->model());
+        rows.count = [sorted] { return sorted->rowCount(); };
+        rows.item = [this, sorted](int row) {
+            const QString path = sorted->cell(row, SortedColumn::PATH);
+            for (int picture = 0; picture < m_pictures.rowCount(); ++picture) {
+                if (m_pictures.cell(picture, PictureColumn::PATH) == path)
+                    return quickLookItem(m_pictures.row(picture), m_sizes.entries());
+            }
+            return QuickLookItem { sorted->cell(row, SortedColumn::NAME), path, {}, {}, {}, {}, {}, {} };
+        };
+    }
+    m_quickLook->open(std::move(rows), current.row());
 }
 
 bool MainWindow::openAddress(const QUrl& address)

@@ -12,12 +12,15 @@
 #include "matching/readinesskeeper.h"
 #include "order/jobfile.h"
 #include "pictureviewmodel.h"
+#include "preview/thumbnailloader.h"
+#include "reportlist.h"
 #include "sorting/orientation.h"
 #include "sorting/sortedlistmodel.h"
 #include "webcontent.h"
 #include "windowsettings.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -25,6 +28,7 @@ namespace cmcheck {
 
 class Desktop;
 class Dialogs;
+class QuickLookWindow;
 class ToolboxPage;
 struct EditOutcome;
 
@@ -42,6 +46,8 @@ public:
     [[nodiscard]] const MainWindowForm& form() const { return m_form; }
     [[nodiscard]] PictureListModel& pictures() { return m_pictures; }
     [[nodiscard]] const PictureListModel& pictures() const { return m_pictures; }
+    // The quick look, once opened.
+    [[nodiscard]] QuickLookWindow* quickLook() const { return m_quickLook; }
 
 protected:
     // A change of the inside's size goes to the form's controls.
@@ -65,6 +71,10 @@ private:
     void showScanResult();
     // Row notification of 超级列表框1: the current row's file in the file manager.
     void revealCurrentFile();
+    // A list's thumbnails and its quick look (menu item "预览", Shift+Space, Space without
+    // tick boxes) on the current row; the list follows the quick look's arrow keys.
+    void addQuickLook(ReportList* list);
+    void openQuickLook(ReportList* list);
     // A link's address in the browser; a browser that cannot be started is reported.
     bool openAddress(const QUrl& address);
     // The help menu: help in the browser, or without one the bundled guide on the page
@@ -140,6 +150,9 @@ private:
     SortedListModel m_portrait { Orientation::Portrait };
     SortedListModel m_square { Orientation::Square };
     CopyJob m_copy;
+    ThumbnailLoader m_thumbnails;
+    QuickLookWindow* m_quickLook = nullptr;
+    QPointer<ReportList> m_quickLookList; // the list the quick look moves through
     ToolboxPage* m_toolbox = nullptr;
     // What the copy by size said about its order list, shown after the copy's report.
     std::shared_ptr<EditOutcome> m_orderListNote;

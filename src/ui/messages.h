@@ -58,6 +58,15 @@ inline constexpr QStringView PRICE_SELECTED = u"计算选中图片成本";
 inline constexpr QStringView TOTAL_BEFORE = u"共";
 inline constexpr QStringView YUAN = u"元";
 inline constexpr QStringView REVEAL_FILE = u"打开文件所在位置";
+// A picture whose thumbnail or quick look cannot be decoded.
+inline constexpr QStringView CANNOT_PREVIEW = u"无法预览";
+// The lists' context-menu item, and the quick look's title: name, pixels, centimetres, the
+// matched size, the size whose print crop is drawn.
+inline constexpr QStringView QUICK_LOOK = u"预览";
+inline constexpr QStringView QUICK_LOOK_PIXELS = u"%1 × %2 像素";
+inline constexpr QStringView QUICK_LOOK_CM = u"%1 × %2 厘米";
+inline constexpr QStringView QUICK_LOOK_CROP = u"按%1裁切";
+inline constexpr QStringView QUICK_LOOK_SEPARATOR = u" — ";
 // The file manager or the browser could not be started; the path or address follows.
 inline constexpr QStringView CANNOT_REVEAL_FILE = u"无法打开文件所在位置：%1";
 inline constexpr QStringView CANNOT_OPEN_ADDRESS = u"无法打开网址：%1";

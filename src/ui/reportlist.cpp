@@ -43,6 +43,8 @@ void ReportList::setPathColumns(int nameColumn, int pathColumn)
     m_tips->setPathColumns(nameColumn, pathColumn);
 }
 
+void ReportList::setThumbnails(ThumbnailLoader* thumbnails) { m_tips->setThumbnails(thumbnails); }
+
 QString ReportList::cellToolTip(const QModelIndex& index) const
 {
     // The item as the view draws it, in its cell.
@@ -70,6 +72,16 @@ void ReportList::keyPressEvent(QKeyEvent* event)
         emit rowNotified();
         event->accept();
         return;
+    }
+    if (event->key() == Qt::Key_Space && currentIndex().isValid()) {
+        // A tick box keeps Space for itself; Shift+Space opens the quick look in every list.
+        const bool ticks
+            = model()->flags(currentIndex().siblingAtColumn(0)).testFlag(Qt::ItemIsUserCheckable);
+        if (event->modifiers() == Qt::ShiftModifier || (event->modifiers() == Qt::NoModifier && !ticks)) {
+            emit quickLookRequested();
+            event->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }

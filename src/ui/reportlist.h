@@ -7,6 +7,7 @@
 namespace cmcheck {
 
 class CellTipDelegate;
+class ThumbnailLoader;
 
 // A report list: a header bar of captions, one row of text cells per record, whole rows
 // selected, no row numbers. Its column widths are part of the layout and survive a change of
@@ -21,6 +22,8 @@ public:
     // The column whose cells name a file and the column that holds its path: a name cell's
     // tooltip is the path.
     void setPathColumns(int nameColumn, int pathColumn);
+    // A name cell's tooltip shows the picture's thumbnail above the path.
+    void setThumbnails(ThumbnailLoader* thumbnails);
     // The tooltip of the cell at index as the list shows it now: the path for a name cell, the
     // whole text for a cell whose text is cut, otherwise none (empty).
     [[nodiscard]] QString cellToolTip(const QModelIndex& index) const;
@@ -29,6 +32,8 @@ public:
 signals:
     // The list's own row notification: Enter or Return on the current row.
     void rowNotified();
+    // Shift+Space on a row, or Space in a list whose rows have no tick box: a quick look.
+    void quickLookRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

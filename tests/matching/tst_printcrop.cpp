@@ -1,3 +1,4 @@
+#include "catalogue/picturerow.h"
 #include "matching/printcrop.h"
 #include "probeprinter.h"
 
@@ -65,6 +66,25 @@ namespace {
             CropCase { "picture_without_pixels_gives_none", { 0, 0 }, { 15, 10 }, PrintTurn::AsGiven,
                 std::nullopt }),
         caseName<CropCase>);
+
+    TEST(CropSize, isTheMatchedSizeElseTheSuggestedOneAsTheTableHoldsIt)
+    {
+        const QList<SizeEntry> sizes { { "6寸", 15.24F, 10.16F, 12 }, { "方5", 5, 5, 3 },
+            { "6寸", 15.2F, 10.2F, 13 } };
+        const auto cropSize = [&sizes](const QString& matched, const QString& suggested) {
+            PictureRow picture;
+            picture.setCell(PictureColumn::SIZE_NAME, matched);
+            picture.setCell(PictureColumn::SUGGESTED_SIZE, suggested);
+            const std::optional<SizeEntry> size = cropSizeOf(picture, sizes);
+            return size ? size->name + u' ' + QString::number(size->width) : QString();
+        };
+        // The last entry of a name, as the cost takes it.
+        EXPECT_EQ(cropSize("6寸", "方5"), "6寸 15.2");
+        EXPECT_EQ(cropSize("未设置此尺寸", "方5（需裁切）"), "方5 5");
+        EXPECT_EQ(cropSize("", "方5"), "方5 5");
+        EXPECT_EQ(cropSize("未设置此尺寸", "无"), "");
+        EXPECT_EQ(cropSize("", ""), "");
+    }
 
 } // namespace
 } // namespace cmcheck::test

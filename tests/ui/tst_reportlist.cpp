@@ -1,8 +1,11 @@
+#include "eventually.h"
+#include "preview/thumbnailloader.h"
 #include "probeprinter.h"
 #include "ui/reportlist.h"
 #include "windowtesting.h"
 
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 
 #include <string>
 
@@ -48,6 +51,35 @@ namespace {
             TipCase { "cut_text_shows_whole", "12寸 加大 双面 哑光", PATH, 1, "12寸 加大 双面 哑光" },
             TipCase { "empty_cell_shows_none", "", PATH, 1, "" }),
         caseName<TipCase>);
+
+    TEST(CellTipThumbnail, showsThePictureAboveThePathOnceDecodedAndSaysWhenItCannot)
+    {
+        (void)testApplication();
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("wide & <tall>.png");
+        ASSERT_TRUE(QImage(300, 150, QImage::Format_RGB32).save(picture, "PNG"));
+        const QString notes = dir.filePath("notes.txt");
+        QStandardItemModel model(2, 2);
+        model.setItem(0, 0, new QStandardItem("wide & <tall>.png"));
+        model.setItem(0, 1, new QStandardItem(picture));
+        model.setItem(1, 0, new QStandardItem("notes.txt"));
+        model.setItem(1, 1, new QStandardItem(notes));
+        ThumbnailLoader thumbnails;
+        ReportList list;
+        list.setColumnWidths({ 100, 0 });
+        list.setPathColumns(0, 1);
+        list.setThumbnails(&thumbnails);
+        list.setModel(&model);
+
+        // Not decoded yet: the path alone, and the window goes on.
+        EXPECT_EQ(list.cellToolTip(model.index(0, 0)), picture);
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(
+            list.cellToolTip(model.index(0, 0)).startsWith("<img src=\"data:image/png;base64,"), 5000);
+        EXPECT_TRUE(list.cellToolTip(model.index(0, 0)).endsWith("<br>" + picture.toHtmlEscaped()));
+
+        (void)list.cellToolTip(model.index(1, 0));
+        EXPECT_EVENTUALLY_EQ(list.cellToolTip(model.index(1, 0)), "notes.txt\n无法预览\n" + notes);
+    }
 
 } // namespace
 } // namespace cmcheck::test

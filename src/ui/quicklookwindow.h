@@ -1,0 +1,81 @@
+#pragma once
+
+#include "data/sizeentry.h"
+#include "preview/decodeworker.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace cmcheck {
+
+class PictureRow;
+
+// One row of a list as the quick look shows it.
+struct QuickLookItem {
+    QString name;
+    QString path;
+    QString widthPx; // the list's cells; empty when unknown
+    QString heightPx;
+    QString widthCm;
+    QString heightCm;
+    QString sizeName; // 对应尺寸名称 as the list shows it
+    std::optional<SizeEntry> cropSize; // the size whose print crop is drawn
+};
+
+// A picture list's row: its cells, and the crop of its matched or suggested size.
+[[nodiscard]] QuickLookItem quickLookItem(const PictureRow& picture, const QList<SizeEntry>& sizes);
+
+// The rows of the list the quick look moves through, as its view shows them.
+struct QuickLookRows {
+    std::function<int()> count;
+    std::function<QuickLookItem(int row)> item;
+};
+
+// The quick look: one picture fitted to the window, decoded off the window's thread, with
+// the print crop of its size drawn over it and the rest shaded; the title names the picture
+// and its sizes. The arrow keys move to the previous or next row, Space or Escape closes.
+class QuickLookWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QuickLookWindow(QWidget* parent = nullptr);
+
+    // Shows row of rows, opening the window if it is closed.
+    void open(QuickLookRows rows, int row);
+
+    [[nodiscard]] int row() const { return m_row; }
+    [[nodiscard]] const QuickLookItem& item() const { return m_item; }
+    // The picture as decoded to fit the screen; null while it is decoded or when it cannot be.
+    [[nodiscard]] const QImage& picture() const { return m_picture; }
+    [[nodiscard]] bool cannotPreview() const { return m_failed; }
+    // The print crop drawn, in the picture's pixels as its row gives them; none without a size.
+    [[nodiscard]] std::optional<QRectF> crop() const;
+
+signals:
+    // The arrow keys moved to row; the list follows.
+    void rowChanged(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showRow(int row);
+    // The picture's size in pixels: the row's cells, else the decoded picture's.
+    [[nodiscard]] QSizeF pictureSize() const;
+
+    QuickLookRows m_rows;
+    int m_row = -1;
+    QuickLookItem m_item;
+    QImage m_picture;
+    bool m_failed = false;
+    DecodeWorker m_worker;
+};
+
+} // namespace cmcheck

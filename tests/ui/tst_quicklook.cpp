@@ -1,0 +1,164 @@
+#include "bytebuilder.h"
+#include "data/sizelistmodel.h"
+#include "data/sizetableeditor.h"
+#include "eventually.h"
+#include "jpegfixtures.h"
+#include "recordingdesktop.h"
+#include "scripteddialogs.h"
+#include "ui/mainwindow.h"
+#include "ui/quicklookwindow.h"
+#include "ui/reportlist.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace cmcheck::test {
+namespace {
+
+    // The real window over a size table of 6寸, and a folder of a 6寸 picture at 300 dpi, a
+    // 4:3 picture 6寸 is suggested for, and a text file; scan order notes, ready, wide.
+    class QuickLook : public testing::Test {
+    protected:
+        QuickLook()
+        {
+            (void)testApplication();
+            SizeListModel sizes;
+            SizeTableEditor editor(sizes, dataDir.path());
+            EXPECT_TRUE(editor.start().ok);
+            EXPECT_TRUE(editor.add({ "6寸", "15.24", "10.16", "12" }).ok);
+            window.emplace(dialogs, desktop, dataDir.path());
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
+
+            const QString folder = pictures.path();
+            (void)writeFixture(folder, "ready.jpg", writeJpeg(jpeg(1800, 1200)));
+            (void)writeFixture(folder, "wide.jpg", writeJpeg(jpeg(1800, 1350)));
+            (void)writeFixture(folder, "notes.txt", "not a picture");
+            dialogs.answerFolder(folder);
+            QTest::mouseClick(findControl<QPushButton>(*window, "按钮1"), Qt::LeftButton);
+            EXPECT_EVENTUALLY_EQ_WITH_TIMEOUT(window->pictures().rowCount(), 3, 10000);
+        }
+
+        static JpegFixture jpeg(int width, int height)
+        {
+            JpegFixture fixture;
+            fixture.width = width;
+            fixture.height = height;
+            fixture.xDensity = 300;
+            fixture.yDensity = 300;
+            return fixture;
+        }
+
+        ReportList* list(const char* name) const { return findControl<ReportList>(*window, name); }
+
+        // Makes row the list's current row and presses key there.
+        void press(ReportList* on, int row, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+        {
+            on->setFocus();
+            on->selectRow(row);
+            QTest::keyClick(on, key, modifiers);
+        }
+
+        QString title() const { return window->quickLook()->windowTitle(); }
+
+        ScriptedDialogs dialogs;
+        RecordingDesktop desktop;
+        QTemporaryDir dataDir;
+        QTemporaryDir pictures;
+        std::optional<MainWindow> window;
+    };
+
+    TEST_F(QuickLook, shiftSpaceOpensTheRowAndTheArrowsMoveAsTheViewShowsTheRows)
+    {
+        ReportList* pictureList = list("超级列表框1");
+        // Sorted by name, last first: wide, ready, notes.
+        pictureList->sortByColumn(PictureColumn::NAME, Qt::DescendingOrder);
+        press(pictureList, 0, Qt::Key_Space, Qt::ShiftModifier);
+        QuickLookWindow* look = window->quickLook();
+        ASSERT_NE(look, nullptr);
+        EXPECT_TRUE(look->isVisible());
+        EXPECT_EQ(title(), "wide.jpg — 1800 × 1350 像素 — 15.24 × 11.43 厘米 — 按6寸裁切");
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(!look->picture().isNull(), 5000);
+        EXPECT_LE(look->picture().width() * look->picture().height(), 1800 * 1350);
+
+        QTest::keyClick(look, Qt::Key_Right);
+        EXPECT_EQ(title(), "ready.jpg — 1800 × 1200 像素 — 15.24 × 10.16 厘米 — 按6寸裁切");
+        EXPECT_EQ(pictureList->currentIndex().row(), 1);
+        QTest::keyClick(look, Qt::Key_Down);
+        EXPECT_EQ(title(), "notes.txt");
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(look->cannotPreview(), 5000);
+        QTest::keyClick(look, Qt::Key_Right); // the last row: it stays
+        EXPECT_EQ(look->row(), 2);
+        QTest::keyClick(look, Qt::Key_Up);
+        EXPECT_EQ(look->item().name, "ready.jpg");
+        EXPECT_EQ(pictureList->currentIndex().row(), 1);
+
+        QTest::keyClick(look, Qt::Key_Escape);
+        EXPECT_FALSE(look->isVisible());
+        press(pictureList, 0, Qt::Key_Space, Qt::ShiftModifier);
+        EXPECT_TRUE(look->isVisible());
+        QTest::keyClick(look, Qt::Key_Space);
+        EXPECT_FALSE(look->isVisible());
+    }
+
+    TEST_F(QuickLook, spaceKeepsTickingInThePictureListAndOpensTheQuickLookInASortedList)
+    {
+        ReportList* pictureList = list("超级列表框1");
+        press(pictureList, 1, Qt::Key_Space);
+        EXPECT_TRUE(window->pictures().row(1).isTicked());
+        EXPECT_EQ(window->quickLook(), nullptr);
+
+        QTest::mouseClick(findControl<QPushButton>(*window, "按钮_分类横竖方"), Qt::LeftButton);
+        ReportList* landscape = list("超级列表框2");
+        ASSERT_EQ(landscape->model()->rowCount(), 2);
+        press(landscape, 1, Qt::Key_Space);
+        ASSERT_NE(window->quickLook(), nullptr);
+        // The sorted row's picture is still listed, so the title tells its sizes.
+        EXPECT_EQ(title(), "wide.jpg — 1800 × 1350 像素 — 15.24 × 11.43 厘米 — 按6寸裁切");
+        QTest::keyClick(window->quickLook(), Qt::Key_Left);
+        EXPECT_EQ(landscape->currentIndex().row(), 0);
+    }
+
+    TEST_F(QuickLook, theContextMenuItemOpensTheCurrentRow)
+    {
+        ReportList* pictureList = list("超级列表框1");
+        pictureList->selectRow(1);
+        QAction* preview = nullptr;
+        for (QAction* action : pictureList->actions()) {
+            if (action->text() == "预览")
+                preview = action;
+        }
+        ASSERT_NE(preview, nullptr);
+        preview->trigger();
+        ASSERT_NE(window->quickLook(), nullptr);
+        EXPECT_EQ(window->quickLook()->item().name, "ready.jpg");
+    }
+
+    TEST_F(QuickLook, theCropIsThatOfTheMatchedSizeElseOfTheSuggestedOne)
+    {
+        QTest::mouseClick(findControl<QPushButton>(*window, "按钮_检查对应尺寸"), Qt::LeftButton);
+        press(list("超级列表框1"), 1, Qt::Key_Space, Qt::ShiftModifier);
+        QuickLookWindow* look = window->quickLook();
+        ASSERT_NE(look, nullptr);
+        // Matched: the same ratio, the whole picture prints.
+        EXPECT_EQ(title(), "ready.jpg — 1800 × 1200 像素 — 15.24 × 10.16 厘米 — 6寸");
+        EXPECT_EQ(look->crop(), QRectF(0, 0, 1800, 1200));
+        // No size of its own; 6寸 suggested: 75 pixels go at the top and at the bottom.
+        QTest::keyClick(look, Qt::Key_Right);
+        EXPECT_EQ(title(), "wide.jpg — 1800 × 1350 像素 — 15.24 × 11.43 厘米 — 未设置此尺寸 — 按6寸裁切");
+        EXPECT_EQ(look->crop(), QRectF(0, 75, 1800, 1200));
+        QTest::keyClick(look, Qt::Key_Left);
+        QTest::keyClick(look, Qt::Key_Left);
+        EXPECT_EQ(look->crop(), std::nullopt);
+    }
+
+} // namespace
+} // namespace cmcheck::test
