@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Takes the README's and the guide's screenshot of the quick look under Xvfb with openbox:
+# a 3:2 picture that 10寸 (5:4) is suggested for, so its sides are shaded.
+# Usage: scripts/screenshot-quicklook.sh [BUILD_DIR] [DISPLAY_NUMBER]   (defaults: build/release, 113)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+display=${2:-113}
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# A portable copy, so that its data folder is fresh and beside it.
+mkdir -p "$work/app"
+cp "$build/src/app/cmcheck" "$build/src/app/cmcheck-cli" "$work/app/"
+cp -r "$build/src/app/pages" "$work/app/"
+cli() { "$work/app/cmcheck-cli" "$@" --data-dir "$work/app"; }
+cli sizes add 6寸 15.24 10.16 1.5 >/dev/null
+cli sizes add 8寸 20.32 15.24 3 >/dev/null
+cli sizes add 10寸 25.4 20.32 5 >/dev/null
+cli sizes add 12寸 30.48 25.4 8 >/dev/null
+
+# A drawn landscape, 3000 x 2000 at 300 dpi: 25.4 x 16.93 cm.
+pictures="$work/客户照片"
+mkdir -p "$pictures"
+convert -size 3000x1300 gradient:'#4a90d9'-'#cfe8ff' \( -size 3000x700 gradient:'#5c9e3c'-'#2f5e1f' \) -append \
+    -fill '#ffd54a' -draw "circle 2200,450 2200,650" \
+    -fill '#3f7a2a' -draw "ellipse 700,1450 1100,350 180,360" \
+    -fill '#6a4a2a' -draw "rectangle 1380,1100 1420,1500" -fill '#2e6b25' -draw "circle 1400,1000 1400,1180" \
+    -fill white -draw "ellipse 800,400 260,80 0,360" -draw "ellipse 1000,360 200,90 0,360" \
+    -units PixelsPerInch -density 300 -quality 92 "$pictures/IMG_0001.jpg"
+
+Xvfb ":$display" -screen 0 1280x800x24 &
+sleep 1
+export DISPLAY=":$display"
+openbox &
+sleep 1
+(cd "$work/app" && ./cmcheck) &
+app=$!
+window=$(xdotool search --sync --name 青禾 | head -1)
+xdotool windowactivate --sync "$window"
+# Picks the picture folder in the folder dialog by typing its path.
+xdotool key ctrl+o
+dialog=$(xdotool search --sync --name 请选择输出目录 | head -1)
+xdotool windowactivate --sync "$dialog"
+sleep 1
+xdotool type --delay 20 "$pictures"
+sleep 1
+xdotool key Return
+sleep 5
+# The first row, then Shift+Space.
+xdotool windowactivate --sync "$window"
+xdotool mousemove --window "$window" 60 75 click 1
+sleep 1
+xdotool key shift+space
+look=$(xdotool search --sync --name IMG_0001 | head -1)
+sleep 2
+import -window "$look" -frame docs/screenshot-quicklook.png
+cp docs/screenshot-quicklook.png src/ui/pages/screenshot-quicklook.png
+kill "$app"
+wait "$app" 2>/dev/null || true
+echo "screenshot: docs/screenshot-quicklook.png (and the guide's copy in src/ui/pages)"
