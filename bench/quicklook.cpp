@@ -1,0 +1,91 @@
+// Times the quick look on a 24-megapixel camera JPEG: decoding to fit the screen (DCT-scaled)
+// and drawing the picture fitted into a window of 4/5 of the screen, as the quick look opens
+// it; and the memory one preview takes: its picture, and the peak allocated while decoding.
+//
+//   cmcheck-quicklook [SCREEN_WIDTH SCREEN_HEIGHT [RUNS]]     (default 1920 1080 15)
+
+#include "allocationmeter.h"
+#include "jpegfixtures.h"
+#include "preview/picturedecoder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Figures {
+    double medianMs = 0;
+    double worstMs = 0;
+    QSize picture;
+    std::size_t peakBytes = 0;
+};
+
+Figures measure(const QString& path, QSize screen, int runs)
+{
+    const QSize window = screen * 4 / 5;
+    QImage canvas(window, QImage::Format_RGB32);
+    std::vector<double> times;
+    Figures figures;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QImage picture;
+        {
+            const cmcheck::test::AllocationMeter meter;
+            picture = cmcheck::decodePicture(path, screen);
+            figures.peakBytes = std::max(figures.peakBytes, meter.peakBytes());
+        }
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF shown = QSizeF(picture.size()).scaled(window, Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF(0, 0), shown), picture);
+        painter.end();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        figures.picture = picture.size();
+    }
+    std::sort(times.begin(), times.end());
+    figures.medianMs = times[times.size() / 2];
+    figures.worstMs = times.back();
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    const QSize screen(argc > 2 ? std::atoi(argv[1]) : 1920, argc > 2 ? std::atoi(argv[2]) : 1080);
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
+    QTemporaryDir dir;
+    std::printf("screen %d x %d (%lld pixels), %d runs, window 4/5 of the screen\n", screen.width(),
+        screen.height(), static_cast<long long>(screen.width()) * screen.height(), runs);
+    std::printf("%-28s %9s %9s %9s %12s %14s %14s\n", "picture", "MB", "median", "worst", "shown at",
+        "picture/screen", "peak/screen px");
+    for (const bool noise : { false, true }) {
+        cmcheck::test::JpegFixture fixture;
+        fixture.width = 6000;
+        fixture.height = 4000;
+        fixture.noise = noise;
+        const QString path = dir.filePath(noise ? QStringLiteral("noise.jpg") : QStringLiteral("camera.jpg"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(cmcheck::test::writeJpeg(fixture)) < 0)
+            return 1;
+        file.close();
+        const Figures f = measure(path, screen, runs);
+        const double screenPixels = static_cast<double>(screen.width()) * screen.height();
+        std::printf("%-28s %9.1f %7.1fms %7.1fms %5d x %-5d %14.2f %14.2f\n",
+            noise ? "6000x4000 noise (worst)" : "6000x4000 gradient", static_cast<double>(file.size()) / 1e6,
+            f.medianMs, f.worstMs, f.picture.width(), f.picture.height(),
+            f.picture.width() * f.picture.height() / screenPixels,
+            static_cast<double>(f.peakBytes) / 4.0 / screenPixels);
+    }
+    return 0;
+}
