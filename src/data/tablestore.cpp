@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -191,6 +193,26 @@ namespace {
 
 TableStore::~TableStore() { closeDatabase(); }
 
+int TableStore::waitForLock(void* wait, int attempt)
+{
+    using namespace std::chrono;
+    auto& lock = *static_cast<LockWait*>(wait);
+    const auto now = steady_clock::now();
+    if (attempt == 0)
+        lock.started = now;
+    const auto waited = duration_cast<milliseconds>(now - lock.started);
+    if (waited >= lock.limit)
+        return 0;
+    // 1, 2, 4 … ms up to 20 ms, each pause somewhere in its upper half.
+    constexpr int LONGEST_PAUSE_MS = 20;
+    const int ceiling = std::min(LONGEST_PAUSE_MS, 1 << std::min(attempt, 7));
+    lock.jitter = lock.jitter * 1103515245U + 12345U;
+    const int pause
+        = ceiling - static_cast<int>((lock.jitter >> 16) % static_cast<unsigned>(ceiling / 2 + 1));
+    std::this_thread::sleep_for(std::min(milliseconds(pause), lock.limit - waited));
+    return 1;
+}
+
 void TableStore::closeDatabase()
 {
     if (m_db == nullptr)
@@ -293,7 +315,10 @@ bool TableStore::open(const QString& path, const QList<FieldDescriptor>& fields,
         if (const int code = openExisting(m_path, &m_db); code != SQLITE_OK)
             return failSqlite(code);
         harden(m_db);
-        sqlite3_busy_timeout(m_db, static_cast<int>(lockWait.count()));
+        m_lockWait.limit = lockWait;
+        m_lockWait.jitter = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()
+            ^ reinterpret_cast<std::uintptr_t>(this));
+        sqlite3_busy_handler(m_db, &TableStore::waitForLock, &m_lockWait);
         if (access == Access::ReadWrite && sqlite3_db_readonly(m_db, "main") == 1)
             return fail(DataMessage::Reason::READ_ONLY);
         const char* begin = access == Access::ReadWrite ? "BEGIN IMMEDIATE" : "BEGIN";

@@ -36,13 +36,17 @@ struct TableError {
 // and a failure (or closing without close()) rolls all of it back, so a file never holds half
 // an edit. The first failure sticks: later operations change nothing and report it again.
 // SQL is fixed text with bound values only; nothing read from a file or typed shapes a statement.
+// Files stay in SQLite's rollback journal mode; WAL is never turned on: data folders may sit on
+// network shares, where WAL's shared memory does not work.
 class TableStore {
 public:
     enum class Access { Read, ReadWrite };
     enum class Creation { Created, AlreadyThere, Failed };
 
-    // How long an operation waits for another program that holds the file.
-    static constexpr std::chrono::milliseconds DEFAULT_LOCK_WAIT { 5000 };
+    // How long an operation waits for another program that holds the file, retrying with a
+    // growing pause, before it reports the file as in use. Many programs (or one on a slow
+    // network share) may each hold it for a moment.
+    static constexpr std::chrono::milliseconds DEFAULT_LOCK_WAIT { 30000 };
     // Fields a table can have (the settings table has 11).
     static constexpr int MAX_FIELDS = 16;
 
@@ -102,7 +106,16 @@ private:
     [[nodiscard]] std::optional<long long> nextId(long long after);
     void closeDatabase();
 
+    // The wait for a lock that another program holds: when it began, and how long it may last.
+    struct LockWait {
+        std::chrono::steady_clock::time_point started;
+        std::chrono::milliseconds limit { DEFAULT_LOCK_WAIT };
+        unsigned jitter = 0; // varies the pauses so that waiting programs do not retry in step
+    };
+    static int waitForLock(void* wait, int attempt);
+
     sqlite3* m_db = nullptr;
+    LockWait m_lockWait;
     QString m_path;
     QList<FieldDescriptor> m_fields;
     long long m_current = 0;

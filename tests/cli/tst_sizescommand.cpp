@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -311,6 +312,48 @@ namespace {
                 expected << who + QString::number(i);
             EXPECT_EQ(own, expected);
         }
+    }
+
+    // Sixteen programs each adding fifty sizes to one data folder at once: an add that finds the
+    // file in use waits its turn instead of failing, and all 800 sizes arrive, each program's in
+    // its order. The file stays on the rollback journal: nothing but the two files is left.
+    TEST(SizesConcurrency, SixteenProgramsAddingFiftyEachLoseNothing)
+    {
+        // In memory where the system has such a folder: the case is about waiting for the lock,
+        // not about the disk's speed.
+        const QString base = QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        QTemporaryDir dir(base + "/cmcheck-writers-XXXXXX");
+        ASSERT_TRUE(dir.isValid());
+        constexpr int PROGRAMS = 16;
+        constexpr int EACH = 50;
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int i = 0; i < PROGRAMS; ++i) {
+            auto& writer = writers.emplace_back(std::make_unique<QProcess>());
+            writer->start(QString::fromUtf8(CMCHECK_SIZES_WRITER),
+                { dir.path(), QStringLiteral("w%1-").arg(i), QString::number(EACH) });
+        }
+        for (const auto& writer : writers) {
+            ASSERT_TRUE(writer->waitForFinished(-1));
+            EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(writer->exitCode(), 0)
+                << "adds that failed; " << writer->readAllStandardError().toStdString();
+        }
+
+        const CliRun list = runCliWith({ "sizes", "list", "--data-dir", dir.path() });
+        ASSERT_EQ(list.code, 0) << list.err.toStdString();
+        QStringList names;
+        for (const QString& line : list.out.split('\n', Qt::SkipEmptyParts).mid(1))
+            names << line.section('\t', 0, 0);
+        EXPECT_EQ(names.size(), PROGRAMS * EACH);
+        for (int i = 0; i < PROGRAMS; ++i) {
+            const QString who = QStringLiteral("w%1-").arg(i);
+            QStringList expected;
+            for (int n = 0; n < EACH; ++n)
+                expected << who + QString::number(n);
+            EXPECT_EQ(names.filter(QRegularExpression("^" + who)), expected) << who.toStdString();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({ "tupianchicun.edb", "xzsz.edb" }));
     }
 
 } // namespace
