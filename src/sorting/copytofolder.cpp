@@ -1,11 +1,14 @@
 #include "copytofolder.h"
 
 #include "catalogue/collectfiles.h"
+#include "copytemporary.h"
 #include "sortingmessages.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
@@ -16,6 +19,34 @@ namespace {
     namespace Reason = SortingMessage::CopyReason;
 
     constexpr qint64 CHUNK_SIZE = qint64 { 1 } << 20;
+
+    // A copy is written as ".cmcheck-copy-" and six letters or digits, then renamed.
+    const QString TEMPORARY_PREFIX = QStringLiteral(".cmcheck-copy-");
+    // A running copy writes to its temporary file all the time; one left alone this long, and
+    // held by no copy, was left by a copy that was stopped (killed, or the machine went down).
+    constexpr qint64 ABANDONED_AFTER_SECONDS = 5 * 60;
+
+    // Removes the temporary files that stopped copies left in folder. Where the file system
+    // writes a file under its final name at once (no O_TMPFILE, as on network shares), a copy
+    // stopped half way leaves one behind.
+    void removeAbandonedCopies(const QString& folder)
+    {
+        static const QRegularExpression name(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(TEMPORARY_PREFIX) + "[A-Za-z0-9]{6}"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QFileInfoList found = QDir(folder).entryInfoList(
+            { TEMPORARY_PREFIX + u'*' }, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QFileInfo& file : found) {
+            if (!name.match(file.fileName()).hasMatch())
+                continue;
+            if (file.lastModified().toUTC().secsTo(now) < ABANDONED_AFTER_SECONDS)
+                continue;
+            if (temporaryCopyState(file.absoluteFilePath()) == TemporaryCopyState::Held)
+                continue;
+            // One that cannot be removed is left for a later copy: the copy itself goes on.
+            QFile::remove(file.absoluteFilePath());
+        }
+    }
 
     // The state of one copyToFolder call: options, progress so far and the read buffers.
     class CopyState {
@@ -138,11 +169,13 @@ namespace {
     WriteOutcome writeAs(const QString& target, QFile& source, const QFileInfo& sourceInfo,
         const QString& folder, CopyState& state)
     {
-        QTemporaryFile temporary(folder + QStringLiteral(".cmcheck-copy-XXXXXX"));
+        QTemporaryFile temporary(folder + TEMPORARY_PREFIX + QStringLiteral("XXXXXX"));
         if (!temporary.open()) {
             return { WriteResult::Failed,
                 QFileInfo(folder).isDir() ? Reason::DESTINATION_NOT_WRITABLE : Reason::DESTINATION_MISSING };
         }
+        // Where the file system keeps no such mark, only the file's age protects it.
+        holdTemporaryCopy(temporary);
         if (!source.seek(0))
             return { WriteResult::Failed, Reason::SOURCE_UNREADABLE };
         const qint64 size = source.size();
@@ -162,7 +195,7 @@ namespace {
             done += read;
             state.written(read);
         }
-        if (!temporary.flush())
+        if (!temporary.flush() || !flushToStorage(temporary))
             return { WriteResult::Failed, writeFailure(folder, size - done) };
         // The copy keeps the source's permissions and time of last change where the file system
         // allows; where it does not, the copy is still whole, so a refusal is passed over.
@@ -247,6 +280,7 @@ CopyReport copyToFolder(
     const auto total = static_cast<qsizetype>(rows.size());
     CopyState state(options, total);
     CopyReport report;
+    removeAbandonedCopies(folder);
     state.fileDone(0);
     for (qsizetype i = 0; i < total; ++i) {
         const SortedRow& row = rows[static_cast<std::size_t>(i)];

@@ -37,8 +37,10 @@ struct CopyOptions {
 // other, and never overwrites: a file of that name with the same content already there counts
 // as copied; with other content, the copy is saved as "name (2).ext", "name (3).ext", … (the
 // first that is free or already holds the same content). Each copy is written under a
-// temporary name in the folder and takes its own name only when complete. No folder is
-// created and the sources are only read. Needs no event loop; may run on any thread.
+// temporary name in the folder, flushed to the storage device, and takes its own name only when
+// complete; temporary files that stopped copies left in the folder (minutes old, held by no
+// running copy) are removed first. No folder is created and the sources are only read. Needs
+// no event loop; may run on any thread.
 [[nodiscard]] CopyReport copyToFolder(
     const std::vector<SortedRow>& rows, const QString& chosenFolder, const CopyOptions& options = {});
 

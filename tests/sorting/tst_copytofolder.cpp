@@ -2,6 +2,7 @@
 #include "casename.h"
 #include "catalogue/collectfiles.h"
 #include "qstringprinter.h"
+#include "sorting/copytemporary.h"
 #include "sorting/copytofolder.h"
 
 #include <QDateTime>
@@ -322,6 +323,72 @@ namespace test {
             EXPECT_TRUE(report.cancelled);
             EXPECT_EQ(report.message(), "转存已取消：成功 1 个，失败 0 个，未转存 2 个。");
             EXPECT_EQ(copied(), QStringList({ "a.jpg" }));
+        }
+
+        // A temporary file in the destination before a copy: one that a stopped copy left there
+        // goes; one that a running copy may still be writing stays, as does anything else.
+        struct LeftoverCase {
+            const char* name;
+            const char* fileName;
+            bool old; // last changed an hour ago, else just now
+            bool held; // open and held, as a running copy holds its temporary file
+            bool removed;
+        };
+
+        CMCHECK_PRINT_AS_NAME(LeftoverCase)
+
+        class LeftoverTemporary : public CopyToFolder, public testing::WithParamInterface<LeftoverCase> { };
+
+        TEST_P(LeftoverTemporary, IsRemovedOnlyWhenAStoppedCopyLeftIt)
+        {
+            const LeftoverCase& c = GetParam();
+            const QString leftover = dst(QString::fromUtf8(c.fileName));
+            write(leftover, QByteArray(4096, 'x'));
+            {
+                QFile touch(leftover);
+                ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(touch.setFileTime(QDateTime::currentDateTime().addSecs(c.old ? -3600 : 0),
+                    QFileDevice::FileModificationTime));
+            }
+            QFile holder(leftover);
+            if (c.held) {
+                ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(holdTemporaryCopy(holder));
+            }
+
+            const CopyReport report = copyToFolder({ source("a.jpg", "A") }, dst());
+
+            EXPECT_EQ(report.message(), "转存成功！");
+            QStringList expected { "a.jpg" };
+            if (!c.removed)
+                expected << QString::fromUtf8(c.fileName);
+            expected.sort();
+            EXPECT_EQ(copied(), expected);
+        }
+
+        INSTANTIATE_TEST_SUITE_P(Cases, LeftoverTemporary,
+            testing::Values(LeftoverCase { "one_a_killed_copy_left_an_hour_ago_goes", ".cmcheck-copy-Ab12Cd",
+                                true, false, true },
+                LeftoverCase { "one_written_just_now_stays", ".cmcheck-copy-Ab12Cd", false, false, false },
+                LeftoverCase {
+                    "an_old_one_that_a_running_copy_holds_stays", ".cmcheck-copy-Ab12Cd", true, true, false },
+                LeftoverCase { "a_longer_name_stays", ".cmcheck-copy-Ab12Cd.jpg", true, false, false },
+                LeftoverCase { "a_shorter_name_stays", ".cmcheck-copy-Ab1", true, false, false },
+                LeftoverCase { "a_name_without_the_dot_stays", "cmcheck-copy-Ab12Cd", true, false, false }),
+            caseName<LeftoverCase>);
+
+        TEST(TemporaryCopyState, AFileIsHeldWhileItsHolderKeepsItOpen)
+        {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(".cmcheck-copy-Ab12Cd");
+            QFile holder(path);
+            ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(holdTemporaryCopy(holder));
+            EXPECT_EQ(temporaryCopyState(path), TemporaryCopyState::Held);
+            holder.close();
+            EXPECT_EQ(temporaryCopyState(path), TemporaryCopyState::NotHeld);
+            EXPECT_EQ(temporaryCopyState(dir.path()), TemporaryCopyState::Held)
+                << "a folder is never removed";
         }
 
     } // namespace
