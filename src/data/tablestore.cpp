@@ -316,8 +316,9 @@ bool TableStore::open(const QString& path, const QList<FieldDescriptor>& fields,
             return failSqlite(code);
         harden(m_db);
         m_lockWait.limit = lockWait;
-        m_lockWait.jitter = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()
-            ^ reinterpret_cast<std::uintptr_t>(this));
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_lockWait.jitter = static_cast<unsigned>(
+            static_cast<std::uintptr_t>(ticks) ^ reinterpret_cast<std::uintptr_t>(this));
         sqlite3_busy_handler(m_db, &TableStore::waitForLock, &m_lockWait);
         if (access == Access::ReadWrite && sqlite3_db_readonly(m_db, "main") == 1)
             return fail(DataMessage::Reason::READ_ONLY);

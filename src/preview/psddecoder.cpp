@@ -145,8 +145,8 @@ QImage decodePsd(const QString& path, QSize bound, const DecodeCancelled& cancel
     // Every step-th row and column, so that the result covers the bound at less than twice it.
     const QSize stored(static_cast<int>(psd.width), static_cast<int>(psd.height));
     const QSize wanted = fittedSize(stored, bound);
-    const std::uint32_t step
-        = std::max(1, std::min(stored.width() / wanted.width(), stored.height() / wanted.height()));
+    const auto step = static_cast<std::uint32_t>(
+        std::max(1, std::min(stored.width() / wanted.width(), stored.height() / wanted.height())));
     const int outWidth = static_cast<int>((psd.width + step - 1) / step);
     const int outHeight = static_cast<int>((psd.height + step - 1) / step);
 
