@@ -27,6 +27,7 @@ cmake --build "$BUILD" -j2 --target cmcheck-cli cmcheck-makecorpus cmcheck-basel
 CLI="$BUILD/src/app/cmcheck-cli"
 BASELINE="$BUILD/bench/cmcheck-baseline"
 
+mkdir -p "$OUT"
 for corpus in $CORPORA; do
     if [ ! -f "$OUT/$corpus.count" ]; then
         echo "== writing the $corpus corpus"
