@@ -153,6 +153,12 @@ MainWindow::MainWindow(
     startUp();
 }
 
+MainWindow::~MainWindow()
+{
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
 void MainWindow::restorePlacement()
 {
     const std::optional<WindowPlacement> stored = m_settings.placement();

@@ -42,6 +42,11 @@ public:
     // web: the addresses of the side panel and help menu, and the maker of the toolbox's view.
     MainWindow(Dialogs& dialogs, Desktop& desktop, const QString& dataDir, const WebContent& web = {},
         QWidget* parent = nullptr);
+    // Cuts every control's signals to this window first: the controls outlive this part of the
+    // window, and a box losing its focus as the window goes would otherwise call into it.
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     [[nodiscard]] const MainWindowForm& form() const { return m_form; }
     [[nodiscard]] PictureListModel& pictures() { return m_pictures; }
