@@ -81,6 +81,20 @@ std::size_t MemoryByteSource::readSource(std::int64_t offset, std::span<std::uin
     return count;
 }
 
+namespace {
+
+    // The read-ahead block of the files one thread probes one after another. A block allocated
+    // and freed for every file made the allocator give its pages back to the system and fault
+    // them in again each time, which cost more than reading a small file.
+    struct ThreadBlock {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        bool lent = false;
+    };
+
+    thread_local ThreadBlock t_block;
+
+} // namespace
+
 FileByteSource::FileByteSource(const std::filesystem::path& path)
     : m_file(path)
 {
@@ -91,7 +105,30 @@ FileByteSource::FileByteSource(const QString& path)
 {
 }
 
+FileByteSource::~FileByteSource()
+{
+    if (m_borrowed)
+        t_block.lent = false;
+}
+
 std::int64_t FileByteSource::size() const { return m_file.size(); }
+
+std::uint8_t* FileByteSource::block()
+{
+    if (m_block)
+        return m_block;
+    if (!t_block.lent) {
+        if (!t_block.bytes)
+            t_block.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD);
+        t_block.lent = true;
+        m_borrowed = true;
+        m_block = t_block.bytes.get();
+    } else {
+        m_ownBlock = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD);
+        m_block = m_ownBlock.get();
+    }
+    return m_block;
+}
 
 std::size_t FileByteSource::readSource(std::int64_t offset, std::span<std::uint8_t> buffer)
 {
@@ -102,19 +139,18 @@ std::size_t FileByteSource::readSource(std::int64_t offset, std::span<std::uint8
     const auto wantedEnd = std::min(offset + static_cast<std::int64_t>(buffer.size()), size);
     if (m_block && offset >= m_blockStart && wantedEnd <= blockEnd) {
         const auto count = static_cast<std::size_t>(wantedEnd - offset);
-        std::memcpy(buffer.data(), m_block.get() + (offset - m_blockStart), count);
+        std::memcpy(buffer.data(), m_block + (offset - m_blockStart), count);
         return count;
     }
     // Large reads go straight to the caller's buffer; small ones refill the block.
     if (buffer.size() >= READ_AHEAD / 2)
         return m_file.readAt(offset, buffer.first(static_cast<std::size_t>(wantedEnd - offset)));
-    if (!m_block)
-        m_block = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD);
+    std::uint8_t* const bytes = block();
     const auto blockBytes = static_cast<std::size_t>(std::min<std::int64_t>(READ_AHEAD, size - offset));
-    m_blockSize = m_file.readAt(offset, { m_block.get(), blockBytes });
+    m_blockSize = m_file.readAt(offset, { bytes, blockBytes });
     m_blockStart = offset;
     const std::size_t count = std::min(buffer.size(), m_blockSize);
-    std::memcpy(buffer.data(), m_block.get(), count);
+    std::memcpy(buffer.data(), bytes, count);
     return count;
 }
 

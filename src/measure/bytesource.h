@@ -78,13 +78,18 @@ private:
 
 // One open file. Opening it is the probe's job alone. Small reads are served from a block
 // read ahead, so a reader that walks a header field by field costs a few system calls, not
-// one per field (which matters on network shares). The first block is large enough for most
-// headers, so most files cost one read.
+// one per field (which matters on network shares). A block holds the headers at a file's
+// start; a reader that steps over a large part (EXIF, XMP, ICC) reads its next block where it
+// lands, so the parts stepped over are never copied. On a tree of small files a 16 KiB block
+// scanned faster than 64 KiB ones: copying the bytes cost more than the extra reads.
 class FileByteSource final : public ByteSource {
 public:
     // By the file's native name (as the walk found it) or by its path text.
     explicit FileByteSource(const std::filesystem::path& path);
     explicit FileByteSource(const QString& path);
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
 
     [[nodiscard]] bool isOpen() const { return m_file.isOpen(); }
     // Whether the file could not be opened at all (a FIFO or a device opens but is refused).
@@ -92,14 +97,20 @@ public:
     [[nodiscard]] std::error_code error() const { return m_file.error(); }
     [[nodiscard]] std::int64_t size() const override;
 
-    static constexpr std::size_t READ_AHEAD = 64 * 1024;
+    static constexpr std::size_t READ_AHEAD = 16 * 1024;
 
 protected:
     std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) override;
 
 private:
+    // The block for small reads, READ_AHEAD bytes once the first small read came: the thread's
+    // own, reused file after file, or one of its own when the thread's is already in use.
+    [[nodiscard]] std::uint8_t* block();
+
     ReadOnlyFile m_file;
-    std::unique_ptr<std::uint8_t[]> m_block; // READ_AHEAD bytes once the first small read came
+    std::uint8_t* m_block = nullptr;
+    std::unique_ptr<std::uint8_t[]> m_ownBlock;
+    bool m_borrowed = false;
     std::size_t m_blockSize = 0; // bytes of m_block read, starting at m_blockStart
     std::int64_t m_blockStart = 0;
 };

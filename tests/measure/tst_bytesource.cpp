@@ -44,6 +44,29 @@ namespace {
         }
     }
 
+    // Files probed one after another on a thread share one read-ahead block; two open at once
+    // must not, or one would read the other's bytes.
+    TEST(FileByteSource, TwoFilesOpenAtOnceOnOneThreadEachGiveTheirOwnBytes)
+    {
+        QTemporaryDir dir;
+        const QString first = writeFixture(dir.path(), "first.bin", QByteArray(40'000, 'a'));
+        const QString second = writeFixture(dir.path(), "second.bin", QByteArray(40'000, 'b'));
+        const auto byteAt = [](FileByteSource& file, std::int64_t offset) {
+            std::uint8_t byte = 0;
+            EXPECT_EQ(file.readAt(offset, { &byte, 1 }), 1U);
+            return static_cast<char>(byte);
+        };
+        for (int round = 0; round < 2; ++round) { // the second round reuses the blocks of the first
+            FileByteSource a(first);
+            EXPECT_EQ(byteAt(a, 10), 'a');
+            FileByteSource b(second);
+            EXPECT_EQ(byteAt(b, 10), 'b');
+            EXPECT_EQ(byteAt(a, 20), 'a');
+            EXPECT_EQ(byteAt(b, 30'000), 'b');
+            EXPECT_EQ(byteAt(a, 30'010), 'a');
+        }
+    }
+
     TEST(FileByteSource, MissingFileIsNotOpenAndReadsNothing)
     {
         QTemporaryDir dir;
