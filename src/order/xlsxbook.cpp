@@ -1,11 +1,13 @@
 #include "xlsxbook.h"
 
 #include "csvtable.h"
+#include "measure/sharedlibrary.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <type_traits>
 
 #include <xlsxwriter.h>
 
@@ -27,6 +29,59 @@ namespace {
     // A number as the sheet shows it, for its width: up to 15 significant digits.
     QString numberShown(double value) { return QString::number(value, 'g', 15); }
 
+    // libxlsxwriter, loaded when the first workbook is made: it pulls in a zip and a crypto
+    // library, which every start of cmcheck-cli would pay for though few runs write a sheet.
+    struct Xlsx {
+        decltype(&workbook_new) workbookNew = nullptr;
+        decltype(&workbook_add_worksheet) addWorksheet = nullptr;
+        decltype(&workbook_add_format) addFormat = nullptr;
+        decltype(&workbook_close) close = nullptr;
+        decltype(&format_set_bold) setBold = nullptr;
+        decltype(&format_set_num_format) setNumFormat = nullptr;
+        decltype(&worksheet_write_string) writeString = nullptr;
+        decltype(&worksheet_write_number) writeNumber = nullptr;
+        decltype(&worksheet_write_formula_num) writeFormula = nullptr;
+        decltype(&worksheet_set_column) setColumn = nullptr;
+        decltype(&worksheet_freeze_panes) freezePanes = nullptr;
+        decltype(&lxw_strerror) errorText = nullptr;
+    };
+
+    // The library's functions, or nullptr when it cannot be loaded (a workbook then fails to save).
+    const Xlsx* xlsx()
+    {
+        static const Xlsx* const loaded = []() -> const Xlsx* {
+            static const SharedLibrary library
+            {
+#if defined(_WIN32)
+                "xlsxwriter.dll", "libxlsxwriter.dll"
+#elif defined(__APPLE__)
+                "libxlsxwriter.dylib"
+#else
+                "libxlsxwriter.so.4", "libxlsxwriter.so"
+#endif
+            };
+            static Xlsx functions;
+            const auto bind = [](auto& function, const char* name) {
+                function
+                    = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.symbol(name));
+                return function != nullptr;
+            };
+            const bool bound = bind(functions.workbookNew, "workbook_new")
+                && bind(functions.addWorksheet, "workbook_add_worksheet")
+                && bind(functions.addFormat, "workbook_add_format") && bind(functions.close, "workbook_close")
+                && bind(functions.setBold, "format_set_bold")
+                && bind(functions.setNumFormat, "format_set_num_format")
+                && bind(functions.writeString, "worksheet_write_string")
+                && bind(functions.writeNumber, "worksheet_write_number")
+                && bind(functions.writeFormula, "worksheet_write_formula_num")
+                && bind(functions.setColumn, "worksheet_set_column")
+                && bind(functions.freezePanes, "worksheet_freeze_panes")
+                && bind(functions.errorText, "lxw_strerror");
+            return bound ? &functions : nullptr;
+        }();
+        return loaded;
+    }
+
 } // namespace
 
 int displayWidth(const QString& text)
@@ -39,6 +94,7 @@ int displayWidth(const QString& text)
 
 // The workbook is built in memory and written at save() into a temporary folder.
 struct XlsxBook::Workbook {
+    const Xlsx* lib = xlsx();
     QTemporaryDir folder;
     QString path;
     lxw_workbook* book = nullptr;
@@ -67,23 +123,26 @@ XlsxBook::XlsxBook(const QString& sheetName)
     : m_book(std::make_unique<Workbook>())
 {
     m_book->path = m_book->folder.filePath(QStringLiteral("book.xlsx"));
-    m_book->book = workbook_new(QFile::encodeName(m_book->path).constData());
+    const Xlsx* lib = m_book->lib;
+    if (lib == nullptr)
+        return;
+    m_book->book = lib->workbookNew(QFile::encodeName(m_book->path).constData());
     if (m_book->book == nullptr)
         return;
-    m_book->sheet = workbook_add_worksheet(m_book->book, sheetName.toUtf8().constData());
-    m_book->bold = workbook_add_format(m_book->book);
-    format_set_bold(m_book->bold);
-    m_book->money = workbook_add_format(m_book->book);
-    format_set_num_format(m_book->money, "0.00");
-    m_book->boldMoney = workbook_add_format(m_book->book);
-    format_set_bold(m_book->boldMoney);
-    format_set_num_format(m_book->boldMoney, "0.00");
+    m_book->sheet = lib->addWorksheet(m_book->book, sheetName.toUtf8().constData());
+    m_book->bold = lib->addFormat(m_book->book);
+    lib->setBold(m_book->bold);
+    m_book->money = lib->addFormat(m_book->book);
+    lib->setNumFormat(m_book->money, "0.00");
+    m_book->boldMoney = lib->addFormat(m_book->book);
+    lib->setBold(m_book->boldMoney);
+    lib->setNumFormat(m_book->boldMoney, "0.00");
 }
 
 XlsxBook::~XlsxBook()
 {
     if (m_book->book != nullptr)
-        workbook_close(m_book->book); // not saved: only the temporary folder is written, and removed
+        m_book->lib->close(m_book->book); // not saved: only the temporary folder is written, and removed
 }
 
 void XlsxBook::widen(int column, int width)
@@ -98,7 +157,7 @@ void XlsxBook::text(int row, int column, const QString& text, Style style)
 {
     if (m_book->sheet == nullptr)
         return;
-    worksheet_write_string(m_book->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+    m_book->lib->writeString(m_book->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
         text.toUtf8().constData(), m_book->format(style));
     widen(column, displayWidth(text));
 }
@@ -107,8 +166,8 @@ void XlsxBook::number(int row, int column, double value, Style style)
 {
     if (m_book->sheet == nullptr)
         return;
-    worksheet_write_number(m_book->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value,
-        m_book->format(style));
+    m_book->lib->writeNumber(m_book->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+        value, m_book->format(style));
     widen(column, displayWidth(numberShown(value)));
 }
 
@@ -116,7 +175,7 @@ void XlsxBook::formula(int row, int column, const QString& formula, double resul
 {
     if (m_book->sheet == nullptr)
         return;
-    worksheet_write_formula_num(m_book->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+    m_book->lib->writeFormula(m_book->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
         formula.toUtf8().constData(), m_book->format(style), result);
     widen(column, displayWidth(numberShown(result)));
 }
@@ -128,15 +187,15 @@ QString XlsxBook::save(const QString& path)
     if (m_book->book == nullptr || m_book->sheet == nullptr)
         return QStringLiteral("libxlsxwriter");
     for (std::size_t column = 0; column < m_widths.size(); ++column)
-        worksheet_set_column(m_book->sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+        m_book->lib->setColumn(m_book->sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
             m_widths[column], nullptr);
     if (m_frozenRows > 0)
-        worksheet_freeze_panes(m_book->sheet, static_cast<lxw_row_t>(m_frozenRows), 0);
-    const lxw_error error = workbook_close(m_book->book);
+        m_book->lib->freezePanes(m_book->sheet, static_cast<lxw_row_t>(m_frozenRows), 0);
+    const lxw_error error = m_book->lib->close(m_book->book);
     m_book->book = nullptr;
     m_book->sheet = nullptr;
     if (error != LXW_NO_ERROR)
-        return QString::fromUtf8(lxw_strerror(error));
+        return QString::fromUtf8(m_book->lib->errorText(error));
     QFile written(m_book->path);
     if (!written.open(QIODevice::ReadOnly))
         return written.errorString();
