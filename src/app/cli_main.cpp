@@ -1,29 +1,45 @@
 #include "cli/clirunner.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTextStream>
 
-#include <cstdio>
-#include <memory>
 #include <string_view>
 
+namespace {
+
+// cmcheck-quote, installed beside this program so that both choose the same data folder.
+QString quoteProgram()
+{
+    return QStandardPaths::findExecutable(
+        QStringLiteral("cmcheck-quote"), { QCoreApplication::applicationDirPath() });
+}
+
+} // namespace
+
+// cmcheck-cli links no GUI module, so that every scan starts quickly. A quote, whose PDF lays
+// out its text with fonts, runs in cmcheck-quote, the same commands with graphics loaded; its
+// output and exit code are this program's.
 int main(int argc, char* argv[])
 {
-    // A quote's PDF lays out its text with fonts, which need a QGuiApplication; it draws on the
-    // offscreen platform, so no display is needed.
-    const bool paints = argc > 1 && std::string_view(argv[1]) == "quote";
-    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app = paints ? std::make_unique<QGuiApplication>(argc, argv)
-                                                         : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication app(argc, argv);
     // The same name as the window, so that both find the same per-user data directory.
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const int code = cmcheck::runCli(
-        QCoreApplication::arguments().mid(1), out, err, QCoreApplication::applicationDirPath());
+    if (argc > 1 && std::string_view(argv[1]) == "quote") {
+        const QString program = quoteProgram();
+        const int code = program.isEmpty() ? -2 : QProcess::execute(program, arguments);
+        if (code >= 0)
+            return code;
+        err << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes"
+            << (program.isEmpty() ? QStringLiteral(" (not found beside this program)") : QString()) << '\n';
+        return cmcheck::EXIT_FAILED;
+    }
+    const int code = cmcheck::runCli(arguments, out, err, QCoreApplication::applicationDirPath());
     out.flush();
     err.flush();
     return code;

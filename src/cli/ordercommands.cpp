@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <array>
 #include <optional>
@@ -107,8 +106,7 @@ namespace {
         const OrderArguments parsed = readArguments(line);
         if (!parsed.error.isEmpty())
             return cli.usageError(parsed.error);
-        if (parsed.format == SheetFormat::Pdf
-            && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        if (parsed.format == SheetFormat::Pdf && !canWriteQuotePdf()) {
             cli.complain(QStringLiteral("a PDF needs the program's graphics start-up"));
             return EXIT_FAILED;
         }

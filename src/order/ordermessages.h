@@ -60,6 +60,7 @@ inline const QString NO_PICTURES = QStringLiteral("列表中没有图片，请�
 inline const QString QUOTE_NUMBER_NOT_KEPT
     = QStringLiteral("无法在 cmcheck.ini 里记下报价单号，报价单未导出。");
 inline const QString UNKNOWN_FORMAT = QStringLiteral("不支持的文件类型，请选择 .pdf、.xlsx 或 .csv 文件。");
+inline const QString PDF_NEEDS_GRAPHICS = QStringLiteral("此程序不能生成 PDF 文件");
 
 // Jobs.
 inline const QString JOB_SAVED = QStringLiteral("任务已保存。");

@@ -3,12 +3,13 @@
 #include "csvtable.h"
 #include "ordermessages.h"
 #include "quote.h"
-#include "quotepdf.h"
 #include "xlsxbook.h"
 
 namespace cmcheck {
 
 namespace {
+
+    QuotePdfWriter g_pdfWriter = nullptr;
 
     QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -111,7 +112,13 @@ QString writeQuote(const Quote& quote, const QString& path, SheetFormat format)
     case SheetFormat::Pdf:
         break;
     }
-    return writeQuotePdf(quote, path);
+    if (g_pdfWriter == nullptr)
+        return OrderMessage::PDF_NEEDS_GRAPHICS;
+    return g_pdfWriter(quote, path);
 }
+
+void installQuotePdfWriter(QuotePdfWriter writer) { g_pdfWriter = writer; }
+
+bool canWriteQuotePdf() { return g_pdfWriter != nullptr; }
 
 } // namespace cmcheck

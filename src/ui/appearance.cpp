@@ -1,5 +1,8 @@
 #include "appearance.h"
 
+#include "order/quoteexport.h"
+#include "order/quotepdf.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -49,6 +52,7 @@ void setUpApplication(QApplication& application)
         { QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei"),
             QStringLiteral("Noto Sans CJK SC") });
     QApplication::setFont(songTi(12));
+    installQuotePdfWriter(writeQuotePdf);
 
     // Dates, numbers and the texts Qt picks by locale are Chinese whatever the system's locale;
     // the window's own numbers go through numberToText and are not affected.

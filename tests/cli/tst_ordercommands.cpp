@@ -95,6 +95,19 @@ namespace {
         EXPECT_TRUE(readText(path("q.pdf")).startsWith("%PDF"));
     }
 
+    TEST_F(OrderCommands, QuoteWithoutTheQuoteProgramBesideItFailsAndSaysWhy)
+    {
+        const QString lone = path("lone/cmcheck-cli");
+        ASSERT_TRUE(QDir().mkpath(path("lone")));
+        ASSERT_TRUE(QFile::copy(CMCHECK_CLI, lone));
+        QProcess cli;
+        cli.start(lone, { "quote", path("pics"), "--output", path("q.csv"), "--data-dir", data() });
+        ASSERT_TRUE(cli.waitForFinished(60'000));
+        EXPECT_EQ(cli.exitCode(), 1);
+        EXPECT_TRUE(cli.readAllStandardError().contains("cannot run cmcheck-quote"));
+        EXPECT_FALSE(QFile::exists(path("q.csv")));
+    }
+
     TEST_F(OrderCommands, SortBySizeFillsOneFolderPerSizeAndWritesTheOrderList)
     {
         const CliRun run

@@ -3,6 +3,7 @@
 #include "order/listexport.h"
 #include "order/quote.h"
 #include "order/quoteexport.h"
+#include "order/quotepdf.h"
 #include "order/xlsxbook.h"
 #include "qstringprinter.h"
 
@@ -101,6 +102,7 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
             static char name[] = "tst_sheets";
             static char* argv[] = { name, nullptr };
             static QGuiApplication app(argc, argv); // QPdfWriter needs it for fonts
+            installQuotePdfWriter(writeQuotePdf);
         }
         QTemporaryDir m_dir;
     };

@@ -1,0 +1,27 @@
+#include "cli/clirunner.h"
+#include "order/quoteexport.h"
+#include "order/quotepdf.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+#include <QTextStream>
+
+// cmcheck-quote: cmcheck-cli's commands with Qt Gui loaded, which a quote's PDF needs for its
+// fonts. cmcheck-cli hands its quote command here; it draws on the offscreen platform, so no
+// display is needed.
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
+    cmcheck::installQuotePdfWriter(cmcheck::writeQuotePdf);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    // Installed beside cmcheck-cli, so the data folder chosen from here is the same.
+    const int code = cmcheck::runCli(
+        QCoreApplication::arguments().mid(1), out, err, QCoreApplication::applicationDirPath());
+    out.flush();
+    err.flush();
+    return code;
+}
