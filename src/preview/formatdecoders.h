@@ -11,7 +11,8 @@ namespace cmcheck {
 // returns the picture as stored, not yet fitted exactly (at most twice the bound on a side)
 // nor turned; a null image when it cannot.
 
-// libjpeg-turbo, scaled in the DCT by 1/8 to 8/8; orientation: the EXIF orientation found.
+// libjpeg-turbo, scaled in the DCT by 1/8 to 8/8 to the smallest size covering the bound, then
+// shrunk to fit it exactly as the rows arrive.
 [[nodiscard]] QImage decodeJpeg(const QString& path, QSize bound, const DecodeCancelled& cancelled);
 
 // The composite image of a Photoshop document (PSD or PSB), 8 or 16 bits, gray, RGB or CMYK,

@@ -1,3 +1,4 @@
+#include "areashrinker.h"
 #include "formatdecoders.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -80,6 +83,9 @@ namespace {
         jpeg_decompress_struct cinfo {};
         Errors errors {};
         FileInput input {};
+        // Set when the decoded picture is larger than the bound: rows go through it one by one.
+        std::optional<AreaShrinker> shrinker;
+        std::vector<std::uint8_t> row;
         bool created = false;
         ~Decompressor()
         {
@@ -124,7 +130,7 @@ namespace {
         work.errors.manager.emit_message = [](j_common_ptr, int) {};
         work.errors.manager.output_message = silence;
         if (setjmp(work.errors.jump) != 0)
-            return !image.isNull() && cinfo.output_scanline > 0;
+            return (!image.isNull() || work.shrinker) && cinfo.output_scanline > 0;
         jpeg_create_decompress(&cinfo);
         work.created = true;
         work.input.manager.init_source = initSource;
@@ -144,19 +150,29 @@ namespace {
         cinfo.do_fancy_upsampling = cinfo.scale_num < 8 ? FALSE : TRUE;
         if (jpeg_start_decompress(&cinfo) != TRUE || cinfo.output_components != 4)
             return false;
-        image = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-            QImage::Format_RGBX8888);
-        if (image.isNull())
-            return false;
-        image.fill(Qt::white);
+        const QSize decoded(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+        const QSize fitted = fittedSize(decoded, bound);
+        if (fitted != decoded) {
+            // Shrunk a row at a time, so the picture at its decoded size is never held whole.
+            work.shrinker.emplace(decoded, fitted);
+            work.row.resize(static_cast<std::size_t>(decoded.width()) * 4);
+        } else {
+            image = QImage(decoded, QImage::Format_RGBX8888);
+            if (image.isNull())
+                return false;
+            image.fill(Qt::white);
+        }
         while (cinfo.output_scanline < cinfo.output_height) {
             if (cancelled && cinfo.output_scanline % 64 == 0 && cancelled())
                 return false;
-            JSAMPROW row = image.scanLine(static_cast<int>(cinfo.output_scanline));
+            JSAMPROW row
+                = work.shrinker ? work.row.data() : image.scanLine(static_cast<int>(cinfo.output_scanline));
             if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
                 break;
             if (cmyk)
-                cmykRowToRgb(row, image.width());
+                cmykRowToRgb(row, decoded.width());
+            if (work.shrinker)
+                work.shrinker->addRow(row);
         }
         return true;
     }
@@ -173,6 +189,8 @@ QImage decodeJpeg(const QString& path, QSize bound, const DecodeCancelled& cance
     QImage image;
     if (!decode(*work, image, bound, cancelled))
         return {};
+    if (work->shrinker)
+        return work->shrinker->finish();
     return image;
 }
 

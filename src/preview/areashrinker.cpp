@@ -1,0 +1,106 @@
+#include "areashrinker.h"
+
+#include <algorithm>
+#include <array>
+
+namespace cmcheck {
+
+// Positions are kept in whole numbers: a source column spans target.width() units of a
+// grid on which a target column spans source.width() units, and the same for rows, so every
+// share is exact and a target pixel's shares add up to source.width() × source.height().
+
+AreaShrinker::AreaShrinker(QSize source, QSize target)
+    : m_source(source.expandedTo(QSize(1, 1)))
+    , m_target(target.boundedTo(m_source).expandedTo(QSize(1, 1)))
+    , m_image(m_target, QImage::Format_RGBX8888)
+{
+    const auto w = static_cast<std::uint64_t>(m_source.width());
+    const auto tw = static_cast<std::uint64_t>(m_target.width());
+    m_columns.reserve(static_cast<std::size_t>(m_source.width()));
+    for (std::uint64_t x = 0; x < w; ++x) {
+        const std::uint64_t start = x * tw;
+        const std::uint64_t first = start / w;
+        const std::uint64_t boundary = (first + 1) * w;
+        const std::uint64_t end = start + tw;
+        m_columns.push_back(
+            { static_cast<int>(first), static_cast<std::uint32_t>(std::min(end, boundary) - start) });
+    }
+    const auto sums = static_cast<std::size_t>(m_target.width() + 1) * 3; // + 1: the last share may spill
+    m_row.assign(sums, 0);
+    m_current.assign(sums, 0);
+    m_next.assign(sums, 0);
+}
+
+void AreaShrinker::addRow(const std::uint8_t* pixels)
+{
+    if (m_sourceRow >= m_source.height() || m_image.isNull())
+        return;
+    const auto tw = static_cast<std::uint32_t>(m_target.width());
+    std::fill(m_row.begin(), m_row.end(), 0);
+    for (std::size_t x = 0; x < m_columns.size(); ++x) {
+        const ColumnShare share = m_columns[x];
+        const std::uint8_t* p = pixels + 4 * x;
+        std::uint32_t* into = m_row.data() + 3 * static_cast<std::size_t>(share.first);
+        into[0] += p[0] * share.weight;
+        into[1] += p[1] * share.weight;
+        into[2] += p[2] * share.weight;
+        if (share.weight != tw) { // the source column straddles two target columns
+            const std::uint32_t rest = tw - share.weight;
+            into[3] += p[0] * rest;
+            into[4] += p[1] * rest;
+            into[5] += p[2] * rest;
+        }
+    }
+    const auto h = static_cast<std::uint64_t>(m_source.height());
+    const auto th = static_cast<std::uint64_t>(m_target.height());
+    const std::uint64_t start = static_cast<std::uint64_t>(m_sourceRow) * th;
+    const std::uint64_t end = start + th;
+    const std::uint64_t boundary = static_cast<std::uint64_t>(m_targetRow + 1) * h;
+    const std::uint64_t here = std::min(end, boundary) - start;
+    const std::uint64_t there = end - start - here;
+    const std::size_t sums = static_cast<std::size_t>(m_target.width()) * 3;
+    for (std::size_t i = 0; i < sums; ++i)
+        m_current[i] += m_row[i] * here;
+    if (there != 0) { // the source row straddles two target rows
+        for (std::size_t i = 0; i < sums; ++i)
+            m_next[i] += m_row[i] * there;
+    }
+    ++m_sourceRow;
+    if (end >= boundary)
+        emitRow();
+}
+
+void AreaShrinker::emitRow()
+{
+    // A multiplication, not a division per sample: the division was most of the shrinking's time.
+    // Adding a half and truncating rounds correctly here, as no sum is negative.
+    const double perWhole
+        = 1.0 / (static_cast<double>(m_source.width()) * static_cast<double>(m_source.height()));
+    const auto level = [perWhole](std::uint64_t sum) {
+        return static_cast<std::uint8_t>(
+            static_cast<double>(sum) * perWhole + 0.5); // NOLINT(bugprone-incorrect-roundings)
+    };
+    std::uint8_t* out = m_image.scanLine(m_targetRow);
+    const std::uint64_t* sum = m_current.data();
+    for (int x = 0; x < m_target.width(); ++x, out += 4, sum += 3) {
+        out[0] = level(sum[0]);
+        out[1] = level(sum[1]);
+        out[2] = level(sum[2]);
+        out[3] = 255;
+    }
+    m_current.swap(m_next);
+    std::fill(m_next.begin(), m_next.end(), 0);
+    ++m_targetRow;
+}
+
+QImage AreaShrinker::finish()
+{
+    if (m_image.isNull())
+        return {};
+    const std::vector<std::uint8_t> white(static_cast<std::size_t>(m_source.width()) * 4, 255);
+    while (m_sourceRow < m_source.height())
+        addRow(white.data());
+    return std::move(m_image);
+}
+
+} // namespace cmcheck
