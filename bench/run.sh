@@ -114,6 +114,8 @@ done
 echo "== start-up, median of $RUNS warm runs"
 EMPTY=$(mktemp -d)
 startup="" window=""
+# Without a display the window is shown on Qt's offscreen platform (no window system to wait for).
+[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 "$CLI" scan "$EMPTY" >/dev/null 2>&1
 "$BUILD/bench/cmcheck-startup" >/dev/null 2>&1 || true
 for ((i = 0; i < RUNS; i++)); do
