@@ -7,11 +7,12 @@
 #include "data/sizetableeditor.h"
 #include "matching/pricing.h"
 #include "matching/standardsizecheck.h"
-#include "order/listexport.h"
+#include "order/orderactions.h"
 #include "order/orderitems.h"
 #include "order/ordermessages.h"
 #include "order/quote.h"
 #include "order/quoteexport.h"
+#include "order/sheetformat.h"
 #include "order/sizecopy.h"
 #include "order/studiodetails.h"
 
@@ -120,25 +121,16 @@ namespace {
             return EXIT_FAILED;
         }
         const QString dataDir = dataDirOf(line, cli);
-        Quote& quote = build.quote;
-        quote.studio = readStudioDetails(dataDir);
-        quote.customer = line.value(CUSTOMER_OPTION.name);
-        quote.date = QDate::currentDate();
-        const std::optional<QString> number = takeQuoteNumber(dataDir, quote.date);
-        if (!number) {
-            cli.err << OrderMessage::QUOTE_NUMBER_NOT_KEPT << '\n';
-            return EXIT_FAILED;
+        const QuoteFile file { readStudioDetails(dataDir), line.value(CUSTOMER_OPTION.name),
+            QDate::currentDate(), parsed.output };
+        const EditOutcome written = writeQuoteFileAs(build.quote, file, parsed.format, dataDir);
+        const int code = finishDataCommand(written, cli.out, cli.err);
+        if (written.ok) {
+            cli.out << OrderMessage::QUOTE_NUMBER << build.quote.number << '\n'
+                    << OrderMessage::TOTAL << "：" << fenToText(build.quote.total) << ' '
+                    << OrderMessage::YUAN << '\n';
         }
-        quote.number = *number;
-        const QString error = writeQuote(quote, parsed.output, parsed.format);
-        if (!error.isEmpty()) {
-            cli.err << OrderMessage::notWritten(parsed.output, error) << '\n';
-            return EXIT_FAILED;
-        }
-        cli.out << OrderMessage::written(parsed.output) << '\n'
-                << OrderMessage::QUOTE_NUMBER << quote.number << '\n'
-                << OrderMessage::TOTAL << "：" << fenToText(quote.total) << ' ' << OrderMessage::YUAN << '\n';
-        return EXIT_OK;
+        return code;
     }
 
     int runListCommand(const CommandLine& line, const CliContext& cli)
@@ -151,13 +143,7 @@ namespace {
         PictureListModel pictures;
         if (const std::optional<int> failed = loadPriced(line, cli, parsed.folder, pictures))
             return *failed;
-        const QString error = exportList(pictures, parsed.output, parsed.format);
-        if (!error.isEmpty()) {
-            cli.err << OrderMessage::notWritten(parsed.output, error) << '\n';
-            return EXIT_FAILED;
-        }
-        cli.out << OrderMessage::written(parsed.output) << '\n';
-        return EXIT_OK;
+        return finishDataCommand(writeListFileAs(pictures, parsed.output, parsed.format), cli.out, cli.err);
     }
 
 } // namespace

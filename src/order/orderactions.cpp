@@ -1,10 +1,10 @@
 #include "orderactions.h"
 
 #include "catalogue/picturelistmodel.h"
+#include "listexport.h"
 #include "orderitems.h"
 #include "ordermessages.h"
 #include "quoteexport.h"
-#include "sheetformat.h"
 
 #include <QFileInfo>
 
@@ -26,6 +26,26 @@ namespace {
         outcome.ok = false;
         outcome.say(message, OutcomeKind::Failed);
         return outcome;
+    }
+
+    EditOutcome done(const QString& message)
+    {
+        EditOutcome outcome;
+        outcome.say(message);
+        return outcome;
+    }
+
+    // What writing the file at path came to, given the reason it failed or an empty text.
+    EditOutcome fileWritten(const QString& path, const QString& error)
+    {
+        return error.isEmpty() ? done(OrderMessage::written(path))
+                               : failed(OrderMessage::notWritten(path, error));
+    }
+
+    // The path with that extension added when it has none.
+    QString withExtension(const QString& path, const QString& extension)
+    {
+        return QFileInfo(path).suffix().isEmpty() ? path + extension : path;
     }
 
 } // namespace
@@ -57,12 +77,16 @@ QString suggestedQuoteName(const QString& customer)
 
 EditOutcome writeQuoteFile(Quote quote, const QuoteFile& file, const QString& dataDir)
 {
-    QString path = file.path;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    const std::optional<SheetFormat> format = sheetFormatOfPath(path);
+    QuoteFile named = file;
+    named.path = withExtension(file.path, QStringLiteral(".pdf"));
+    const std::optional<SheetFormat> format = sheetFormatOfPath(named.path);
     if (!format)
         return refused(OrderMessage::UNKNOWN_FORMAT);
+    return writeQuoteFileAs(quote, named, *format, dataDir);
+}
+
+EditOutcome writeQuoteFileAs(Quote& quote, const QuoteFile& file, SheetFormat format, const QString& dataDir)
+{
     quote.studio = file.studio;
     quote.customer = file.customer;
     quote.date = file.date;
@@ -70,12 +94,21 @@ EditOutcome writeQuoteFile(Quote quote, const QuoteFile& file, const QString& da
     if (!number)
         return failed(OrderMessage::QUOTE_NUMBER_NOT_KEPT);
     quote.number = *number;
-    const QString error = writeQuote(quote, path, *format);
-    if (!error.isEmpty())
-        return failed(OrderMessage::notWritten(path, error));
-    EditOutcome written;
-    written.say(OrderMessage::written(path));
-    return written;
+    return fileWritten(file.path, writeQuote(quote, file.path, format));
+}
+
+EditOutcome writeListFile(const PictureListModel& pictures, const QString& path)
+{
+    const QString named = withExtension(path, QStringLiteral(".xlsx"));
+    const std::optional<SheetFormat> format = sheetFormatOfPath(named);
+    if (!format || *format == SheetFormat::Pdf)
+        return refused(OrderMessage::UNKNOWN_FORMAT);
+    return writeListFileAs(pictures, named, *format);
+}
+
+EditOutcome writeListFileAs(const PictureListModel& pictures, const QString& path, SheetFormat format)
+{
+    return fileWritten(path, exportList(pictures, path, format));
 }
 
 SizeCopyStart startSizeCopy(const PictureListModel& pictures)
@@ -92,9 +125,7 @@ EditOutcome orderListOutcome(const SizeCopyReport& report, const QString& destin
 {
     if (report.orderListPath.isEmpty())
         return failed(OrderMessage::orderListNotWritten(destination, report.orderListError));
-    EditOutcome written;
-    written.say(OrderMessage::written(report.orderListPath));
-    return written;
+    return done(OrderMessage::written(report.orderListPath));
 }
 
 } // namespace cmcheck

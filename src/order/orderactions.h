@@ -3,6 +3,7 @@
 #include "data/editoutcome.h"
 #include "orderitem.h"
 #include "quote.h"
+#include "sheetformat.h"
 #include "sizecopy.h"
 #include "studiodetails.h"
 
@@ -42,12 +43,26 @@ struct QuoteFile {
     StudioDetails studio;
     QString customer;
     QDate date;
-    QString path; // without an extension, ".pdf" is added
+    QString path; // writeQuoteFile adds ".pdf" when it has no extension
 };
 
 // Finishes the quote with the file's header and the next quote number of dataDir, and writes
 // it in the format of the path's extension. An extension of no known format takes no number.
 [[nodiscard]] EditOutcome writeQuoteFile(Quote quote, const QuoteFile& file, const QString& dataDir);
+
+// Finishes the quote in place with the file's header and the next quote number of dataDir, and
+// writes it to the path as it is, in that format: written, or why not. A quote whose number
+// cannot be kept is not written.
+[[nodiscard]] EditOutcome writeQuoteFileAs(
+    Quote& quote, const QuoteFile& file, SheetFormat format, const QString& dataDir);
+
+// Writes the picture list in the format of the path's extension, ".xlsx" added when it has
+// none; a PDF or an extension of no known format is refused with nothing written.
+[[nodiscard]] EditOutcome writeListFile(const PictureListModel& pictures, const QString& path);
+
+// Writes the picture list to the path as it is, as XLSX or CSV: written, or why not.
+[[nodiscard]] EditOutcome writeListFileAs(
+    const PictureListModel& pictures, const QString& path, SheetFormat format);
 
 // The ticked pictures for the copy by size; none, with the warning that says why, when the
 // list is empty or none is ticked.

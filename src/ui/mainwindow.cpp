@@ -14,7 +14,6 @@
 #include "matching/standardsizecheck.h"
 #include "measure/numbertext.h"
 #include "messages.h"
-#include "order/listexport.h"
 #include "order/orderactions.h"
 #include "order/ordermessages.h"
 #include "order/studiodetails.h"
@@ -530,21 +529,11 @@ void MainWindow::exportList()
         m_dialogs.showMessage(this, OrderMessage::NO_PICTURES, MessageKind::Warning);
         return;
     }
-    QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_LIST_TITLE.toString(),
+    const QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_LIST_TITLE.toString(),
         QStringLiteral("图片清单.xlsx"), Message::LIST_FILTER.toString());
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
-    const std::optional<SheetFormat> format = sheetFormatOfPath(path);
-    if (!format || *format == SheetFormat::Pdf) {
-        m_dialogs.showMessage(this, OrderMessage::UNKNOWN_FORMAT, MessageKind::Warning);
-        return;
-    }
-    const QString error = cmcheck::exportList(m_pictures, path, *format);
-    m_dialogs.showMessage(this,
-        error.isEmpty() ? OrderMessage::written(path) : OrderMessage::notWritten(path, error),
-        error.isEmpty() ? MessageKind::Information : MessageKind::Critical);
+    showOutcome(writeListFile(m_pictures, path));
 }
 
 void MainWindow::exportQuote()

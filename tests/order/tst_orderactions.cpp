@@ -87,5 +87,38 @@ namespace {
         EXPECT_FALSE(QFile::exists(file.path));
     }
 
+    TEST(OrderActions, AListFileDefaultsToXlsxRefusesPdfAndUnknownKindsAndSaysWhyAWriteFailed)
+    {
+        QTemporaryDir output;
+        PictureListModel pictures;
+        addPicture(pictures, "a.jpg", "2.675", true);
+
+        const QString unnamed = output.filePath(QStringLiteral("清单"));
+        const EditOutcome written = writeListFile(pictures, unnamed);
+        EXPECT_EQ(written.messages, QStringList({ "已导出：" + unnamed + ".xlsx" }));
+        EXPECT_EQ(written.kindOf(0), OutcomeKind::Done);
+        QFile sheet(unnamed + ".xlsx");
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(sheet.readAll().startsWith("PK")) << "an XLSX is a zip";
+        EXPECT_FALSE(QFile::exists(unnamed));
+
+        for (const char* name : { "清单.pdf", "清单.txt" }) {
+            const QString path = output.filePath(QString::fromUtf8(name));
+            const EditOutcome refusal = writeListFile(pictures, path);
+            EXPECT_EQ(
+                refusal.messages, QStringList({ "不支持的文件类型，请选择 .pdf、.xlsx 或 .csv 文件。" }))
+                << name;
+            EXPECT_EQ(refusal.kindOf(0), OutcomeKind::NothingDone) << name;
+            EXPECT_FALSE(QFile::exists(path)) << name;
+        }
+
+        const QString unwritable = output.filePath(QStringLiteral("没有的文件夹/清单.csv"));
+        const EditOutcome notWritten = writeListFile(pictures, unwritable);
+        ASSERT_EQ(notWritten.messages.size(), 1);
+        EXPECT_TRUE(notWritten.messages[0].startsWith("无法写入文件 " + unwritable + "："))
+            << notWritten.messages[0].toStdString();
+        EXPECT_EQ(notWritten.kindOf(0), OutcomeKind::Failed);
+    }
+
 } // namespace
 } // namespace cmcheck
