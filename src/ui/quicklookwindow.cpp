@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <utility>
+
 namespace cmcheck {
 
 namespace {
@@ -51,17 +53,24 @@ QuickLookWindow::QuickLookWindow(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Queued: the worker emits on its own thread.
     connect(&m_worker, &DecodeWorker::decoded, this, [this](const QString& path, QSize, const QImage& image) {
-        if (path != m_item.path)
-            return; // a row since left
-        m_picture = image;
-        m_failed = image.isNull();
-        update();
+        if (!isVisible())
+            return; // closed since
+        if (path == m_item.path) {
+            m_picture = image;
+            m_failed = image.isNull();
+            update();
+            decodeAhead();
+        } else if (path == m_ahead.path) {
+            m_ahead.picture = image;
+            m_ahead.ready = true;
+        } // else a row since left
     });
 }
 
 void QuickLookWindow::open(QuickLookRows rows, int row)
 {
     m_rows = std::move(rows);
+    m_step = 1;
     if (!isVisible()) {
         const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen->availableGeometry();
@@ -81,10 +90,34 @@ void QuickLookWindow::showRow(int row)
     m_picture = {};
     m_failed = false;
     setWindowTitle(titleOf(m_item));
+    Ahead ahead = std::exchange(m_ahead, {});
+    if (ahead.path == m_item.path && ahead.ready) {
+        m_picture = std::move(ahead.picture);
+        m_failed = m_picture.isNull();
+        decodeAhead();
+    } else if (ahead.path != m_item.path) {
+        m_worker.request(m_item.path, decodeBound());
+    } // else its decode is under way and arrives as the current picture
+    update();
+}
+
+QSize QuickLookWindow::decodeBound() const
+{
     // Decoded once to fit the screen: the window may grow to it without decoding again.
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    m_worker.request(m_item.path, shown->size() * shown->devicePixelRatio());
-    update();
+    return shown->size() * shown->devicePixelRatio();
+}
+
+void QuickLookWindow::decodeAhead()
+{
+    const int next = m_row + m_step;
+    if (next < 0 || !m_rows.count || next >= m_rows.count())
+        return;
+    m_ahead = { m_rows.item(next).path, {}, false };
+    if (m_ahead.path.isEmpty() || m_ahead.path == m_item.path)
+        m_ahead = {};
+    else
+        m_worker.request(m_ahead.path, decodeBound());
 }
 
 QSizeF QuickLookWindow::pictureSize() const
@@ -111,6 +144,7 @@ void QuickLookWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Left:
     case Qt::Key_Up:
         if (m_row > 0 && m_row - 1 < count) {
+            m_step = -1;
             showRow(m_row - 1);
             emit rowChanged(m_row);
         }
@@ -118,6 +152,7 @@ void QuickLookWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right:
     case Qt::Key_Down:
         if (m_row + 1 < count) {
+            m_step = 1;
             showRow(m_row + 1);
             emit rowChanged(m_row);
         }
@@ -131,6 +166,13 @@ void QuickLookWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void QuickLookWindow::hideEvent(QHideEvent* event)
+{
+    m_picture = {};
+    m_ahead = {};
+    QWidget::hideEvent(event);
 }
 
 void QuickLookWindow::paintEvent(QPaintEvent*)

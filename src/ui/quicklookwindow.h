@@ -40,6 +40,8 @@ struct QuickLookRows {
 // The quick look: one picture fitted to the window, decoded off the window's thread, with
 // the print crop of its size drawn over it and the rest shaded; the title names the picture
 // and its sizes. The arrow keys move to the previous or next row, Space or Escape closes.
+// Once a picture shows, the next one the way the operator is stepping is decoded ahead, so
+// stepping through a shoot shows each picture at once; two pictures are held at most.
 class QuickLookWindow final : public QWidget {
     Q_OBJECT
 
@@ -54,6 +56,8 @@ public:
     // The picture as decoded to fit the screen; null while it is decoded or when it cannot be.
     [[nodiscard]] const QImage& picture() const { return m_picture; }
     [[nodiscard]] bool cannotPreview() const { return m_failed; }
+    // Whether the picture one step further, the way the arrows last went, is decoded already.
+    [[nodiscard]] bool isNextPictureReady() const { return !m_ahead.path.isEmpty() && m_ahead.ready; }
     // The print crop drawn, in the picture's pixels as its row gives them; none without a size.
     [[nodiscard]] std::optional<QRectF> crop() const;
 
@@ -64,9 +68,14 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A closed quick look holds no pictures.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showRow(int row);
+    // Decodes the row one step further, the way the arrows last went, while the current shows.
+    void decodeAhead();
+    [[nodiscard]] QSize decodeBound() const;
     // The picture's size in pixels: the row's cells, else the decoded picture's.
     [[nodiscard]] QSizeF pictureSize() const;
 
@@ -75,6 +84,13 @@ private:
     QuickLookItem m_item;
     QImage m_picture;
     bool m_failed = false;
+    int m_step = 1; // +1 or -1: the way the arrows last went
+    struct Ahead {
+        QString path; // empty: nothing decoded ahead
+        QImage picture;
+        bool ready = false; // decoded (a null picture: it cannot be previewed)
+    };
+    Ahead m_ahead;
     DecodeWorker m_worker;
 };
 

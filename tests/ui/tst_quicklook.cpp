@@ -109,6 +109,29 @@ namespace {
         EXPECT_FALSE(look->isVisible());
     }
 
+    TEST_F(QuickLook, theNextRowIsDecodedAheadSoSteppingShowsItAtOnce)
+    {
+        ReportList* pictureList = list("超级列表框1");
+        pictureList->sortByColumn(PictureColumn::NAME, Qt::DescendingOrder); // wide, ready, notes
+        press(pictureList, 0, Qt::Key_Space, Qt::ShiftModifier);
+        QuickLookWindow* look = window->quickLook();
+        ASSERT_NE(look, nullptr);
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(!look->picture().isNull(), 5000);
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(look->isNextPictureReady(), 5000);
+
+        QTest::keyClick(look, Qt::Key_Right);
+        EXPECT_EQ(look->item().name, "ready.jpg");
+        EXPECT_FALSE(look->picture().isNull()) << "shown with the key, not decoded after it";
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(look->isNextPictureReady(), 5000);
+        QTest::keyClick(look, Qt::Key_Down);
+        EXPECT_EQ(look->item().name, "notes.txt");
+        EXPECT_TRUE(look->cannotPreview()) << "known at once to be no picture";
+
+        QTest::keyClick(look, Qt::Key_Escape);
+        EXPECT_TRUE(look->picture().isNull()) << "a closed quick look holds no picture";
+        EXPECT_FALSE(look->isNextPictureReady());
+    }
+
     TEST_F(QuickLook, spaceKeepsTickingInThePictureListAndOpensTheQuickLookInASortedList)
     {
         ReportList* pictureList = list("超级列表框1");
