@@ -1,6 +1,7 @@
 // Times the quick look on a 24-megapixel camera JPEG: decoding to fit the screen (DCT-scaled)
 // and drawing the picture fitted into a window of 4/5 of the screen, as the quick look opens
-// it; and the memory one preview takes: its picture, and the peak allocated while decoding.
+// it (drawing alone is what stepping onto a row decoded ahead costs); and the memory one
+// preview takes: its picture, and the peak allocated while decoding.
 //
 //   cmcheck-quicklook [SCREEN_WIDTH SCREEN_HEIGHT [RUNS]]     (default 1920 1080 15)
 
@@ -24,6 +25,7 @@ namespace {
 struct Figures {
     double medianMs = 0;
     double worstMs = 0;
+    double drawMs = 0; // drawing alone: stepping onto a row decoded ahead
     QSize picture;
     std::size_t peakBytes = 0;
 };
@@ -33,6 +35,7 @@ Figures measure(const QString& path, QSize screen, int runs)
     const QSize window = screen * 4 / 5;
     QImage canvas(window, QImage::Format_RGB32);
     std::vector<double> times;
+    std::vector<double> draws;
     Figures figures;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
@@ -43,17 +46,22 @@ Figures measure(const QString& path, QSize screen, int runs)
             picture = cmcheck::decodePicture(path, screen);
             figures.peakBytes = std::max(figures.peakBytes, meter.peakBytes());
         }
+        QElapsedTimer drawTimer;
+        drawTimer.start();
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF shown = QSizeF(picture.size()).scaled(window, Qt::KeepAspectRatio);
         painter.drawImage(QRectF(QPointF(0, 0), shown), picture);
         painter.end();
+        draws.push_back(static_cast<double>(drawTimer.nsecsElapsed()) / 1e6);
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         figures.picture = picture.size();
     }
     std::sort(times.begin(), times.end());
     figures.medianMs = times[times.size() / 2];
     figures.worstMs = times.back();
+    std::sort(draws.begin(), draws.end());
+    figures.drawMs = draws[draws.size() / 2];
     return figures;
 }
 
@@ -67,8 +75,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     std::printf("screen %d x %d (%lld pixels), %d runs, window 4/5 of the screen\n", screen.width(),
         screen.height(), static_cast<long long>(screen.width()) * screen.height(), runs);
-    std::printf("%-28s %9s %9s %9s %12s %14s %14s\n", "picture", "MB", "median", "worst", "shown at",
-        "picture/screen", "peak/screen px");
+    std::printf("%-28s %9s %9s %9s %10s %12s %14s %14s\n", "picture", "MB", "median", "worst", "draw only",
+        "shown at", "picture/screen", "peak/screen px");
     for (const bool noise : { false, true }) {
         cmcheck::test::JpegFixture fixture;
         fixture.width = 6000;
@@ -81,9 +89,9 @@ int main(int argc, char** argv)
         file.close();
         const Figures f = measure(path, screen, runs);
         const double screenPixels = static_cast<double>(screen.width()) * screen.height();
-        std::printf("%-28s %9.1f %7.1fms %7.1fms %5d x %-5d %14.2f %14.2f\n",
+        std::printf("%-28s %9.1f %7.1fms %7.1fms %8.1fms %5d x %-5d %14.2f %14.2f\n",
             noise ? "6000x4000 noise (worst)" : "6000x4000 gradient", static_cast<double>(file.size()) / 1e6,
-            f.medianMs, f.worstMs, f.picture.width(), f.picture.height(),
+            f.medianMs, f.worstMs, f.drawMs, f.picture.width(), f.picture.height(),
             f.picture.width() * f.picture.height() / screenPixels,
             static_cast<double>(f.peakBytes) / 4.0 / screenPixels);
     }
