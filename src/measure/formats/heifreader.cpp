@@ -1,9 +1,9 @@
 #include "../bytesource.h"
 #include "../pixelformat.h"
-#include "../sharedlibrary.h"
 #include "byteorder.h"
 #include "exifreader.h"
 #include "formatreader.h"
+#include "heiflibrary.h"
 #include "resolution.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <type_traits>
 #include <vector>
 
 #include <libheif/heif.h>
@@ -19,65 +18,6 @@
 namespace cmcheck {
 
 namespace {
-
-    // libheif, loaded when the first HEIF file is met: it links its codecs directly (HEVC, AV1
-    // and more), so loading it at start-up would cost every run, most of which meet no HEIF.
-    struct Heif {
-        decltype(&heif_init) init = nullptr;
-        decltype(&heif_context_alloc) contextAlloc = nullptr;
-        decltype(&heif_context_free) contextFree = nullptr;
-        decltype(&heif_context_read_from_reader) readFromReader = nullptr;
-        decltype(&heif_context_get_primary_image_handle) primaryImageHandle = nullptr;
-        decltype(&heif_image_handle_release) handleRelease = nullptr;
-        decltype(&heif_image_handle_get_width) width = nullptr;
-        decltype(&heif_image_handle_get_height) height = nullptr;
-        decltype(&heif_image_handle_has_alpha_channel) hasAlpha = nullptr;
-        decltype(&heif_image_handle_get_list_of_metadata_block_IDs) metadataIds = nullptr;
-        decltype(&heif_image_handle_get_metadata_size) metadataSize = nullptr;
-        decltype(&heif_image_handle_get_metadata) metadata = nullptr;
-    };
-
-    // The library's functions, or nullptr when it cannot be loaded (HEIF files then read as no
-    // picture). Loaded and initialised once, for the rest of the process.
-    const Heif* heif()
-    {
-        static const Heif* const loaded = []() -> const Heif* {
-            static const SharedLibrary library
-            {
-#if defined(_WIN32)
-                "heif.dll", "libheif.dll", "libheif-1.dll"
-#elif defined(__APPLE__)
-                "libheif.1.dylib", "libheif.dylib"
-#else
-                "libheif.so.1", "libheif.so"
-#endif
-            };
-            static Heif functions;
-            const auto bind = [](auto& function, const char* name) {
-                function
-                    = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.symbol(name));
-                return function != nullptr;
-            };
-            const bool complete = bind(functions.init, "heif_init")
-                && bind(functions.contextAlloc, "heif_context_alloc")
-                && bind(functions.contextFree, "heif_context_free")
-                && bind(functions.readFromReader, "heif_context_read_from_reader")
-                && bind(functions.primaryImageHandle, "heif_context_get_primary_image_handle")
-                && bind(functions.handleRelease, "heif_image_handle_release")
-                && bind(functions.width, "heif_image_handle_get_width")
-                && bind(functions.height, "heif_image_handle_get_height")
-                && bind(functions.hasAlpha, "heif_image_handle_has_alpha_channel")
-                && bind(functions.metadataIds, "heif_image_handle_get_list_of_metadata_block_IDs")
-                && bind(functions.metadataSize, "heif_image_handle_get_metadata_size")
-                && bind(functions.metadata, "heif_image_handle_get_metadata");
-            if (!complete)
-                return nullptr;
-            // Registers the built-in decoders; libheif stays initialised for the process.
-            functions.init(nullptr);
-            return &functions;
-        }();
-        return loaded;
-    }
 
     // EXIF items are tens of KiB; a larger one is not fetched at all.
     constexpr std::size_t MAX_EXIF_BYTES = 1024 * 1024;
@@ -218,14 +158,6 @@ namespace {
                                                    : heif_reader_grow_status_size_beyond_eof;
     }
 
-    struct ContextFree {
-        void operator()(heif_context* context) const { heif()->contextFree(context); }
-    };
-
-    struct HandleRelease {
-        void operator()(heif_image_handle* handle) const { heif()->handleRelease(handle); }
-    };
-
     // Big-endian fields of 0 to 8 bytes from a buffer; a read past its end clears ok().
     class FieldCursor {
     public:
@@ -343,7 +275,7 @@ namespace {
             return bytes.size() == size ? bytes : std::vector<std::uint8_t> {};
         }
         bytes.resize(size);
-        if (heif()->metadata(handle, id, bytes.data()).code != heif_error_Ok)
+        if (HeifLibrary::load()->metadata(handle, id, bytes.data()).code != heif_error_Ok)
             return {};
         return bytes;
     }
@@ -354,9 +286,9 @@ namespace {
         ByteSource& source, const std::vector<Box>& topLevel, heif_image_handle* handle)
     {
         heif_item_id id = 0;
-        if (heif()->metadataIds(handle, "Exif", &id, 1) != 1)
+        if (HeifLibrary::load()->metadataIds(handle, "Exif", &id, 1) != 1)
             return {};
-        const std::size_t size = heif()->metadataSize(handle, id);
+        const std::size_t size = HeifLibrary::load()->metadataSize(handle, id);
         if (size < 4 || size > MAX_EXIF_BYTES)
             return {};
         const std::vector<std::uint8_t> block = exifItem(source, topLevel, handle, id, size);
@@ -388,10 +320,10 @@ bool isHeif(std::span<const std::uint8_t> head)
 
 ProbeResult readHeif(ByteSource& source)
 {
-    const Heif* const library = heif();
+    const HeifLibrary* const library = HeifLibrary::load();
     if (library == nullptr)
         return {};
-    const std::unique_ptr<heif_context, ContextFree> context(library->contextAlloc());
+    const std::unique_ptr<heif_context, HeifLibrary::ContextFree> context(library->contextAlloc());
     if (!context)
         return {};
     const std::vector<Box> topLevel = walkBoxes(source, 0, source.size());
@@ -417,7 +349,7 @@ ProbeResult readHeif(ByteSource& source)
     heif_image_handle* primary = nullptr;
     if (library->primaryImageHandle(context.get(), &primary).code != heif_error_Ok)
         return {};
-    const std::unique_ptr<heif_image_handle, HandleRelease> handle(primary);
+    const std::unique_ptr<heif_image_handle, HeifLibrary::HandleRelease> handle(primary);
 
     // The size as displayed: libheif swaps it for a quarter-turn irot (a mirror keeps it).
     const int width = library->width(handle.get());
