@@ -13,6 +13,7 @@
 #include "ui/reportlist.h"
 #include "ui/tabcontrol.h"
 #include "ui/widgetdialogs.h"
+#include "windowtest.h"
 #include "windowtesting.h"
 
 #include <QAction>
@@ -47,27 +48,14 @@ namespace {
 
     // The real window, shown on the offscreen platform, with a scripted operator.
     // Public, so that a table of cases can drive the window through it.
-    class Window : public testing::Test {
+    class Window : public WindowTest {
     public:
-        Window()
-        {
-            (void)testApplication();
-            window.emplace(dialogs, desktop, dataDir.path());
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
-        }
+        Window() { open(); }
 
-        template <class Control = QWidget> Control* control(const QString& name) const
-        {
-            return findControl<Control>(*window, name);
-        }
-
-        // Picks folder in the scripted dialog, presses "选择文件夹" and waits for the rows.
+        // Scans as every window test does, and expects the count box to show the rows too.
         void scan(const QString& folder, int expectedRows)
         {
-            dialogs.answerFolder(folder);
-            QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
-            EXPECT_EVENTUALLY_EQ_WITH_TIMEOUT(window->pictures().rowCount(), expectedRows, 10000);
+            WindowTest::scan(folder, expectedRows);
             EXPECT_EVENTUALLY_EQ(control<QLineEdit>("编辑框3")->text(), QString::number(expectedRows));
         }
 
@@ -83,27 +71,6 @@ namespace {
             return folder;
         }
 
-        static JpegFixture jpeg(int width, int height, std::uint16_t dpi)
-        {
-            JpegFixture fixture;
-            fixture.width = width;
-            fixture.height = height;
-            fixture.xDensity = dpi;
-            fixture.yDensity = dpi;
-            return fixture;
-        }
-
-        // Types text over whatever the box holds, as an input method would (Chinese included).
-        void type(const QString& box, const QString& text)
-        {
-            auto* edit = control<QLineEdit>(box);
-            edit->setFocus();
-            edit->selectAll();
-            QInputMethodEvent typed;
-            typed.setCommitString(text);
-            QApplication::sendEvent(edit, &typed);
-        }
-
         void fillEditor(
             const QString& name, const QString& width, const QString& height, const QString& price)
         {
@@ -112,8 +79,6 @@ namespace {
             type("编辑框4", height);
             type("编辑框5", price);
         }
-
-        void press(const QString& button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
         // Brings a page of 高级选择夹1 to the front by its tab, as the operator does.
         void showPage(int index)
@@ -140,12 +105,6 @@ namespace {
                 cells << window->pictures().cell(index, column);
             return cells;
         }
-
-        ScriptedDialogs dialogs;
-        RecordingDesktop desktop;
-        QTemporaryDir dataDir;
-        QTemporaryDir pictures;
-        std::optional<MainWindow> window;
     };
 
     // ---- Layout -------------------------------------------------------------------------
@@ -165,13 +124,7 @@ namespace {
     TEST_P(Control, hasItsKindCaptionAndPlace)
     {
         const ControlCase& c = GetParam();
-        const auto* found = control(c.object);
-        ASSERT_NE(found, nullptr);
-        EXPECT_TRUE(found->inherits(c.kind)) << found->metaObject()->className();
-        EXPECT_EQ(captionOf(*found), c.caption);
-        const QWidget* parent = c.parent.isEmpty() ? window->centralWidget() : control(c.parent);
-        ASSERT_NE(parent, nullptr);
-        EXPECT_EQ(placeIn(*found, *parent), c.geometry);
+        expectControl(c.object, c.kind, c.caption, c.parent, c.geometry);
     }
 
     const QString TABS = "高级选择夹1";

@@ -2,10 +2,7 @@
 #include "catalogue/collectfiles.h"
 #include "catalogue/picturelistmodel.h"
 #include "eventually.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
-#include "ui/mainwindow.h"
-#include "windowtesting.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,11 +20,10 @@ namespace cmcheck::test {
 namespace {
 
     // The real window with three rows in its list, as after a scan, a size check and a costing.
-    class OrderMenu : public testing::Test {
+    class OrderMenu : public WindowTest {
     protected:
         OrderMenu()
         {
-            (void)testApplication();
             window.emplace(dialogs, desktop, dataDir.path());
             const auto add = [&](const QString& name, const QString& size, const QString& cost, bool ticked) {
                 const QString path = writeFixture(pictures.path(), name, name.toUtf8());
@@ -48,11 +44,6 @@ namespace {
             add(QStringLiteral("c.jpg"), QStringLiteral("6寸"), QStringLiteral("2.675"), false);
         }
 
-        template <class Control = QWidget> Control* control(const QString& name) const
-        {
-            return findControl<Control>(*window, name);
-        }
-
         [[nodiscard]] QStringList rowTexts() const
         {
             QStringList texts;
@@ -62,12 +53,7 @@ namespace {
             return texts;
         }
 
-        QTemporaryDir dataDir;
-        QTemporaryDir pictures;
         QTemporaryDir output;
-        ScriptedDialogs dialogs;
-        RecordingDesktop desktop;
-        std::optional<MainWindow> window;
     };
 
     TEST_F(OrderMenu, ASavedJobOpensAsItWasAndADamagedOneChangesNothing)

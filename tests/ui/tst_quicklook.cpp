@@ -3,20 +3,13 @@
 #include "data/sizetableeditor.h"
 #include "eventually.h"
 #include "jpegfixtures.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
-#include "ui/mainwindow.h"
 #include "ui/quicklookwindow.h"
 #include "ui/reportlist.h"
-#include "windowtesting.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QHeaderView>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -25,40 +18,26 @@ namespace {
 
     // The real window over a size table of 6寸, and a folder of a 6寸 picture at 300 dpi, a
     // 4:3 picture 6寸 is suggested for, and a text file; scan order notes, ready, wide.
-    class QuickLook : public testing::Test {
+    class QuickLook : public WindowTest {
     protected:
         QuickLook()
         {
-            (void)testApplication();
             SizeListModel sizes;
             SizeTableEditor editor(sizes, dataDir.path());
             EXPECT_TRUE(editor.start().ok);
             EXPECT_TRUE(editor.add({ "6寸", "15.24", "10.16", "12" }).ok);
-            window.emplace(dialogs, desktop, dataDir.path());
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
+            open();
 
             const QString folder = pictures.path();
-            (void)writeFixture(folder, "ready.jpg", writeJpeg(jpeg(1800, 1200)));
-            (void)writeFixture(folder, "wide.jpg", writeJpeg(jpeg(1800, 1350)));
+            (void)writeFixture(folder, "ready.jpg", writeJpeg(jpeg(1800, 1200, 300)));
+            (void)writeFixture(folder, "wide.jpg", writeJpeg(jpeg(1800, 1350, 300)));
             (void)writeFixture(folder, "notes.txt", "not a picture");
-            dialogs.answerFolder(folder);
-            QTest::mouseClick(findControl<QPushButton>(*window, "按钮1"), Qt::LeftButton);
-            EXPECT_EVENTUALLY_EQ_WITH_TIMEOUT(window->pictures().rowCount(), 3, 10000);
+            scan(folder, 3);
         }
 
-        static JpegFixture jpeg(int width, int height)
-        {
-            JpegFixture fixture;
-            fixture.width = width;
-            fixture.height = height;
-            fixture.xDensity = 300;
-            fixture.yDensity = 300;
-            return fixture;
-        }
+        ReportList* list(const char* name) const { return control<ReportList>(name); }
 
-        ReportList* list(const char* name) const { return findControl<ReportList>(*window, name); }
-
+        using WindowTest::press;
         // Makes row the list's current row and presses key there.
         void press(ReportList* on, int row, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
         {
@@ -68,12 +47,6 @@ namespace {
         }
 
         QString title() const { return window->quickLook()->windowTitle(); }
-
-        ScriptedDialogs dialogs;
-        RecordingDesktop desktop;
-        QTemporaryDir dataDir;
-        QTemporaryDir pictures;
-        std::optional<MainWindow> window;
     };
 
     TEST_F(QuickLook, shiftSpaceOpensTheRowAndTheArrowsMoveAsTheViewShowsTheRows)
@@ -139,7 +112,7 @@ namespace {
         EXPECT_TRUE(window->pictures().row(1).isTicked());
         EXPECT_EQ(window->quickLook(), nullptr);
 
-        QTest::mouseClick(findControl<QPushButton>(*window, "按钮_分类横竖方"), Qt::LeftButton);
+        press("按钮_分类横竖方");
         ReportList* landscape = list("超级列表框2");
         ASSERT_EQ(landscape->model()->rowCount(), 2);
         press(landscape, 1, Qt::Key_Space);
@@ -167,7 +140,7 @@ namespace {
 
     TEST_F(QuickLook, theCropIsThatOfTheMatchedSizeElseOfTheSuggestedOne)
     {
-        QTest::mouseClick(findControl<QPushButton>(*window, "按钮_检查对应尺寸"), Qt::LeftButton);
+        press("按钮_检查对应尺寸");
         press(list("超级列表框1"), 1, Qt::Key_Space, Qt::ShiftModifier);
         QuickLookWindow* look = window->quickLook();
         ASSERT_NE(look, nullptr);

@@ -5,25 +5,17 @@
 #include "data/sizetableeditor.h"
 #include "eventually.h"
 #include "jpegfixtures.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
-#include "ui/mainwindow.h"
-#include "windowtesting.h"
+#include "windowtest.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -32,34 +24,16 @@ namespace {
 
     // The real window over a size table of 6寸 and 12寸, and a folder of a print-ready 6寸
     // picture, a phone picture at 72 dpi, a small picture and a text file.
-    class ReadinessWindow : public testing::Test {
+    class ReadinessWindow : public WindowTest {
     protected:
         ReadinessWindow()
         {
-            (void)testApplication();
             SizeListModel sizes;
             SizeTableEditor editor(sizes, dataDir.path());
             EXPECT_TRUE(editor.start().ok);
             EXPECT_TRUE(editor.add({ "6寸", "15.24", "10.16", "12" }).ok);
             EXPECT_TRUE(editor.add({ "12寸", "30.48", "25.4", "30" }).ok);
-            window.emplace(dialogs, desktop, dataDir.path());
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
-        }
-
-        template <class Control = QWidget> Control* control(const QString& name) const
-        {
-            return findControl<Control>(*window, name);
-        }
-
-        static JpegFixture jpeg(int width, int height, std::uint16_t dpi)
-        {
-            JpegFixture fixture;
-            fixture.width = width;
-            fixture.height = height;
-            fixture.xDensity = dpi;
-            fixture.yDensity = dpi;
-            return fixture;
+            open();
         }
 
         // Scan order: notes.txt, phone.jpg, ready.jpg, small.jpg.
@@ -70,9 +44,7 @@ namespace {
             (void)writeFixture(folder, "phone.jpg", writeJpeg(jpeg(4032, 3024, 72)));
             (void)writeFixture(folder, "small.jpg", writeJpeg(jpeg(600, 400, 72)));
             (void)writeFixture(folder, "notes.txt", "not a picture");
-            dialogs.answerFolder(folder);
-            QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
-            EXPECT_EVENTUALLY_EQ_WITH_TIMEOUT(window->pictures().rowCount(), 4, 10000);
+            scan(folder, 4);
         }
 
         QTableView* list() const { return control<QTableView>("超级列表框1"); }
@@ -108,25 +80,14 @@ namespace {
         // Types text over what the box holds and leaves it with Return.
         void typeInto(const QString& box, const QString& text)
         {
-            auto* edit = control<QLineEdit>(box);
-            edit->setFocus();
-            edit->selectAll();
-            QInputMethodEvent typed;
-            typed.setCommitString(text);
-            QApplication::sendEvent(edit, &typed);
-            QTest::keyClick(edit, Qt::Key_Return);
+            type(box, text);
+            QTest::keyClick(control<QLineEdit>(box), Qt::Key_Return);
         }
 
         QVariant stored(const QString& key) const
         {
             return QSettings(settingsFilePath(dataDir.path()), QSettings::IniFormat).value(key);
         }
-
-        ScriptedDialogs dialogs;
-        RecordingDesktop desktop;
-        QTemporaryDir dataDir;
-        QTemporaryDir pictures;
-        std::optional<MainWindow> window;
     };
 
     TEST_F(ReadinessWindow, theScanAndTheCheckFillTheFourColumns)

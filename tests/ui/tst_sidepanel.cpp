@@ -1,10 +1,9 @@
 #include "casename.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
 #include "ui/mainwindow.h"
 #include "ui/qrcode.h"
 #include "ui/tabcontrol.h"
 #include "ui/webcontent.h"
+#include "windowtest.h"
 #include "windowtesting.h"
 
 #include <QAbstractItemView>
@@ -53,20 +52,10 @@ namespace {
     };
 
     // The real window, shown offscreen, with the bundled pages and a recording web view.
-    class Window : public testing::Test {
+    class Window : public WindowTest {
     protected:
-        Window()
-        {
-            (void)testApplication();
-            window.emplace(dialogs, desktop, dataDir.path(), WebContent { links, views.factory() });
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
-        }
-
-        template <class Control = QWidget> Control* control(const QString& name) const
-        {
-            return findControl<Control>(*window, name);
-        }
+        Window() { open(WebContent { links, views.factory() }); }
+        ~Window() override { window.reset(); } // before the view factory it was given
 
         // Starts the window again over a cmcheck.ini that holds settings.
         void restartWithSettings(const QByteArray& settings)
@@ -76,9 +65,7 @@ namespace {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(settings);
             file.close();
-            window.emplace(dialogs, desktop, dataDir.path(), WebContent { links, views.factory() });
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
+            open(WebContent { links, views.factory() });
         }
 
         TabControl* tabs() const { return control<TabControl>(QStringLiteral("高级选择夹1")); }
@@ -128,12 +115,8 @@ namespace {
             return {};
         }
 
-        ScriptedDialogs dialogs;
-        RecordingDesktop desktop;
-        QTemporaryDir dataDir;
         WebLinks links { PAGES_DIR };
         RecordingViewFactory views;
-        std::optional<MainWindow> window;
     };
 
     // ---- Layout ---------------------------------------------------------------------------
@@ -156,13 +139,9 @@ namespace {
     TEST_P(PanelControl, hasItsKindCaptionPlaceFontAndColour)
     {
         const PanelControlCase& c = GetParam();
+        expectControl(c.object, c.kind, c.caption, c.parent, c.geometry);
         const QWidget* found = control(c.object);
         ASSERT_NE(found, nullptr);
-        EXPECT_TRUE(found->inherits(c.kind)) << found->metaObject()->className();
-        EXPECT_EQ(captionOf(*found), c.caption);
-        const QWidget* parent = c.parent.isEmpty() ? window->centralWidget() : control(c.parent);
-        ASSERT_NE(parent, nullptr);
-        EXPECT_EQ(placeIn(*found, *parent), c.geometry);
         expectSongTi(*found, c.pixelSize, c.bold, c.colour);
     }
 

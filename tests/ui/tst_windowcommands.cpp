@@ -4,20 +4,14 @@
 #include "eventually.h"
 #include "jpegfixtures.h"
 #include "probeprinter.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
-#include "ui/mainwindow.h"
-#include "windowtesting.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,29 +20,15 @@ namespace cmcheck::test {
 namespace {
 
     // The real window, shown and active on the offscreen platform, so that its shortcuts work.
-    class Commands : public testing::Test {
+    class Commands : public WindowTest {
     protected:
         Commands()
         {
-            (void)testApplication();
-            window.emplace(dialogs, desktop, dataDir.path());
-            window->show();
+            open();
             window->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&*window));
             (void)writeFixture(pictures.path(), "a.jpg", writeJpeg({}));
             (void)writeFixture(pictures.path(), "b.jpg", writeJpeg({}));
-        }
-
-        template <class Control = QWidget> Control* control(const QString& name) const
-        {
-            return findControl<Control>(*window, name);
-        }
-
-        void scanByButton(int expectedRows)
-        {
-            dialogs.answerFolder(pictures.path());
-            QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
-            EXPECT_EVENTUALLY_EQ_WITH_TIMEOUT(window->pictures().rowCount(), expectedRows, 10000);
         }
 
         // Presses a shortcut with the focus on the picture list, as after a click on a row.
@@ -58,12 +38,6 @@ namespace {
             list->setFocus();
             QTest::keySequence(list, keys);
         }
-
-        ScriptedDialogs dialogs;
-        RecordingDesktop desktop;
-        QTemporaryDir dataDir;
-        QTemporaryDir pictures;
-        std::optional<MainWindow> window;
     };
 
     TEST_F(Commands, ctrlOAsksForAFolderAndListsItAsTheButtonDoes)
@@ -80,7 +54,7 @@ namespace {
         EXPECT_TRUE(dialogs.folderTitles().isEmpty());
         EXPECT_EQ(window->pictures().rowCount(), 0);
 
-        scanByButton(2);
+        scan(pictures.path(), 2);
         (void)writeFixture(pictures.path(), "c.jpg", writeJpeg({}));
         press(QKeySequence("F5"));
 
@@ -90,7 +64,7 @@ namespace {
 
     TEST_F(Commands, ctrlATicksEveryRowAndTheBoxButInATextBoxSelectsItsText)
     {
-        scanByButton(2);
+        scan(pictures.path(), 2);
         auto* box = control<QLineEdit>("编辑框7");
         box->setText("12.5");
         box->setFocus();

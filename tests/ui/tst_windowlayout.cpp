@@ -3,22 +3,17 @@
 #include "eventually.h"
 #include "jpegfixtures.h"
 #include "probeprinter.h"
-#include "recordingdesktop.h"
-#include "scripteddialogs.h"
-#include "ui/mainwindow.h"
 #include "ui/reportlist.h"
 #include "ui/tabcontrol.h"
-#include "windowtesting.h"
+#include "windowtest.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMimeData>
-#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QToolTip>
 
 #include <optional>
@@ -33,28 +28,14 @@ namespace {
 
     // The real window on the offscreen platform, opened once the test has prepared its data
     // folder.
-    class Layout : public testing::Test {
+    class Layout : public WindowTest {
     protected:
-        Layout() { (void)testApplication(); }
-
-        void open()
-        {
-            window.emplace(dialogs, desktop, dataDir.path());
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
-        }
-
         // Closes the window as the operator does and opens it again on the same data folder.
         void restart()
         {
             window->close();
             window.reset();
             open();
-        }
-
-        template <class Control = QWidget> Control* control(const QString& name) const
-        {
-            return findControl<Control>(*window, name);
         }
 
         [[nodiscard]] QSize inside() const { return window->centralWidget()->size(); }
@@ -78,28 +59,6 @@ namespace {
         {
             return QSettings(dataDir.filePath("cmcheck.ini"), QSettings::IniFormat).value(key);
         }
-
-        void scan(const QString& folder, int expectedRows)
-        {
-            dialogs.answerFolder(folder);
-            QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
-            EXPECT_EVENTUALLY_EQ_WITH_TIMEOUT(window->pictures().rowCount(), expectedRows, 10000);
-        }
-
-        void press(const QString& button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
-
-        static JpegFixture jpeg(int width, int height)
-        {
-            JpegFixture fixture;
-            fixture.width = width;
-            fixture.height = height;
-            return fixture;
-        }
-
-        ScriptedDialogs dialogs;
-        RecordingDesktop desktop;
-        QTemporaryDir dataDir;
-        std::optional<MainWindow> window;
     };
 
     // ---- Growing with the window ------------------------------------------------------------
@@ -131,11 +90,7 @@ namespace {
         const GrowthCase& c = GetParam();
         open();
         resizeInside(AREA + QSize(300, 150));
-        const auto* found = control(c.control);
-        ASSERT_NE(found, nullptr);
-        const QWidget* parent = c.parent.isEmpty() ? window->centralWidget() : control(c.parent);
-        ASSERT_NE(parent, nullptr);
-        EXPECT_EQ(placeIn(*found, *parent), c.grown);
+        EXPECT_EQ(placeOf(c.control, c.parent), c.grown);
     }
 
     const QString TABS = "高级选择夹1";
@@ -253,7 +208,6 @@ namespace {
 
     TEST_F(Layout, eachFolderDialogOpensAtTheFolderLastChosenForItsPurposeAlsoAfterARestart)
     {
-        QTemporaryDir pictures;
         (void)writeFixture(pictures.path(), "wide.jpg", writeJpeg(jpeg(600, 300)));
         (void)writeFixture(pictures.path(), "tall.jpg", writeJpeg(jpeg(300, 600)));
         QTemporaryDir landscapes;
@@ -287,7 +241,6 @@ namespace {
     TEST_P(Drop, listsTheFolderDroppedOrTheFolderOfTheFileDropped)
     {
         const DropCase& c = GetParam();
-        QTemporaryDir pictures;
         (void)writeFixture(pictures.path(), "a.jpg", writeJpeg({}));
         (void)writeFixture(pictures.path(), "b.jpg", writeJpeg({}));
         open();
@@ -319,7 +272,6 @@ namespace {
 
     TEST_F(Layout, theNameCellsOfThePictureListsShowTheFullPath)
     {
-        QTemporaryDir pictures;
         (void)writeFixture(pictures.path(), "wide.jpg", writeJpeg(jpeg(600, 300)));
         open();
         scan(pictures.path(), 1);
