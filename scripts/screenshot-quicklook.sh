@@ -6,14 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 display=${2:-113}
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-
-# A portable copy, so that its data folder is fresh and beside it.
-mkdir -p "$work/app"
-cp "$build/src/app/cmcheck" "$build/src/app/cmcheck-cli" "$work/app/"
-cp -r "$build/src/app/pages" "$work/app/"
-cli() { "$work/app/cmcheck-cli" "$@" --data-dir "$work/app"; }
+source scripts/lib/display.sh
+portable_copy "$build"
 cli sizes add 6寸 15.24 10.16 1.5 >/dev/null
 cli sizes add 8寸 20.32 15.24 3 >/dev/null
 cli sizes add 10寸 25.4 20.32 5 >/dev/null
@@ -29,24 +23,9 @@ convert -size 3000x1300 gradient:'#4a90d9'-'#cfe8ff' \( -size 3000x700 gradient:
     -fill white -draw "ellipse 800,400 260,80 0,360" -draw "ellipse 1000,360 200,90 0,360" \
     -units PixelsPerInch -density 300 -quality 92 "$pictures/IMG_0001.jpg"
 
-Xvfb ":$display" -screen 0 1280x800x24 &
-sleep 1
-export DISPLAY=":$display"
-openbox &
-sleep 1
-(cd "$work/app" && ./cmcheck) &
-app=$!
-window=$(xdotool search --sync --name 青禾 | head -1)
-xdotool windowactivate --sync "$window"
-# Picks the picture folder in the folder dialog by typing its path.
-xdotool key ctrl+o
-dialog=$(xdotool search --sync --name 请选择输出目录 | head -1)
-xdotool windowactivate --sync "$dialog"
-sleep 1
-xdotool type --delay 20 "$pictures"
-sleep 1
-xdotool key Return
-sleep 5
+start_display "$display" 1280x800
+start_program
+choose_folder "$pictures" 5
 # The first row, then Shift+Space.
 xdotool windowactivate --sync "$window"
 xdotool mousemove --window "$window" 60 75 click 1
@@ -56,6 +35,5 @@ look=$(xdotool search --sync --name IMG_0001 | head -1)
 sleep 2
 import -window "$look" -frame docs/screenshot-quicklook.png
 cp docs/screenshot-quicklook.png src/ui/pages/screenshot-quicklook.png
-kill "$app"
-wait "$app" 2>/dev/null || true
+stop_program
 echo "screenshot: docs/screenshot-quicklook.png (and the guide's copy in src/ui/pages)"

@@ -7,14 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 display=${2:-94}
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-
-# A portable copy, so that its data folder is fresh and beside it.
-mkdir -p "$work/app"
-cp "$build/src/app/cmcheck" "$build/src/app/cmcheck-cli" "$work/app/"
-cp -r "$build/src/app/pages" "$work/app/"
-cli() { "$work/app/cmcheck-cli" "$@" --data-dir "$work/app"; }
+source scripts/lib/display.sh
+portable_copy "$build"
 cli sizes add 6寸 10.16 15.24 1.5 >/dev/null
 cli sizes add 6寸横 15.24 10.16 1.5 >/dev/null
 cli sizes add 8寸 15.24 20.32 3 >/dev/null
@@ -40,38 +34,17 @@ echo "screenshots: $count pictures"
 
 window_id() { xdotool search --sync --name 青禾 | head -1; }
 
-# Picks the picture folder in the folder dialog by typing its path.
-scan() {
-    xdotool key ctrl+o
-    local dialog; dialog=$(xdotool search --sync --name 请选择输出目录 | head -1)
-    xdotool windowactivate --sync "$dialog"
-    sleep 1
-    xdotool type --delay 20 "$pictures"
-    sleep 1
-    xdotool key Return
-    sleep 8
-}
-
 shoot() {
     local size=$1 out=$2
-    Xvfb ":$display" -screen 0 "${size}x24" &
-    sleep 1
-    export DISPLAY=":$display"
-    openbox &
-    sleep 1
-    (cd "$work/app" && ./cmcheck) &
-    local app=$!
-    sleep 3
-    xdotool windowactivate --sync "$(window_id)"
-    scan
+    start_display "$display" "$size"
+    start_program
+    choose_folder "$pictures" 8
     "${@:3}"
     sleep 1
     import -window root "$work/root.png"
     import -window "$(window_id)" -frame "$out"
-    kill "$app"
-    wait "$app" 2>/dev/null || true
-    kill %openbox %Xvfb 2>/dev/null || true
-    sleep 1
+    stop_program
+    stop_display
 }
 
 nothing() { :; }
