@@ -18,6 +18,13 @@ public:
     // The address of a function the library exports, or nullptr.
     [[nodiscard]] void* symbol(const char* name) const;
 
+    // Points function at the library's function of that name; false when it has none.
+    template <typename Function> bool bind(Function*& function, const char* name) const
+    {
+        function = reinterpret_cast<Function*>(symbol(name));
+        return function != nullptr;
+    }
+
 private:
     void* m_handle = nullptr;
 };

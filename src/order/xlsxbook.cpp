@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <type_traits>
 
 #include <xlsxwriter.h>
 
@@ -61,22 +60,18 @@ namespace {
 #endif
             };
             static Xlsx functions;
-            const auto bind = [](auto& function, const char* name) {
-                function
-                    = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.symbol(name));
-                return function != nullptr;
-            };
-            const bool bound = bind(functions.workbookNew, "workbook_new")
-                && bind(functions.addWorksheet, "workbook_add_worksheet")
-                && bind(functions.addFormat, "workbook_add_format") && bind(functions.close, "workbook_close")
-                && bind(functions.setBold, "format_set_bold")
-                && bind(functions.setNumFormat, "format_set_num_format")
-                && bind(functions.writeString, "worksheet_write_string")
-                && bind(functions.writeNumber, "worksheet_write_number")
-                && bind(functions.writeFormula, "worksheet_write_formula_num")
-                && bind(functions.setColumn, "worksheet_set_column")
-                && bind(functions.freezePanes, "worksheet_freeze_panes")
-                && bind(functions.errorText, "lxw_strerror");
+            const bool bound = library.bind(functions.workbookNew, "workbook_new")
+                && library.bind(functions.addWorksheet, "workbook_add_worksheet")
+                && library.bind(functions.addFormat, "workbook_add_format")
+                && library.bind(functions.close, "workbook_close")
+                && library.bind(functions.setBold, "format_set_bold")
+                && library.bind(functions.setNumFormat, "format_set_num_format")
+                && library.bind(functions.writeString, "worksheet_write_string")
+                && library.bind(functions.writeNumber, "worksheet_write_number")
+                && library.bind(functions.writeFormula, "worksheet_write_formula_num")
+                && library.bind(functions.setColumn, "worksheet_set_column")
+                && library.bind(functions.freezePanes, "worksheet_freeze_panes")
+                && library.bind(functions.errorText, "lxw_strerror");
             return bound ? &functions : nullptr;
         }();
         return loaded;
