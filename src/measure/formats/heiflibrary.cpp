@@ -2,8 +2,6 @@
 
 #include "../sharedlibrary.h"
 
-#include <type_traits>
-
 namespace cmcheck {
 
 const HeifLibrary* HeifLibrary::load()
@@ -22,10 +20,7 @@ const HeifLibrary* HeifLibrary::load()
 #endif
         };
         static HeifLibrary functions;
-        const auto bind = [](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.symbol(name));
-            return function != nullptr;
-        };
+        const auto bind = [](auto& function, const char* name) { return library.bind(function, name); };
         const bool complete = bind(functions.init, "heif_init")
             && bind(functions.contextAlloc, "heif_context_alloc")
             && bind(functions.contextFree, "heif_context_free")
