@@ -14,7 +14,12 @@ int main(int argc, char* argv[])
 {
     const auto application = cmcheck::DesktopProgram::startApplication(argc, argv);
     const cmcheck::DesktopProgram program(QCoreApplication::applicationDirPath());
-    QTimer::singleShot(0, application.get(), &QCoreApplication::quit);
+    // Read before quitting: Qt 6's quit() closes the windows.
+    bool shown = false;
+    QTimer::singleShot(0, application.get(), [&program, &shown] {
+        shown = program.window().isVisible();
+        QCoreApplication::quit();
+    });
     QApplication::exec();
-    return program.window().isVisible() ? 0 : 1;
+    return shown ? 0 : 1;
 }
