@@ -28,19 +28,16 @@ int main(int argc, char* argv[])
     // The same name as the window, so that both find the same per-user data directory.
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
     if (argc > 1 && std::string_view(argv[1]) == "quote") {
         const QString program = quoteProgram();
         const int code = program.isEmpty() ? -2 : QProcess::execute(program, arguments);
         if (code >= 0)
             return code;
-        err << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes"
-            << (program.isEmpty() ? QStringLiteral(" (not found beside this program)") : QString()) << '\n';
+        QTextStream(stderr) << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes"
+                            << (program.isEmpty() ? QStringLiteral(" (not found beside this program)")
+                                                  : QString())
+                            << '\n';
         return cmcheck::EXIT_FAILED;
     }
-    const int code = cmcheck::runCli(arguments, out, err, QCoreApplication::applicationDirPath());
-    out.flush();
-    err.flush();
-    return code;
+    return cmcheck::runCliOnStandardStreams(arguments, QCoreApplication::applicationDirPath());
 }

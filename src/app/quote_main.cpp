@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QStringList>
-#include <QTextStream>
 
 // cmcheck-quote: cmcheck-cli's commands with Qt Gui loaded, which a quote's PDF needs for its
 // fonts. cmcheck-cli hands its quote command here; it draws on the offscreen platform, so no
@@ -16,12 +15,7 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
     cmcheck::installQuotePdfWriter(cmcheck::writeQuotePdf);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
     // Installed beside cmcheck-cli, so the data folder chosen from here is the same.
-    const int code = cmcheck::runCli(
-        QCoreApplication::arguments().mid(1), out, err, QCoreApplication::applicationDirPath());
-    out.flush();
-    err.flush();
-    return code;
+    return cmcheck::runCliOnStandardStreams(
+        QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath());
 }

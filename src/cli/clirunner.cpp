@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace cmcheck {
 
@@ -93,6 +94,16 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err, const QS
         err << '\n';
         return EXIT_FAILED;
     }
+    return code;
+}
+
+int runCliOnStandardStreams(const QStringList& args, const QString& programDir)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int code = runCli(args, out, err, programDir);
+    out.flush();
+    err.flush();
     return code;
 }
 

@@ -16,4 +16,7 @@ inline constexpr int EXIT_USAGE = 2;
 [[nodiscard]] int runCli(
     const QStringList& args, QTextStream& out, QTextStream& err, const QString& programDir = {});
 
+// runCli on the process's standard output and error, as a program's main() runs it.
+[[nodiscard]] int runCliOnStandardStreams(const QStringList& args, const QString& programDir);
+
 } // namespace cmcheck

@@ -107,7 +107,7 @@ FileByteSource::FileByteSource(const QString& path)
 
 FileByteSource::~FileByteSource()
 {
-    if (m_borrowed)
+    if (m_block != nullptr && !m_ownBlock)
         t_block.lent = false;
 }
 
@@ -121,7 +121,6 @@ std::uint8_t* FileByteSource::block()
         if (!t_block.bytes)
             t_block.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD);
         t_block.lent = true;
-        m_borrowed = true;
         m_block = t_block.bytes.get();
     } else {
         m_ownBlock = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD);

@@ -109,8 +109,7 @@ private:
 
     ReadOnlyFile m_file;
     std::uint8_t* m_block = nullptr;
-    std::unique_ptr<std::uint8_t[]> m_ownBlock;
-    bool m_borrowed = false;
+    std::unique_ptr<std::uint8_t[]> m_ownBlock; // empty while the thread's block is borrowed
     std::size_t m_blockSize = 0; // bytes of m_block read, starting at m_blockStart
     std::int64_t m_blockStart = 0;
 };
