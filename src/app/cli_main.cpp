@@ -1,4 +1,5 @@
 #include "cli/clirunner.h"
+#include "cli/standardstreams.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -6,6 +7,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -33,10 +35,12 @@ int main(int argc, char* argv[])
         const int code = program.isEmpty() ? -2 : QProcess::execute(program, arguments);
         if (code >= 0)
             return code;
-        QTextStream(stderr) << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes"
-                            << (program.isEmpty() ? QStringLiteral(" (not found beside this program)")
-                                                  : QString())
-                            << '\n';
+        const std::unique_ptr<QIODevice> errDevice = cmcheck::openStandardStream(stderr);
+        QTextStream(errDevice.get()) << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes"
+                                     << (program.isEmpty()
+                                                ? QStringLiteral(" (not found beside this program)")
+                                                : QString())
+                                     << '\n';
         return cmcheck::EXIT_FAILED;
     }
     return cmcheck::runCliOnStandardStreams(arguments, QCoreApplication::applicationDirPath());

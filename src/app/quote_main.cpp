@@ -6,12 +6,14 @@
 #include <QStringList>
 
 // cmcheck-quote: cmcheck-cli's commands with Qt Gui loaded, which a quote's PDF needs for its
-// fonts. cmcheck-cli hands its quote command here; it draws on the offscreen platform, so no
-// display is needed.
+// fonts. cmcheck-cli hands its quote command here. On Windows the system's own platform needs
+// no display; elsewhere it draws on the offscreen platform, so no display is needed.
 int main(int argc, char* argv[])
 {
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
     cmcheck::installQuotePdfWriter(cmcheck::writeQuotePdf);
