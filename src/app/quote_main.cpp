@@ -7,11 +7,11 @@
 
 // cmcheck-quote: cmcheck-cli's commands with Qt Gui loaded, which a quote's PDF needs for its
 // fonts. cmcheck-cli hands its quote command here; it draws on the offscreen platform, so no
-// display is needed.
+// display is needed, whatever platform the environment names (xcb without a display would
+// stop every quote).
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
     cmcheck::installQuotePdfWriter(cmcheck::writeQuotePdf);
