@@ -72,6 +72,10 @@ struct SizeCopyStart {
 };
 [[nodiscard]] SizeCopyStart startSizeCopy(const PictureListModel& pictures);
 
+// Refuses a destination that is the scanned folder or inside it (the next scan would list the
+// copies and the order list as pictures of the order); ok when it is elsewhere.
+[[nodiscard]] EditOutcome checkSizeCopyDestination(const QString& destination, const QString& scannedFolder);
+
 // What a copy by size into destination says about its order list: where it went, or why it
 // is missing.
 [[nodiscard]] EditOutcome orderListOutcome(const SizeCopyReport& report, const QString& destination);
