@@ -5,6 +5,8 @@
 #include <QLockFile>
 #include <QSettings>
 
+#include <mutex>
+
 namespace cmcheck {
 
 namespace {
@@ -24,7 +26,10 @@ namespace {
 
     // Held while a quote number is read and stored, by every program on the data folder.
     // QSettings locks cmcheck.ini.lock itself while it writes, so this lock has its own name.
-    constexpr int QUOTE_LOCK_WAIT_MS = 10000;
+    constexpr int QUOTE_LOCK_WAIT_MS = 30000;
+    // The lock file keeps other programs out; threads of this one wait here first, since a lock
+    // file that this process already holds is not waited for reliably.
+    std::mutex quoteNumberMutex;
     QString quoteLockPath(const QString& dataDir)
     {
         return settingsFilePath(dataDir) + QStringLiteral(".quote.lock");
@@ -59,6 +64,7 @@ bool writeStudioDetails(const QString& dataDir, const StudioDetails& studio)
 
 std::optional<QString> takeQuoteNumber(const QString& dataDir, const QDate& date)
 {
+    const std::scoped_lock inProcess(quoteNumberMutex);
     QLockFile lock(quoteLockPath(dataDir));
     if (!lock.tryLock(QUOTE_LOCK_WAIT_MS))
         return std::nullopt;
@@ -85,6 +91,7 @@ std::optional<QString> takeQuoteNumber(const QString& dataDir, const QDate& date
 
 void returnQuoteNumber(const QString& dataDir, const QDate& date, const QString& number)
 {
+    const std::scoped_lock inProcess(quoteNumberMutex);
     QLockFile lock(quoteLockPath(dataDir));
     if (!lock.tryLock(QUOTE_LOCK_WAIT_MS))
         return; // the number stays used: a gap, never a repeat

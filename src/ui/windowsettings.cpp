@@ -47,11 +47,15 @@ namespace {
 QRect placedOnScreen(const QRect& stored, const QRect& available, const QSize& minimum)
 {
     QRect placed(stored.topLeft(), stored.size().boundedTo(available.size()).expandedTo(minimum));
-    // Left and top first, so that a window larger than the area keeps its title bar in sight.
-    placed.moveLeft(
-        std::max(available.left(), std::min(placed.left(), available.right() - placed.width() + 1)));
-    placed.moveTop(
-        std::max(available.top(), std::min(placed.top(), available.bottom() - placed.height() + 1)));
+    // The title bar stays where it can be grabbed: its top edge inside the area and at least
+    // GRIP pixels of it across the area. A window that already shows that much stays where it
+    // was put; one that does not is brought in by as little as it takes.
+    constexpr int GRIP = 100;
+    const int across = std::min({ GRIP, placed.width(), available.width() });
+    const int down = std::min(GRIP, available.height());
+    placed.moveLeft(std::clamp(
+        placed.left(), available.left() - placed.width() + across, available.right() + 1 - across));
+    placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() + 1 - down));
     return placed;
 }
 

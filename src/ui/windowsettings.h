@@ -16,8 +16,8 @@ struct WindowPlacement {
     bool maximized = false;
 };
 
-// A stored geometry moved and shrunk onto the screen's available area, so that its title bar can
-// be reached: no larger than the area (nor smaller than minimum), and inside it.
+// A stored geometry shrunk to the screen's available area (nor smaller than minimum) and, where
+// its title bar could not be reached, moved until enough of it is inside the area.
 [[nodiscard]] QRect placedOnScreen(const QRect& stored, const QRect& available, const QSize& minimum);
 
 // What a folder dialog asks for; each opens at the folder chosen last for the same purpose.
