@@ -194,15 +194,20 @@ if ! built googletest; then
     done_with googletest
 fi
 
+# A Qt module built with Debian's own Qt host tools (moc, rcc, uic of the same version).
+qt_cross() {
+    cmake_cross "$1" "$1/build" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DQT_BUILD_EXAMPLES=OFF \
+        -DQT_BUILD_TESTS=OFF "${@:2}"
+}
+
 if ! built qtbase; then
     log "qtbase (the long step: over an hour on two cores)"
     src="$(unpack qt6-base)"
     # Debian's repacked source drops the Wintab headers, so tablet events stay off; with OpenGL
     # off, dynamic GL must be off too. Qt's own copies of zlib, libpng, libjpeg, pcre2, harfbuzz,
     # freetype and double-conversion are built in.
-    cmake_cross "$src" "$src/build" -DQT_HOST_PATH=/usr \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DBUILD_SHARED_LIBS=ON \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    qt_cross "$src" -DBUILD_SHARED_LIBS=ON -DQT_BUILD_BENCHMARKS=OFF \
         -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
         -DFEATURE_dynamicgl=OFF -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF \
         -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF -DFEATURE_icu=OFF -DFEATURE_vulkan=OFF \
@@ -217,9 +222,7 @@ if ! built qtimageformats; then
     # The plug-ins take the copies of libtiff and libwebp in the module's own source: the
     # static libraries above bring CMake packages that Qt 6.4's build cannot take in.
     src="$(unpack qt6-imageformats)"
-    cmake_cross "$src" "$src/build" -DQT_HOST_PATH=/usr \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DQT_BUILD_EXAMPLES=OFF \
-        -DQT_BUILD_TESTS=OFF -DFEATURE_tiff=ON -DFEATURE_webp=ON -DFEATURE_system_tiff=OFF \
+    qt_cross "$src" -DFEATURE_tiff=ON -DFEATURE_webp=ON -DFEATURE_system_tiff=OFF \
         -DFEATURE_system_webp=OFF -DFEATURE_jasper=OFF -DFEATURE_mng=OFF -DINPUT_tiff=qt \
         -DINPUT_webp=qt -DCMAKE_DISABLE_FIND_PACKAGE_WebP=ON -DCMAKE_DISABLE_FIND_PACKAGE_TIFF=ON
     done_with qtimageformats

@@ -25,17 +25,39 @@ namespace {
     }
 
     // Held while a quote number is read and stored, by every program on the data folder.
-    // QSettings locks cmcheck.ini.lock itself while it writes, so this lock has its own name.
-    constexpr int QUOTE_LOCK_WAIT_MS = 30000;
-    // The lock file keeps other programs out; threads of this one wait here first, since a lock
-    // file that this process already holds is not waited for reliably.
-    std::mutex quoteNumberMutex;
-    QString quoteLockPath(const QString& dataDir)
-    {
-        return settingsFilePath(dataDir) + QStringLiteral(".quote.lock");
-    }
+    // QSettings locks cmcheck.ini.lock itself while it writes, so the lock file has its own
+    // name. Threads of this program wait on a mutex first, since a lock file that this process
+    // already holds is not waited for reliably.
+    class QuoteNumberLock {
+    public:
+        explicit QuoteNumberLock(const QString& dataDir)
+            : m_inProcess(mutex())
+            , m_file(settingsFilePath(dataDir) + QStringLiteral(".quote.lock"))
+        {
+            m_held = m_file.tryLock(WAIT_MS);
+        }
+
+        [[nodiscard]] bool isHeld() const { return m_held; }
+
+    private:
+        static constexpr int WAIT_MS = 30000;
+        static std::mutex& mutex()
+        {
+            static std::mutex shared;
+            return shared;
+        }
+
+        std::scoped_lock<std::mutex> m_inProcess;
+        QLockFile m_file;
+        bool m_held = false;
+    };
 
     QString dayOf(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")); }
+
+    QString quoteNumberText(const QString& day, qint64 sequence)
+    {
+        return QStringLiteral("%1-%2").arg(day).arg(sequence, 3, 10, QChar(u'0'));
+    }
 
 } // namespace
 
@@ -64,9 +86,8 @@ bool writeStudioDetails(const QString& dataDir, const StudioDetails& studio)
 
 std::optional<QString> takeQuoteNumber(const QString& dataDir, const QDate& date)
 {
-    const std::scoped_lock inProcess(quoteNumberMutex);
-    QLockFile lock(quoteLockPath(dataDir));
-    if (!lock.tryLock(QUOTE_LOCK_WAIT_MS))
+    const QuoteNumberLock lock(dataDir);
+    if (!lock.isHeld())
         return std::nullopt;
     // A cmcheck.ini that cannot be read is left as it is: no number, no quote.
     const SettingsFile file(settingsFilePath(dataDir), SettingsFile::Use::Write);
@@ -86,26 +107,23 @@ std::optional<QString> takeQuoteNumber(const QString& dataDir, const QDate& date
     settings.setValue(QUOTE_SEQUENCE_KEY, sequence);
     if (!stored(settings))
         return std::nullopt;
-    return QStringLiteral("%1-%2").arg(day).arg(sequence, 3, 10, QChar(u'0'));
+    return quoteNumberText(day, sequence);
 }
 
 void returnQuoteNumber(const QString& dataDir, const QDate& date, const QString& number)
 {
-    const std::scoped_lock inProcess(quoteNumberMutex);
-    QLockFile lock(quoteLockPath(dataDir));
-    if (!lock.tryLock(QUOTE_LOCK_WAIT_MS))
+    const QuoteNumberLock lock(dataDir);
+    if (!lock.isHeld())
         return; // the number stays used: a gap, never a repeat
     const SettingsFile file(settingsFilePath(dataDir), SettingsFile::Use::Write);
     if (file.settings() == nullptr)
         return;
     QSettings& settings = *file.settings();
     const QString day = dayOf(date);
-    const QString current = QStringLiteral("%1-%2")
-                                .arg(settings.value(QUOTE_DATE_KEY).toString())
-                                .arg(settings.value(QUOTE_SEQUENCE_KEY).toLongLong(), 3, 10, QChar(u'0'));
-    if (settings.value(QUOTE_DATE_KEY).toString() != day || current != number)
+    const qint64 last = settings.value(QUOTE_SEQUENCE_KEY).toLongLong();
+    if (settings.value(QUOTE_DATE_KEY).toString() != day || quoteNumberText(day, last) != number)
         return; // a later quote took the next number
-    settings.setValue(QUOTE_SEQUENCE_KEY, settings.value(QUOTE_SEQUENCE_KEY).toLongLong() - 1);
+    settings.setValue(QUOTE_SEQUENCE_KEY, last - 1);
     settings.sync();
 }
 
