@@ -37,6 +37,18 @@ PictureRow PictureRow::fromProbe(QStringView name, QStringView path, const Probe
     return row;
 }
 
+QString PictureRow::matchedSize() const
+{
+    const QString name = cell(PictureColumn::SIZE_NAME).trimmed();
+    return name == CatalogueMessage::NO_SIZE ? QString() : name;
+}
+
+bool PictureRow::isPicture() const
+{
+    return textToNumber(cell(PictureColumn::WIDTH_PX)) > 0.0
+        && textToNumber(cell(PictureColumn::HEIGHT_PX)) > 0.0;
+}
+
 std::size_t PictureRow::cellStart(int column) const
 {
     return column == 0 ? 0 : m_ends[static_cast<std::size_t>(column - 1)];

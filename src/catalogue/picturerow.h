@@ -31,6 +31,11 @@ public:
     // Sets a cell to exactly that text; a column outside the row is ignored.
     void setCell(int column, QStringView text);
 
+    // The size named in column 10 when it names one (not empty, not "未设置此尺寸"), else empty.
+    [[nodiscard]] QString matchedSize() const;
+    // Whether the probe read the file as a picture: it has a width and a height in pixels.
+    [[nodiscard]] bool isPicture() const;
+
     [[nodiscard]] bool isTicked() const { return m_ticked; }
     void setTicked(bool ticked) { m_ticked = ticked; }
 

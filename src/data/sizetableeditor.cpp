@@ -9,6 +9,7 @@
 #include "tablestore.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <tuple>
@@ -189,6 +190,45 @@ EditOutcome SizeTableEditor::addMissing(const QList<SizeTexts>& sizes)
         ++added;
     }
     return finishEdit(table, DataMessage::presetImported(added, sizes.size() - added));
+}
+
+EditOutcome SizeTableEditor::addPreset(const QList<SizeTexts>& sizes)
+{
+    TableStore table;
+    table.open(sizeTablePath(), sizeTableFields());
+    // Name and sides of every row, sides as the table stores them; the price of each name.
+    const auto key = [](const QString& name, float width, float height) {
+        return QStringLiteral("%1\n%2\n%3").arg(name, numberToText(width), numberToText(height));
+    };
+    QSet<QString> held;
+    QHash<QString, float> priceOf;
+    for (table.goToFirst(); !table.atEnd(); table.skip()) {
+        const QString name = table.field(SizeField::NAME).toString();
+        held.insert(
+            key(name, table.field(SizeField::WIDTH).toFloat(), table.field(SizeField::HEIGHT).toFloat()));
+        priceOf.insert(name, table.field(SizeField::PRICE).toFloat());
+    }
+    qsizetype added = 0;
+    qsizetype offered = 0;
+    for (const SizeTexts& size : sizes) {
+        const auto width = static_cast<float>(textToNumber(size.width));
+        const auto height = static_cast<float>(textToNumber(size.height));
+        QList<std::pair<float, float>> ways { { width, height } };
+        if (width != height)
+            ways.append({ height, width });
+        for (const auto& [w, h] : ways) {
+            ++offered;
+            if (held.contains(key(size.name, w, h)))
+                continue;
+            held.insert(key(size.name, w, h));
+            const float price = priceOf.value(size.name, static_cast<float>(textToNumber(size.price)));
+            priceOf.insert(size.name, price);
+            table.addRecord(
+                { size.name, static_cast<double>(w), static_cast<double>(h), static_cast<double>(price) });
+            ++added;
+        }
+    }
+    return finishEdit(table, DataMessage::presetImported(added, offered - added));
 }
 
 EditOutcome SizeTableEditor::savePrice(const QString& price)

@@ -59,6 +59,11 @@ public:
     // Appends, in one transaction, those of these sizes whose name the table does not hold yet
     // (nor an earlier size of the list); says how many were added and how many skipped.
     [[nodiscard]] EditOutcome addMissing(const QList<SizeTexts>& sizes);
+    // Appends a set of common sizes in one transaction so that both orientations match: each
+    // size as given and turned (width and height exchanged; a square once), unless the table
+    // (or an earlier size of the set) holds that name with those sides. A size added beside one
+    // of its name takes that size's price. Says how many were added and how many skipped.
+    [[nodiscard]] EditOutcome addPreset(const QList<SizeTexts>& sizes);
 
     // Stores the price per square metre as typed, once it reads as a plain decimal number of at
     // least 0 (full-width digits are stored as ASCII ones); outcome.price then holds what was stored.

@@ -1,10 +1,12 @@
 #include "jobfile.h"
 
+#include "catalogue/picturelistmodel.h"
 #include "catalogue/quantity.h"
 #include "csvtable.h"
 #include "ordermessages.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,8 +55,9 @@ namespace {
     }
 
     // The rows, cells matched to columns by key so that a column added later reads as empty;
-    // a job from before quantities has one print of each picture. A quantity that is not a
-    // whole number from 1 to 9999 is damage.
+    // a job from before quantities has one print of each picture, and one from before print
+    // sizes prints each picture at its matched size. A quantity that is not a whole number
+    // from 1 to 9999 is damage.
     std::vector<PictureRow> readRows(const QJsonObject& root)
     {
         std::vector<int> columnOf;
@@ -68,6 +71,8 @@ namespace {
         }
         const bool hasQuantity
             = std::find(columnOf.cbegin(), columnOf.cend(), PictureColumn::QUANTITY) != columnOf.cend();
+        const bool hasPrintSize
+            = std::find(columnOf.cbegin(), columnOf.cend(), PictureColumn::PRINT_SIZE) != columnOf.cend();
         std::vector<PictureRow> rows;
         const QJsonArray array = arrayOf(root.value(u"rows"));
         rows.reserve(static_cast<std::size_t>(array.size()));
@@ -87,6 +92,8 @@ namespace {
                 row.setCell(PictureColumn::QUANTITY, u"1");
             else if (!quantityOfCell(row.cell(PictureColumn::QUANTITY)))
                 throw Damaged {};
+            if (!hasPrintSize)
+                row.setCell(PictureColumn::PRINT_SIZE, row.matchedSize());
             row.setTicked(ticked.toBool());
             rows.push_back(std::move(row));
         }
@@ -140,6 +147,26 @@ QString saveJob(const Job& job, const QString& path)
         { QStringLiteral("columns"), columns }, { QStringLiteral("rows"), rows },
         { QStringLiteral("sorted"), sorted }, { QStringLiteral("countCaptions"), captions } };
     return writeWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+int applyJobChoices(PictureListModel& pictures, const Job& job)
+{
+    QHash<QString, const PictureRow*> byPath;
+    for (const PictureRow& row : job.rows)
+        byPath.insert(row.cell(PictureColumn::PATH), &row);
+    int held = 0;
+    for (int row = 0; row < pictures.rowCount(); ++row) {
+        const PictureRow* saved = byPath.value(pictures.cell(row, PictureColumn::PATH), nullptr);
+        if (saved == nullptr) {
+            pictures.setTicked(row, false);
+            continue;
+        }
+        ++held;
+        pictures.setTicked(row, saved->isTicked());
+        pictures.setCell(row, PictureColumn::QUANTITY, saved->cell(PictureColumn::QUANTITY));
+        pictures.setPrintSize(row, saved->cell(PictureColumn::PRINT_SIZE));
+    }
+    return held;
 }
 
 JobLoad loadJob(const QString& path)

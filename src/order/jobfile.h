@@ -37,4 +37,10 @@ struct JobLoad {
 };
 [[nodiscard]] JobLoad loadJob(const QString& path);
 
+class PictureListModel;
+
+// Takes the job's choices onto the pictures of the same path: tick, quantity (份数) and print
+// size (冲印尺寸). A picture the job does not hold is not ticked. How many pictures it held.
+int applyJobChoices(PictureListModel& pictures, const Job& job);
+
 } // namespace cmcheck

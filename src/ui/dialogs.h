@@ -45,6 +45,9 @@ public:
     // An existing file to read, of the kinds in filter; an empty text when cancelled.
     [[nodiscard]] virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter)
         = 0;
+    // A question answered yes or no, under the platform's default title; false when declined
+    // or closed.
+    [[nodiscard]] virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The studio's details and the customer's name for a quote, shown filled with what they
     // hold; false when cancelled.
     [[nodiscard]] virtual bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) = 0;

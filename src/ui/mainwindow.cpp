@@ -403,7 +403,7 @@ void MainWindow::importPreset()
     const std::optional<qsizetype> chosen = m_dialogs.chooseItem(this,
         Message::PRESET_DIALOG_TITLE.toString(), Message::PRESET_DIALOG_LABEL.toString(), sizePresetNames());
     if (chosen)
-        showOutcome(m_sizeEditor.addMissing(sizePresets().at(*chosen).sizes));
+        showOutcome(m_sizeEditor.addPreset(sizePresets().at(*chosen).sizes));
 }
 
 void MainWindow::checkSizes() { matchStandardSizes(m_pictures, m_sizes, m_readiness.options()); }
@@ -452,11 +452,13 @@ void MainWindow::showCopyReport()
 {
     const CopyReport report = m_copy.takeReport();
     QGuiApplication::restoreOverrideCursor();
+    // The copy by size says all it has to say, its order list included, in one message of its own.
+    if (const std::shared_ptr<EditOutcome> note = std::exchange(m_orderListNote, nullptr)) {
+        showOutcome(*note);
+        return;
+    }
     m_dialogs.showMessage(
         this, report.message(), report.failures.empty() ? MessageKind::Information : MessageKind::Warning);
-    // The copy by size says where its order list went, or why it is missing.
-    if (const std::shared_ptr<EditOutcome> note = std::exchange(m_orderListNote, nullptr))
-        showOutcome(*note);
 }
 
 void MainWindow::openJob()
@@ -538,11 +540,15 @@ void MainWindow::exportList()
 
 void MainWindow::exportQuote()
 {
-    QuoteStart start = startQuote(m_pictures);
+    QuoteStart start = startQuote(m_pictures, priceBook());
+    if (start.leftOut > 0)
+        m_dialogs.showMessage(this, OrderMessage::notPicturesLeftOut(start.leftOut), MessageKind::Warning);
     if (!start.quote) {
         showOutcome(start.refusal);
         return;
     }
+    if (!start.zeroLines.isEmpty() && !m_dialogs.confirm(this, zeroLinesQuestion(start.zeroLines)))
+        return;
     const StudioDetails stored = readStudioDetails(m_dataDir);
     StudioDetails studio = stored;
     QString customer = m_customer;
@@ -558,12 +564,17 @@ void MainWindow::exportQuote()
         writeQuoteFile(std::move(*start.quote), { studio, customer, QDate::currentDate(), path }, m_dataDir));
 }
 
+PriceBook MainWindow::priceBook() const
+{
+    return { m_sizes.entries(), m_form.编辑框_一平米->text(), m_readiness.options().minPpi };
+}
+
 void MainWindow::copyBySize()
 {
     // Until its progress window shows, a running copy leaves the window open to clicks.
     if (m_copy.isRunning())
         return;
-    SizeCopyStart start = startSizeCopy(m_pictures);
+    SizeCopyStart start = startSizeCopy(m_pictures, priceBook());
     if (start.items.empty()) {
         showOutcome(start.refusal);
         return;
@@ -577,11 +588,12 @@ void MainWindow::copyBySize()
     new CopyProgressDialog(m_copy, this);
     auto note = std::make_shared<EditOutcome>();
     m_orderListNote = note;
-    m_copy.start([items = std::move(start.items), folder, note](const CopyOptions& options) {
-        const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
-        *note = orderListOutcome(report, folder);
-        return report.copy;
-    });
+    m_copy.start(
+        [items = std::move(start.items), folder, note, leftOut = start.leftOut](const CopyOptions& options) {
+            const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
+            *note = sizeCopyOutcome(report, folder, leftOut);
+            return report.copy;
+        });
 }
 
 MainWindow::SortedControls MainWindow::sortedControls(Orientation orientation)

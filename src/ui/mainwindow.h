@@ -11,6 +11,7 @@
 #include "mainwindowform.h"
 #include "matching/readinesskeeper.h"
 #include "order/jobfile.h"
+#include "order/orderpricing.h"
 #include "pictureviewmodel.h"
 #include "preview/thumbnailloader.h"
 #include "reportlist.h"
@@ -124,6 +125,8 @@ private:
     void exportList();
     void exportQuote();
     void copyBySize();
+    // What the order is priced from now: the size table, the price box and [quality] minPpi.
+    [[nodiscard]] PriceBook priceBook() const;
 
     // The model and the controls of one sorted list.
     struct SortedControls {

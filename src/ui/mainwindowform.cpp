@@ -137,7 +137,7 @@ void MainWindowForm::setUp(QMainWindow& window)
 
     QWidget* page = 高级选择夹1->addPage(Message::PAGE_CHECK.toString());
     超级列表框1 = list(page, u"超级列表框1", { 2, 27, 594, 324 },
-        { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60, 90, 60, 50, 110, 50 });
+        { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60, 90, 60, 50, 110, 50, 80 });
     按钮1 = button(page, u"按钮1", Message::CHOOSE_FOLDER, { 3, 352, 72, 24 });
     按钮1->setToolTip(shortcutTip(*chooseFolderAction) + u'\n' + shortcutTip(*rescanFolderAction));
     透明标签3

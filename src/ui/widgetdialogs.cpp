@@ -83,6 +83,12 @@ QString WidgetDialogs::chooseOpenFile(QWidget* parent, const QString& title, con
         parent, title, QString(), filter, nullptr, QFileDialog::DontUseNativeDialog);
 }
 
+bool WidgetDialogs::confirm(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 bool WidgetDialogs::askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer)
 {
     QDialog dialog(parent);

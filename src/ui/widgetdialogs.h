@@ -20,6 +20,7 @@ public:
         QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
     [[nodiscard]] QString chooseOpenFile(
         QWidget* parent, const QString& title, const QString& filter) override;
+    [[nodiscard]] bool confirm(QWidget* parent, const QString& text) override;
     [[nodiscard]] bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) override;
 };
 

@@ -37,6 +37,12 @@ QString ScriptedDialogs::chooseOpenFile(QWidget*, const QString& title, const QS
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
+bool ScriptedDialogs::confirm(QWidget*, const QString& text)
+{
+    m_questions << text;
+    return !m_confirms.isEmpty() && m_confirms.takeFirst();
+}
+
 bool ScriptedDialogs::askQuoteDetails(QWidget*, StudioDetails& studio, QString& customer)
 {
     m_studiosShown.push_back(studio);

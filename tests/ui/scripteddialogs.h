@@ -26,6 +26,10 @@ public:
     }
     // The item a later chooseItem picks, by its text; an item not offered, or none queued, cancels.
     void answerItem(const QString& item) { m_items << item; }
+    // The answer to a later question; none queued declines it.
+    void answerConfirm(bool yes) { m_confirms << yes; }
+    // Every question asked, in order.
+    [[nodiscard]] const QStringList& questions() const { return m_questions; }
     // Runs while each message is up, before the operator closes it.
     void whileMessageShown(std::function<void(const QString&)> look) { m_whileShown = std::move(look); }
 
@@ -51,6 +55,7 @@ public:
         QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
     [[nodiscard]] QString chooseOpenFile(
         QWidget* parent, const QString& title, const QString& filter) override;
+    [[nodiscard]] bool confirm(QWidget* parent, const QString& text) override;
     [[nodiscard]] bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) override;
 
 private:
@@ -64,6 +69,8 @@ private:
     QStringList m_items;
     QList<QStringList> m_offered;
     QStringList m_messages;
+    QList<bool> m_confirms;
+    QStringList m_questions;
     QList<MessageKind> m_kinds;
     std::function<void(const QString&)> m_whileShown;
 };
