@@ -87,7 +87,7 @@ namespace {
         EXPECT_EQ(report.orderListPath, dest.filePath(QStringLiteral("订单清单.csv")));
         const QString from = source.path() + u'/';
         EXPECT_EQ(QString::fromUtf8(readFile(report.orderListPath)),
-            QStringLiteral("\uFEFF文件夹,文件名,源文件,尺寸,份数,单价,金额,状态\r\n"
+            QStringLiteral("文件夹,文件名,源文件,尺寸,份数,单价,金额,状态\r\n"
                            "6寸,a (2).jpg,%1a.jpg,6寸,2,2.68,5.36,已转存\r\n"
                            "6寸,gone.jpg,%1gone.jpg,6寸,1,2.68,,未转存：源文件不存在\r\n"
                            "8_10寸,b.jpg,%1b.jpg,8/10寸,1,,,已转存\r\n"
@@ -183,7 +183,7 @@ namespace {
             expected << QString(line).replace(QStringLiteral("{src}"), src);
         const QString list
             = QString::fromUtf8(readFile(fixture.dest.filePath(QStringLiteral("订单清单.csv"))));
-        EXPECT_EQ(list.mid(1).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
+        EXPECT_EQ(list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
         for (const QString& line : GetParam().said)
             EXPECT_TRUE(said.split(u'\n').contains(line)) << said.toStdString();
         EXPECT_TRUE(
