@@ -43,7 +43,7 @@ Figures measure(const QString& path, QSize screen, int runs)
         QImage picture;
         {
             const cmcheck::test::AllocationMeter meter;
-            picture = cmcheck::decodePicture(path, screen);
+            picture = cmcheck::decodePicture(path, screen).image;
             figures.peakBytes = std::max(figures.peakBytes, meter.peakBytes());
         }
         QElapsedTimer drawTimer;

@@ -4,8 +4,9 @@
 set -euo pipefail
 
 PACKAGES=(
-    # toolchain
+    # toolchain, and the Windows cross compiler that checks every file compiles for Windows
     build-essential cmake ninja-build pkg-config clang clang-format clang-tidy libclang-rt-14-dev
+    g++-mingw-w64-x86-64-posix
     # Qt 6
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
     # TIFF and WebP for the thumbnails and the quick look (Qt reads PNG, BMP, GIF, JPEG itself)

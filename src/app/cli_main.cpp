@@ -1,4 +1,5 @@
 #include "cli/clirunner.h"
+#include "cli/standardstreams.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -6,6 +7,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -30,13 +32,27 @@ int main(int argc, char* argv[])
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (argc > 1 && std::string_view(argv[1]) == "quote") {
         const QString program = quoteProgram();
-        const int code = program.isEmpty() ? -2 : QProcess::execute(program, arguments);
-        if (code >= 0)
-            return code;
-        QTextStream(stderr) << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes"
-                            << (program.isEmpty() ? QStringLiteral(" (not found beside this program)")
-                                                  : QString())
-                            << '\n';
+        QProcess quote;
+        quote.setProcessChannelMode(QProcess::ForwardedChannels);
+        quote.setInputChannelMode(QProcess::ForwardedInputChannel);
+        const std::unique_ptr<QIODevice> errDevice = cmcheck::openStandardStream(stderr);
+        QTextStream err(errDevice.get());
+        if (!program.isEmpty()) {
+            quote.start(program, arguments);
+            if (quote.waitForStarted(-1)) {
+                quote.waitForFinished(-1);
+                if (quote.exitStatus() == QProcess::NormalExit)
+                    return quote.exitCode();
+                // It ran and died: say so with its code (the signal), not that it cannot run.
+                err << "cmcheck-cli: cmcheck-quote crashed (code " << quote.exitCode()
+                    << "); the quote may not have been written\n";
+                return cmcheck::EXIT_FAILED;
+            }
+        }
+        err << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes"
+            << (program.isEmpty() ? QStringLiteral(" (not found beside this program)")
+                                  : QStringLiteral(" (%1)").arg(quote.errorString()))
+            << '\n';
         return cmcheck::EXIT_FAILED;
     }
     return cmcheck::runCliOnStandardStreams(arguments, QCoreApplication::applicationDirPath());

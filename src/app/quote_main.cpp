@@ -6,12 +6,16 @@
 #include <QStringList>
 
 // cmcheck-quote: cmcheck-cli's commands with Qt Gui loaded, which a quote's PDF needs for its
-// fonts. cmcheck-cli hands its quote command here; it draws on the offscreen platform, so no
-// display is needed.
+// fonts. cmcheck-cli hands its quote command here. It needs no display, whatever platform the
+// environment names (xcb without a display would stop every quote): on Windows it takes the
+// system's own platform, which needs none, elsewhere the offscreen one.
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    qputenv("QT_QPA_PLATFORM", "windows");
+#else
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
     cmcheck::installQuotePdfWriter(cmcheck::writeQuotePdf);

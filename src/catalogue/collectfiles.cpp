@@ -41,7 +41,7 @@ namespace {
     struct IdentityHash {
         std::size_t operator()(const FolderIdentity& id) const noexcept
         {
-            return std::hash<std::uint64_t> {}(id.file * 31 + id.device);
+            return std::hash<std::uint64_t> {}((id.file ^ id.fileHigh) * 31 + id.device);
         }
     };
 

@@ -17,10 +17,12 @@ using NativeName = std::filesystem::path::string_type;
 // replacement characters.
 [[nodiscard]] QString displayName(const NativeName& name);
 
-// What identifies a folder however it is reached: device and inode, or volume and file ID.
+// What identifies a folder however it is reached: device and inode, or volume and file ID
+// (128 bits on Windows: fileHigh holds the upper half, 0 elsewhere).
 struct FolderIdentity {
     std::uint64_t device = 0;
     std::uint64_t file = 0;
+    std::uint64_t fileHigh = 0;
 
     friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
 };

@@ -28,7 +28,7 @@ FolderListing::FolderListing(const std::filesystem::path& folder)
         ::close(fd);
         return;
     }
-    m_identity = { static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino) };
+    m_identity = { static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), 0 };
     m_handle = dir;
     m_open = true;
 }

@@ -2,12 +2,14 @@
 
 #include "commandline.h"
 #include "commands.h"
+#include "standardstreams.h"
 
 #include <QFileDevice>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 
 namespace cmcheck {
 
@@ -99,8 +101,10 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err, const QS
 
 int runCliOnStandardStreams(const QStringList& args, const QString& programDir)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    const std::unique_ptr<QIODevice> outDevice = openStandardStream(stdout);
+    const std::unique_ptr<QIODevice> errDevice = openStandardStream(stderr);
+    QTextStream out(outDevice.get());
+    QTextStream err(errDevice.get());
     const int code = runCli(args, out, err, programDir);
     out.flush();
     err.flush();

@@ -183,6 +183,8 @@ int runSortBySize(
             return EXIT_USAGE;
         }
     }
+    if (const EditOutcome inside = checkSizeCopyDestination(destination, folder); !inside.ok)
+        return finishDataCommand(inside, cli.out, cli.err);
     PictureListModel pictures;
     PriceBook book;
     if (const std::optional<int> failed = loadPriced(line, cli, folder, pictures, &book))

@@ -1,5 +1,6 @@
 #include "clirunner.h"
 #include "commands.h"
+#include "data/boundedfile.h"
 #include "data/datamessages.h"
 #include "data/sizecsv.h"
 #include "data/sizelistmodel.h"
@@ -8,7 +9,6 @@
 #include "tsvfield.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <array>
 #include <variant>
@@ -75,12 +75,12 @@ namespace {
         QList<SizeTexts> imported;
         if (action == u"import") {
             const QString csvPath = QDir::toNativeSeparators(operands[0]);
-            QFile csv(operands[0]);
-            if (!csv.open(QIODevice::ReadOnly)) {
-                err << DataMessage::importUnreadable(csvPath, csv.errorString()) << '\n';
+            const BoundedRead csv = readBoundedFile(operands[0], CSV_IMPORT_CAP);
+            if (!csv.isRead()) {
+                err << DataMessage::importUnreadable(csvPath, csv.reason) << '\n';
                 return EXIT_FAILED;
             }
-            const SizeCsv read = readSizeCsv(csv.readAll(), csvPath);
+            const SizeCsv read = readSizeCsv(csv.bytes, csvPath);
             if (!read.problem.isEmpty()) {
                 err << read.problem << '\n';
                 return EXIT_FAILED;

@@ -2,6 +2,7 @@
 
 #include "catalogue/collectfiles.h"
 #include "commandline.h"
+#include "measure/errortext.h"
 #include "tsvfield.h"
 
 #include <vector>
@@ -13,8 +14,7 @@ namespace cmcheck {
 inline void writeUnreadable(const CliContext& cli, const std::vector<Unreadable>& unreadable)
 {
     for (const Unreadable& item : unreadable) {
-        cli.complain(QStringLiteral("cannot read: %1 (%2)")
-                         .arg(tsvField(item.path), QString::fromStdString(item.error.message())));
+        cli.complain(QStringLiteral("cannot read: %1 (%2)").arg(tsvField(item.path), errorText(item.error)));
     }
     cli.err.flush();
 }

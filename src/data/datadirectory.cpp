@@ -19,12 +19,17 @@ namespace {
         return probe.open();
     }
 
-    // An installed program (bin/ beside share/cmcheck/) keeps its data per user, also where it
-    // could write beside itself: the window and cmcheck-cli then always share one set of files.
+    // An installed program keeps its data per user, also where it could write beside itself
+    // (an installer run as administrator): the window and cmcheck-cli, elevated or not, then
+    // always share one set of files. Installed is bin/ beside share/cmcheck/ (a package), or a
+    // folder that the Windows installer marked with INSTALLED_MARK.
     bool isInstalledLayout(const QString& programDir)
     {
-        return !programDir.isEmpty()
-            && QFileInfo(QDir(programDir).filePath(QStringLiteral(CMCHECK_INSTALLED_SHARE))).isDir();
+        if (programDir.isEmpty())
+            return false;
+        const QDir dir(programDir);
+        return QFileInfo(dir.filePath(QStringLiteral(CMCHECK_INSTALLED_SHARE))).isDir()
+            || QFileInfo(dir.filePath(INSTALLED_MARK.toString())).isFile();
     }
 
 } // namespace

@@ -43,6 +43,12 @@ inline const QString PRICE_PER_SQUARE_METRE_BOX = QStringLiteral("一平米价�
     return QStringLiteral("%1“%2”必须大于0。").arg(boxName, text);
 }
 
+// A price that a number field would store as another amount.
+[[nodiscard]] inline QString priceNotKept(const QString& boxName, const QString& text)
+{
+    return QStringLiteral("%1“%2”无法按分精确保存（最大可保存 131071.99），未保存。").arg(boxName, text);
+}
+
 [[nodiscard]] inline QString numberBelowZero(const QString& boxName, const QString& text)
 {
     return QStringLiteral("%1“%2”不能小于0。").arg(boxName, text);
@@ -62,6 +68,12 @@ inline const QString PRICE_PER_SQUARE_METRE_BOX = QStringLiteral("一平米价�
 [[nodiscard]] inline QString dataFileFailed(const QString& nativePath, const QString& reason)
 {
     return QStringLiteral("无法读写数据文件：%1（%2）").arg(nativePath, reason);
+}
+
+// cmcheck.ini could not be used; it is left as it is.
+[[nodiscard]] inline QString settingsUnreadable(const QString& nativePath, const QString& reason)
+{
+    return QStringLiteral("无法读取设置文件 %1（%2），此文件保持原样，未写入。").arg(nativePath, reason);
 }
 
 [[nodiscard]] inline QString imported(qsizetype count)
@@ -95,6 +107,12 @@ namespace Reason {
     inline const QString IO_ERROR = QStringLiteral("读写出错");
     inline const QString NO_CURRENT_RECORD = QStringLiteral("没有当前记录");
     inline const QString TOO_MANY_FIELDS = QStringLiteral("字段太多");
+    inline const QString NOT_UTF8_OR_GB18030 = QStringLiteral("既不是 UTF-8 也不是 GB18030 文本");
+    inline const QString NOT_A_REGULAR_FILE = QStringLiteral("不是普通文件（是文件夹、设备或管道）");
+    [[nodiscard]] inline QString tooLarge(qint64 maxBytes)
+    {
+        return QStringLiteral("文件太大（超过 %1 MB）").arg(maxBytes >> 20);
+    }
     [[nodiscard]] inline QString cannotCreate(const QString& detail)
     {
         return QStringLiteral("无法创建文件：%1").arg(detail);
@@ -116,6 +134,10 @@ namespace ImportProblem {
         return QStringLiteral("的“%1”不是数字：“%2”").arg(caption, text);
     }
     inline const QString OPEN_QUOTE = QStringLiteral("的引号没有结束");
+    [[nodiscard]] inline QString priceNotKept(const QString& text)
+    {
+        return QStringLiteral("的成本“%1”无法按分精确保存（最大可保存 131071.99）").arg(text);
+    }
     inline const QString NOT_UTF8 = QStringLiteral("不是 UTF-8 文本");
     inline const QString NO_ROWS = QStringLiteral("文件中没有尺寸");
 } // namespace ImportProblem

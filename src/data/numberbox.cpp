@@ -29,6 +29,18 @@ namespace {
 
 } // namespace
 
+bool keptToTheFen(double price)
+{
+    // Beyond this the fen no longer fit a double's integers, let alone a float's.
+    constexpr double largestCounted = 1e13;
+    if (std::abs(price) <= LARGEST_PRICE_KEPT_TO_THE_FEN)
+        return true;
+    if (!(std::abs(price) < largestCounted))
+        return false;
+    const auto fen = [](double yuan) { return std::llround(yuan * 100.0); };
+    return fen(static_cast<double>(static_cast<float>(price))) == fen(price);
+}
+
 BoxNumber readNumberBox(const QString& boxName, const QString& text, NumberRange range)
 {
     // ASCII digits only: \d would also take other scripts' digits, which toDouble does not read.
@@ -53,6 +65,10 @@ BoxNumber readNumberBox(const QString& boxName, const QString& text, NumberRange
     }
     if (range == NumberRange::ZeroOrMore && value < 0) {
         read.refusal = DataMessage::numberBelowZero(boxName, text);
+        return read;
+    }
+    if (range == NumberRange::ZeroOrMore && !keptToTheFen(value)) {
+        read.refusal = DataMessage::priceNotKept(boxName, text);
         return read;
     }
     read.value = value + 0.0; // -0 is 0

@@ -19,9 +19,15 @@ namespace {
     const QString GOOD_PPI_KEY = QStringLiteral("quality/goodPpi");
     const QString MIN_PPI_KEY = QStringLiteral("quality/minPpi");
 
-    double storedNumber(const QSettings& settings, const QString& key, double fallback)
+    // Beyond these a stored number is no setting a studio made (a tolerance of kilometres makes
+    // exact sizes stop matching): the default stands.
+    constexpr double LARGEST_TOLERANCE_MM = 1000.0;
+    constexpr double LARGEST_PPI = 100000.0;
+
+    double storedNumber(const QSettings& settings, const QString& key, double fallback, double largest)
     {
-        return readPlainDecimal(settings.value(key).toString()).value_or(fallback);
+        const std::optional<double> value = readPlainDecimal(settings.value(key).toString());
+        return value && *value <= largest ? *value : fallback;
     }
 
     bool storedFlag(const QSettings& settings, const QString& key, bool fallback)
@@ -78,11 +84,14 @@ ReadinessOptions loadReadinessOptions(const QString& dataDir)
     const QString path = settingsFilePath(dataDir);
     if (!QFileInfo::exists(path))
         return options;
-    const QSettings settings(path, QSettings::IniFormat);
-    options.toleranceMm = storedNumber(settings, TOLERANCE_KEY, options.toleranceMm);
+    const SettingsFile file(path, SettingsFile::Use::Read);
+    if (file.settings() == nullptr)
+        return options;
+    const QSettings& settings = *file.settings();
+    options.toleranceMm = storedNumber(settings, TOLERANCE_KEY, options.toleranceMm, LARGEST_TOLERANCE_MM);
     options.rotated = storedFlag(settings, ROTATED_KEY, options.rotated);
-    options.goodPpi = storedNumber(settings, GOOD_PPI_KEY, options.goodPpi);
-    options.minPpi = storedNumber(settings, MIN_PPI_KEY, options.minPpi);
+    options.goodPpi = storedNumber(settings, GOOD_PPI_KEY, options.goodPpi, LARGEST_PPI);
+    options.minPpi = storedNumber(settings, MIN_PPI_KEY, options.minPpi, LARGEST_PPI);
     return options;
 }
 
@@ -91,12 +100,13 @@ EditOutcome saveReadinessOptions(const QString& dataDir, const ReadinessOptions&
     EditOutcome outcome;
     const QString path = settingsFilePath(dataDir);
     const QString shownPath = QDir::toNativeSeparators(path);
-    QSettings settings(path, QSettings::IniFormat);
+    const SettingsFile file(path, SettingsFile::Use::Write);
     // A file that cannot be read is left as it is rather than rewritten without its settings.
-    if (settings.status() != QSettings::NoError) {
+    if (file.settings() == nullptr || file.settings()->status() != QSettings::NoError) {
         outcome.report(TableError { shownPath, DataMessage::Reason::DAMAGED });
         return outcome;
     }
+    QSettings& settings = *file.settings();
     settings.setValue(TOLERANCE_KEY, numberToText(options.toleranceMm));
     settings.setValue(ROTATED_KEY, options.rotated);
     settings.setValue(GOOD_PPI_KEY, numberToText(options.goodPpi));

@@ -1,6 +1,7 @@
 #include "sizecsv.h"
 
 #include "datamessages.h"
+#include "numberbox.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -132,6 +133,12 @@ SizeCsv readSizeCsv(const QByteArray& bytes, const QString& fileName)
             result.problem = DataMessage::importRejected(fileName, record.line,
                 DataMessage::ImportProblem::notANumber(
                     DataMessage::SIZE_LIST_CAPTIONS.at(column), record.fields[column]));
+            result.sizes.clear();
+            return result;
+        }
+        if (const QString price = record.fields[3].trimmed(); !keptToTheFen(price.toDouble())) {
+            result.problem = DataMessage::importRejected(
+                fileName, record.line, DataMessage::ImportProblem::priceNotKept(price));
             result.sizes.clear();
             return result;
         }

@@ -1,4 +1,5 @@
 #include "readonlyfile.h"
+#include "win32path_win.h"
 
 #include <algorithm>
 
@@ -14,10 +15,13 @@ namespace {
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
 {
-    // Others may go on reading, writing and deleting; nothing here waits on a pipe's writer.
-    HANDLE handle
-        = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
+    // Others may go on reading, writing and deleting; nothing here waits on a pipe's writer. A
+    // folder opens too (backup semantics), so that it is refused as not a regular file, as on
+    // POSIX, rather than failing as if access were denied.
+    const std::wstring name = win32Path(path);
+    HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         m_error = lastError();
         return;

@@ -1,5 +1,7 @@
 #include "csvtable.h"
 
+#include "data/boundedfile.h"
+
 #include <QSaveFile>
 
 namespace cmcheck {
@@ -75,6 +77,8 @@ QList<QStringList> readCsvTable(const QByteArray& bytes)
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes)
 {
+    if (QString refusal = writeTargetRefusal(path); !refusal.isEmpty())
+        return refusal;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return file.errorString();

@@ -21,7 +21,8 @@ namespace cmcheck {
 [[nodiscard]] QList<QStringList> readCsvTable(const QByteArray& bytes);
 
 // Writes the bytes to path under a temporary name and renames it when complete, so a failed
-// write leaves what was there. The reason it failed, or an empty text.
+// write leaves what was there; a path that names a device, FIFO or folder is refused, never
+// replaced. The reason it failed, or an empty text.
 [[nodiscard]] QString writeWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace cmcheck

@@ -3,9 +3,12 @@
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/quantity.h"
 #include "csvtable.h"
+#include "data/boundedfile.h"
 #include "ordermessages.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -122,6 +125,23 @@ namespace {
         return job;
     }
 
+    // A path written relative (a job moved with its pictures, or written by hand) is taken
+    // from the job file's folder, not from wherever the program was started.
+    QString resolved(const QDir& base, const QString& path)
+    {
+        return path.isEmpty() || !QDir::isRelativePath(path) ? path : QDir::cleanPath(base.filePath(path));
+    }
+
+    void resolvePaths(Job& job, const QString& jobFolder)
+    {
+        const QDir base(jobFolder);
+        for (PictureRow& row : job.rows)
+            row.setCell(PictureColumn::PATH, resolved(base, row.cell(PictureColumn::PATH)));
+        for (const Orientation orientation : ORIENTATIONS)
+            for (SortedRow& row : job.sorted.rows(orientation))
+                row.path = resolved(base, row.path);
+    }
+
 } // namespace
 
 QString saveJob(const Job& job, const QString& path)
@@ -171,11 +191,14 @@ int applyJobChoices(PictureListModel& pictures, const Job& job)
 
 JobLoad loadJob(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return { std::nullopt, OrderMessage::JOB_UNREADABLE };
+    const BoundedRead read = readBoundedFile(path, JOB_FILE_CAP);
+    // A FIFO, device or folder, or a file over the cap, is named as such; else it is unreadable.
+    const bool named
+        = read.status == BoundedRead::Status::NotRegular || read.status == BoundedRead::Status::TooLarge;
+    if (!read.isRead())
+        return { std::nullopt, named ? read.reason : OrderMessage::JOB_UNREADABLE };
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &parseError);
     const QJsonObject root = document.object();
     if (parseError.error != QJsonParseError::NoError || !document.isObject()
         || root.value(u"format").toString() != FORMAT_NAME || !root.value(u"version").isDouble())
@@ -183,7 +206,9 @@ JobLoad loadJob(const QString& path)
     if (root.value(u"version").toDouble() > VERSION)
         return { std::nullopt, OrderMessage::JOB_TOO_NEW };
     try {
-        return { readJob(root), {} };
+        Job job = readJob(root);
+        resolvePaths(job, QFileInfo(path).absolutePath());
+        return { std::move(job), {} };
     } catch (const Damaged&) {
         return { std::nullopt, OrderMessage::JOB_DAMAGED };
     }

@@ -6,6 +6,7 @@
 #include "ordermessages.h"
 #include "quoteexport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace cmcheck {
@@ -112,7 +113,10 @@ EditOutcome writeQuoteFileAs(Quote& quote, const QuoteFile& file, SheetFormat fo
     if (!number)
         return failed(OrderMessage::QUOTE_NUMBER_NOT_KEPT);
     quote.number = *number;
-    return fileWritten(file.path, writeQuote(quote, file.path, format));
+    const QString error = writeQuote(quote, file.path, format);
+    if (!error.isEmpty())
+        returnQuoteNumber(dataDir, quote.date, quote.number);
+    return fileWritten(file.path, error);
 }
 
 EditOutcome writeListFile(const PictureListModel& pictures, const QString& path)
@@ -137,6 +141,24 @@ SizeCopyStart startSizeCopy(const PictureListModel& pictures, const PriceBook& b
     if (priced.items.empty())
         return { {}, refused(OrderMessage::NOTHING_TICKED), priced.leftOut };
     return { std::move(priced.items), {}, priced.leftOut };
+}
+
+EditOutcome checkSizeCopyDestination(const QString& destination, const QString& scannedFolder)
+{
+    if (scannedFolder.isEmpty())
+        return {};
+    // Compared as the system resolves them, links and ".." included.
+    const auto canonical = [](const QString& path) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : resolved;
+    };
+    const QString folder = canonical(scannedFolder);
+    const QString target = canonical(destination);
+    const bool inside = target == folder || target.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+    if (!inside)
+        return {};
+    return refused(OrderMessage::destinationInsideScan(
+        QDir::toNativeSeparators(destination), QDir::toNativeSeparators(scannedFolder)));
 }
 
 EditOutcome sizeCopyOutcome(const SizeCopyReport& report, const QString& destination, int leftOut)

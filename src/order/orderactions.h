@@ -81,6 +81,10 @@ struct SizeCopyStart {
 };
 [[nodiscard]] SizeCopyStart startSizeCopy(const PictureListModel& pictures, const PriceBook& book);
 
+// Refuses a destination that is the scanned folder or inside it (the next scan would list the
+// copies and the order list as pictures of the order); ok when it is elsewhere.
+[[nodiscard]] EditOutcome checkSizeCopyDestination(const QString& destination, const QString& scannedFolder);
+
 // What a copy by size into destination says when it ends, in one message: what was copied
 // (files already there counted), each file saved under another name, each failure, how many
 // ticked rows were left out as no readable picture, and where the order list went or why it is

@@ -24,6 +24,8 @@ inline const QStringList SUBTOTAL_CAPTIONS { QStringLiteral("尺寸"), QStringLi
     QStringLiteral("份数"), QStringLiteral("金额") };
 inline const QString TOTAL = QStringLiteral("合计");
 inline const QString YUAN = QStringLiteral("元");
+// Ends a text cut to what a workbook cell holds.
+inline const QString CELL_CUT = QStringLiteral("…（过长，已截断）");
 
 // "第 N 页 / 共 M 页"
 [[nodiscard]] inline QString pageOf(int page, int pages)
@@ -127,6 +129,18 @@ inline const QString ORDER_LIST_NAME = QStringLiteral("订单清单.csv");
 inline const QStringList ORDER_LIST_CAPTIONS { QStringLiteral("文件夹"), QStringLiteral("文件名"),
     QStringLiteral("源文件"), QStringLiteral("尺寸"), QStringLiteral("份数"), QStringLiteral("单价"),
     QStringLiteral("金额"), QStringLiteral("状态") };
+[[nodiscard]] inline QString destinationInsideScan(const QString& destination, const QString& folder)
+{
+    return QStringLiteral(
+        "目标文件夹 %1 在扫描的文件夹 %2 "
+        "里，下次扫描会把复制的图片和订单清单也算进去。请选择扫描文件夹以外的文件夹，未复制任何文件。")
+        .arg(destination, folder);
+}
+[[nodiscard]] inline QString folderNotMade(const QString& detail)
+{
+    return detail.isEmpty() ? QStringLiteral("无法创建尺寸文件夹")
+                            : QStringLiteral("无法创建尺寸文件夹（%1）").arg(detail);
+}
 inline const QString LIST_COPIED = QStringLiteral("已转存");
 inline const QString LIST_ALREADY_THERE = QStringLiteral("已在目标文件夹");
 inline const QString LIST_NOT_COPIED = QStringLiteral("未转存：");

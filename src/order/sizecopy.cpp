@@ -1,15 +1,18 @@
 #include "sizecopy.h"
 
 #include "csvtable.h"
+#include "data/boundedfile.h"
 #include "matching/matchingmessages.h"
 #include "money.h"
 #include "ordermessages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <filesystem>
+#include <system_error>
 
 namespace cmcheck {
 
@@ -33,6 +36,71 @@ namespace {
         std::vector<std::size_t> items;
     };
 
+    // The longest folder name every file system takes, in UTF-8 bytes (and UTF-16 units).
+    constexpr qsizetype MAX_NAME_BYTES = 255;
+    // Room kept for " (NN)" when shortened names collide.
+    constexpr qsizetype SUFFIX_ROOM = 16;
+
+    void dropTrailingDotsAndSpaces(QString& name)
+    {
+        while (!name.isEmpty() && (name.back() == u'.' || name.back() == u' '))
+            name.chop(1);
+    }
+
+    // The name cut between two characters to at most maxBytes of UTF-8.
+    QString shortened(const QString& name, qsizetype maxBytes)
+    {
+        qsizetype bytes = 0;
+        qsizetype end = 0;
+        while (end < name.size()) {
+            const bool pair
+                = name[end].isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate();
+            const qsizetype length = pair ? 2 : 1;
+            const qsizetype size = QStringView(name).mid(end, length).toUtf8().size();
+            if (bytes + size > maxBytes)
+                break;
+            bytes += size;
+            end += length;
+        }
+        QString cut = name.left(end);
+        dropTrailingDotsAndSpaces(cut);
+        return cut.isEmpty() ? QStringLiteral("_") : cut;
+    }
+
+    // Gives each size its own folder: the first size keeps its safe name, a later one whose
+    // safe name is taken (compared without case, as Windows and macOS do) gets " (2)", " (3)", ….
+    class FolderNames {
+    public:
+        QString take(const QString& safeName)
+        {
+            for (int number = 1;; ++number) {
+                const QString candidate = number == 1
+                    ? safeName
+                    : QStringLiteral("%1 (%2)")
+                          .arg(shortened(safeName, MAX_NAME_BYTES - SUFFIX_ROOM))
+                          .arg(number);
+                const QString key = candidate.toCaseFolded();
+                if (!m_taken.contains(key)) {
+                    m_taken.insert(key);
+                    return candidate;
+                }
+            }
+        }
+
+    private:
+        QSet<QString> m_taken;
+    };
+
+    // Makes a size folder; the reason it could not be made, or an empty text.
+    QString madeFolder(const QString& folder)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(QFileInfo(folder).filesystemFilePath(), error);
+        if (!error && QFileInfo(folder).isDir())
+            return {};
+        return OrderMessage::folderNotMade(error ? QString::fromStdString(error.message()) : QString());
+    }
+
     // Order lists larger than this are not read back: they are not the program's.
     constexpr qint64 MAX_LIST_BYTES = qint64 { 64 } * 1024 * 1024;
 
@@ -40,10 +108,11 @@ namespace {
     // none when it holds another file.
     std::optional<QList<QStringList>> ownListRows(const QString& path)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_LIST_BYTES)
+        // Read as every file is: a FIFO, a device or a longer file under that name is not a list.
+        const BoundedRead existing = readBoundedFile(path, MAX_LIST_BYTES);
+        if (!existing.isRead())
             return std::nullopt;
-        QList<QStringList> rows = readCsvTable(file.readAll());
+        QList<QStringList> rows = readCsvTable(existing.bytes);
         if (rows.isEmpty() || rows.front() != OrderMessage::ORDER_LIST_CAPTIONS)
             return std::nullopt;
         rows.removeFirst();
@@ -67,7 +136,7 @@ namespace {
                 = QDir(destination)
                       .filePath(number == 1 ? name
                                             : QStringLiteral("%1 (%2).%3").arg(stem).arg(number).arg(suffix));
-            if (!QFileInfo::exists(path))
+            if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
                 return { path, {} };
             if (std::optional<QList<QStringList>> earlier = ownListRows(path))
                 return { path, std::move(*earlier) };
@@ -132,13 +201,12 @@ QString safeFolderName(const QString& name)
         const bool forbidden = c.unicode() < 0x20 || c == u'\x7f' || QStringView(u"\\/:*?\"<>|").contains(c);
         safe += forbidden ? QChar(u'_') : c;
     }
-    while (!safe.isEmpty() && (safe.back() == u'.' || safe.back() == u' '))
-        safe.chop(1);
+    dropTrailingDotsAndSpaces(safe);
     if (safe.isEmpty())
         return QStringLiteral("_");
     if (isDeviceName(safe))
         safe += u'_';
-    return safe;
+    return shortened(safe, MAX_NAME_BYTES);
 }
 
 QString sizeFolderName(const OrderItem& item)
@@ -150,14 +218,16 @@ SizeCopyReport copyBySize(
     const std::vector<OrderItem>& items, const QString& destination, const CopyOptions& options)
 {
     std::vector<SizeGroup> groups;
+    // By size name; items without a size under a key no size name can be.
     QHash<QString, std::size_t> groupOf;
+    FolderNames folderNames;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const OrderItem& item = items[i];
-        const QString folderName = sizeFolderName(item);
-        auto found = groupOf.constFind(folderName);
+        const QString key = item.isMatched() ? u'=' + item.sizeName : QString();
+        auto found = groupOf.constFind(key);
         if (found == groupOf.cend()) {
-            found = groupOf.insert(folderName, groups.size());
-            groups.push_back({ folderName, {}, {} });
+            found = groupOf.insert(key, groups.size());
+            groups.push_back({ folderNames.take(sizeFolderName(item)), {}, {} });
         }
         groups[found.value()].rows.push_back({ item.name, item.path });
         groups[found.value()].items.push_back(i);
@@ -177,8 +247,15 @@ SizeCopyReport copyBySize(
             continue;
         }
         const QString folder = QDir(destination).filePath(group.folderName);
-        // A folder that cannot be made shows as each of its files' failure in the copy.
-        QDir().mkpath(folder);
+        // A folder that cannot be made shows, with its reason, as each of its files' failure.
+        if (const QString reason = madeFolder(folder); !reason.isEmpty()) {
+            for (const std::size_t item : group.items) {
+                report.copy.failures.push_back({ items[item].name, reason });
+                files[item] = { CopyStatus::Failed, items[item].name, reason };
+            }
+            done += static_cast<qsizetype>(group.rows.size());
+            continue;
+        }
         CopyOptions groupOptions { nullptr, options.stop };
         if (options.progress) {
             groupOptions.progress = [&options, done, total](const CopyProgress& progress) {

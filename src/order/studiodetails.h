@@ -26,7 +26,15 @@ struct StudioDetails {
 
 // The next quote number of that day, "20261214-001", "20261214-002", …: the date and a
 // sequence that starts again each day, kept in cmcheck.ini ([quote] date, sequence) so that
-// no two quotes of a studio share a number. None when the file could not be written.
+// no two quotes of a studio share a number, even when several programs export at once (the
+// number is read and stored in one locked step). None when the file could not be written or the
+// day's numbers are used up (MAX_QUOTE_SEQUENCE).
 [[nodiscard]] std::optional<QString> takeQuoteNumber(const QString& dataDir, const QDate& date);
+
+// Gives back a number whose quote was not written, so that the next quote takes it again; a
+// number taken by another quote meanwhile stays used.
+void returnQuoteNumber(const QString& dataDir, const QDate& date, const QString& number);
+
+inline constexpr int MAX_QUOTE_SEQUENCE = 99999;
 
 } // namespace cmcheck

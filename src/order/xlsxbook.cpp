@@ -2,6 +2,7 @@
 
 #include "csvtable.h"
 #include "measure/sharedlibrary.h"
+#include "ordermessages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,20 @@ namespace {
     // Column widths, in characters, that a sheet gives a column at least and at most.
     constexpr int MIN_WIDTH = 6;
     constexpr int MAX_WIDTH = 80;
+    // What a cell holds at most (the workbook format's limit, in characters).
+    constexpr qsizetype MAX_CELL_CHARACTERS = 32767;
+
+    // A text longer than a cell holds, cut between characters and saying so, rather than a cell
+    // the library leaves empty.
+    QString cellText(const QString& text)
+    {
+        if (text.size() <= MAX_CELL_CHARACTERS)
+            return text;
+        qsizetype keep = MAX_CELL_CHARACTERS - OrderMessage::CELL_CUT.size();
+        if (text[keep - 1].isHighSurrogate())
+            --keep;
+        return text.left(keep) + OrderMessage::CELL_CUT;
+    }
 
     bool isWide(char32_t c)
     {
@@ -152,9 +167,10 @@ void XlsxBook::text(int row, int column, const QString& text, Style style)
 {
     if (m_book->sheet == nullptr)
         return;
+    const QString shown = cellText(text);
     m_book->lib->writeString(m_book->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-        text.toUtf8().constData(), m_book->format(style));
-    widen(column, displayWidth(text));
+        shown.toUtf8().constData(), m_book->format(style));
+    widen(column, displayWidth(shown));
 }
 
 void XlsxBook::number(int row, int column, double value, Style style)

@@ -1,50 +1,80 @@
 #include "decodeworker.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 namespace cmcheck {
+
+struct DecodeWorker::Shared {
+    struct Request {
+        QString path;
+        QSize bound;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    std::optional<Request> pending;
+    DecodeWorker* worker = nullptr; // cleared, under the mutex, when the worker goes
+    bool running = true;
+
+    void run();
+};
+
+void DecodeWorker::Shared::run()
+{
+    while (true) {
+        Request request;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return pending.has_value() || worker == nullptr; });
+            if (worker == nullptr)
+                break;
+            request = std::move(*pending);
+            pending.reset();
+        }
+        const auto cancelled = [this] {
+            const std::scoped_lock lock(mutex);
+            return pending.has_value() || worker == nullptr;
+        };
+        const DecodedPicture picture = decodePicture(request.path, request.bound, cancelled);
+        // Under the mutex, so the worker cannot go while its signal is being sent.
+        const std::scoped_lock lock(mutex);
+        if (worker != nullptr && !pending.has_value() && picture.outcome != DecodeOutcome::Cancelled)
+            emit worker->decoded(request.path, request.bound, picture.image, picture.outcome);
+    }
+    const std::scoped_lock lock(mutex);
+    running = false;
+    finished.notify_all();
+}
 
 DecodeWorker::DecodeWorker(QObject* parent)
     : QObject(parent)
-    , m_thread([this](const std::stop_token& stop) { run(stop); })
+    , m_shared(std::make_shared<Shared>())
 {
+    qRegisterMetaType<DecodeOutcome>("cmcheck::DecodeOutcome");
+    m_shared->worker = this;
+    std::thread([shared = m_shared] { shared->run(); }).detach();
 }
 
 DecodeWorker::~DecodeWorker()
 {
-    m_thread.request_stop();
-    m_wake.notify_all();
-    m_thread.join();
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->worker = nullptr;
+    m_shared->wake.notify_all();
+    // A decode that stops between rows ends well within the wait; one that cannot ends unseen.
+    m_shared->finished.wait_for(lock, STOP_WAIT, [this] { return !m_shared->running; });
 }
 
 void DecodeWorker::request(const QString& path, QSize bound)
 {
     {
-        const std::scoped_lock lock(m_mutex);
-        m_pending = Request { path, bound };
+        const std::scoped_lock lock(m_shared->mutex);
+        m_shared->pending = Shared::Request { path, bound };
     }
-    m_wake.notify_one();
-}
-
-void DecodeWorker::run(const std::stop_token& stop)
-{
-    while (!stop.stop_requested()) {
-        Request request;
-        {
-            std::unique_lock lock(m_mutex);
-            if (!m_wake.wait(lock, stop, [this] { return m_pending.has_value(); }))
-                return;
-            request = std::move(*m_pending);
-            m_pending.reset();
-        }
-        bool superseded = false;
-        const auto cancelled = [this, &stop, &superseded] {
-            const std::scoped_lock lock(m_mutex);
-            superseded = m_pending.has_value();
-            return superseded || stop.stop_requested();
-        };
-        const QImage image = decodePicture(request.path, request.bound, cancelled);
-        if (!superseded && !stop.stop_requested())
-            emit decoded(request.path, request.bound, image);
-    }
+    m_shared->wake.notify_one();
 }
 
 } // namespace cmcheck

@@ -4,11 +4,8 @@
 
 #include <QObject>
 
-#include <condition_variable>
-#include <mutex>
-#include <optional>
-#include <stop_token>
-#include <thread>
+#include <chrono>
+#include <memory>
 
 namespace cmcheck {
 
@@ -20,8 +17,12 @@ class DecodeWorker final : public QObject {
     Q_OBJECT
 
 public:
+    // How long destroying the worker waits for a decode under way: one that cannot be stopped
+    // sooner (libheif, Qt's readers) finishes unseen on its own, and never holds up a closing
+    // window or the end of the process.
+    static constexpr std::chrono::milliseconds STOP_WAIT { 100 };
+
     explicit DecodeWorker(QObject* parent = nullptr);
-    // Cancels what is under way and waits for the thread before anything it touches goes.
     ~DecodeWorker() override;
     DecodeWorker(const DecodeWorker&) = delete;
     DecodeWorker& operator=(const DecodeWorker&) = delete;
@@ -31,22 +32,15 @@ public:
 
 signals:
     // Emitted on the worker's thread, so connections to objects of the window's thread are
-    // queued. A null image: the picture cannot be decoded (not sent when cancelled).
-    void decoded(const QString& path, QSize bound, const QImage& image);
+    // queued. A null image: the picture cannot be decoded, or is beyond the decode budget
+    // (outcome says which; not sent when cancelled).
+    void decoded(const QString& path, QSize bound, const QImage& image, cmcheck::DecodeOutcome outcome);
 
 private:
-    struct Request {
-        QString path;
-        QSize bound;
-    };
+    // What the thread shares with the worker; it outlives the worker while a decode finishes.
+    struct Shared;
 
-    void run(const std::stop_token& stop);
-
-    std::mutex m_mutex;
-    std::condition_variable_any m_wake;
-    std::optional<Request> m_pending;
-    // Declared last: the thread is joined before the members it uses go.
-    std::jthread m_thread;
+    std::shared_ptr<Shared> m_shared;
 };
 
 } // namespace cmcheck

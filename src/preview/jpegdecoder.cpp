@@ -1,7 +1,6 @@
 #include "areashrinker.h"
+#include "decodebudget.h"
 #include "formatdecoders.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -24,7 +23,7 @@ namespace {
     // its calls by longjmp.
     struct FileInput {
         jpeg_source_mgr manager; // first, so libjpeg's pointer leads back here
-        QFile* file;
+        QIODevice* file;
         std::array<JOCTET, CHUNK_BYTES> buffer;
     };
 
@@ -79,10 +78,20 @@ namespace {
             input.file->seek(input.file->size());
     }
 
+    struct Decompressor;
+
+    // Asked by libjpeg between rows of every pass, scans included.
+    struct Progress {
+        jpeg_progress_mgr manager; // first, so libjpeg's pointer leads back here
+        Decompressor* work;
+    };
+
     struct Decompressor {
         jpeg_decompress_struct cinfo {};
         Errors errors {};
         FileInput input {};
+        Progress progress {};
+        DecodeBudget* budget = nullptr;
         // Set when the decoded picture is larger than the bound: rows go through it one by one.
         std::optional<AreaShrinker> shrinker;
         std::vector<std::uint8_t> row;
@@ -93,6 +102,31 @@ namespace {
                 jpeg_destroy_decompress(&cinfo);
         }
     };
+
+    // Stops the decode (by libjpeg's own way out) once it is cancelled, past its time or past
+    // its scans.
+    void monitorProgress(j_common_ptr common)
+    {
+        Decompressor& work = *reinterpret_cast<Progress*>(common->progress)->work;
+        if (work.cinfo.input_scan_number > DecodeLimits::SCANS)
+            work.budget->refuse();
+        if (work.budget->shouldStop())
+            jumpOut(common);
+    }
+
+    // What libjpeg holds for a picture of several scans: every coefficient of every component.
+    [[nodiscard]] std::int64_t coefficientBytes(jpeg_decompress_struct& cinfo)
+    {
+        if (jpeg_has_multiple_scans(&cinfo) == FALSE)
+            return 0;
+        std::int64_t bytes = 0;
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            const jpeg_component_info& component = cinfo.comp_info[c];
+            bytes += std::int64_t { component.width_in_blocks } * component.height_in_blocks
+                * static_cast<std::int64_t>(sizeof(JBLOCK));
+        }
+        return bytes;
+    }
 
     // The scale numerator (over 8) that gives the smallest picture still covering bound.
     [[nodiscard]] unsigned scaleFor(QSize stored, QSize bound)
@@ -122,7 +156,7 @@ namespace {
     }
 
     // Everything between setjmp and the end lives in work, never in this frame's locals.
-    bool decode(Decompressor& work, QImage& image, QSize bound, const DecodeCancelled& cancelled)
+    bool decode(Decompressor& work, QImage& image, QSize bound)
     {
         jpeg_decompress_struct& cinfo = work.cinfo;
         cinfo.err = jpeg_std_error(&work.errors.manager);
@@ -130,9 +164,15 @@ namespace {
         work.errors.manager.emit_message = [](j_common_ptr, int) {};
         work.errors.manager.output_message = silence;
         if (setjmp(work.errors.jump) != 0)
-            return (!image.isNull() || work.shrinker) && cinfo.output_scanline > 0;
+            return !work.budget->isStopped() && (!image.isNull() || work.shrinker)
+                && cinfo.output_scanline > 0;
         jpeg_create_decompress(&cinfo);
         work.created = true;
+        // Past this, libjpeg fails rather than allocating; the check below comes first.
+        cinfo.mem->max_memory_to_use = static_cast<long>(DecodeLimits::BUFFER_BYTES);
+        work.progress.manager.progress_monitor = monitorProgress;
+        work.progress.work = &work;
+        cinfo.progress = &work.progress.manager;
         work.input.manager.init_source = initSource;
         work.input.manager.fill_input_buffer = fillInputBuffer;
         work.input.manager.skip_input_data = skipInputData;
@@ -141,6 +181,11 @@ namespace {
         cinfo.src = &work.input.manager;
         if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
             return false;
+        if (std::int64_t { cinfo.image_width } * cinfo.image_height > DecodeLimits::SOURCE_PIXELS
+            || coefficientBytes(cinfo) > DecodeLimits::BUFFER_BYTES) {
+            work.budget->refuse();
+            return false;
+        }
         const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
         cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
         cinfo.scale_num = scaleFor(
@@ -163,7 +208,7 @@ namespace {
             image.fill(Qt::white);
         }
         while (cinfo.output_scanline < cinfo.output_height) {
-            if (cancelled && cinfo.output_scanline % 64 == 0 && cancelled())
+            if (cinfo.output_scanline % 16 == 0 && work.budget->shouldStop())
                 return false;
             JSAMPROW row
                 = work.shrinker ? work.row.data() : image.scanLine(static_cast<int>(cinfo.output_scanline));
@@ -179,15 +224,13 @@ namespace {
 
 } // namespace
 
-QImage decodeJpeg(const QString& path, QSize bound, const DecodeCancelled& cancelled)
+QImage decodeJpeg(QIODevice& file, QSize bound, DecodeBudget& budget)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     auto work = std::make_unique<Decompressor>();
     work->input.file = &file;
+    work->budget = &budget;
     QImage image;
-    if (!decode(*work, image, bound, cancelled))
+    if (!decode(*work, image, bound))
         return {};
     if (work->shrinker)
         return work->shrinker->finish();

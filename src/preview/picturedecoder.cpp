@@ -1,10 +1,11 @@
 #include "picturedecoder.h"
 
+#include "decodebudget.h"
 #include "formatdecoders.h"
 #include "measure/formats/formatreader.h"
 #include "measure/pictureprobe.h"
+#include "readonlydevice.h"
 
-#include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QTransform>
@@ -17,12 +18,10 @@ namespace cmcheck {
 namespace {
 
     // The name of the reader whose signature the file's first bytes carry; empty for none.
-    [[nodiscard]] QByteArray formatOf(const QString& path)
+    [[nodiscard]] QByteArray formatOf(QIODevice& file)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
         const QByteArray head = file.read(static_cast<qint64>(SNIFF_BYTES));
+        file.seek(0);
         const std::span bytes(
             reinterpret_cast<const std::uint8_t*>(head.constData()), static_cast<std::size_t>(head.size()));
         for (const FormatReader& reader : formatReaders()) {
@@ -70,13 +69,21 @@ namespace {
     }
 
     // Formats Qt reads, scaled in the reader where its plugin can (WebP), after it elsewhere.
-    [[nodiscard]] QImage decodeWithQt(const QString& path, QSize bound)
+    // Qt's readers decode most formats whole before scaling, so the picture as stored counts
+    // against the budget; they cannot be stopped part way.
+    [[nodiscard]] QImage decodeWithQt(QIODevice& file, QSize bound, DecodeBudget& budget)
     {
-        QImageReader reader(path);
+        QImageReader reader(&file);
         reader.setAutoTransform(false); // the probe's orientation is applied for every format alike
+        reader.setAllocationLimit(static_cast<int>(DecodeLimits::BUFFER_BYTES / (1024 * 1024)));
         const QSize size = reader.size();
-        if (size.isValid())
+        if (size.isValid()) {
+            if (std::int64_t { size.width() } * size.height() * 4 > DecodeLimits::BUFFER_BYTES) {
+                budget.refuse();
+                return {};
+            }
             reader.setScaledSize(fittedSize(size, bound));
+        }
         return reader.read();
     }
 
@@ -92,32 +99,38 @@ QSize fittedSize(QSize size, QSize bound)
     return scaled.expandedTo(QSize(1, 1));
 }
 
-QImage decodePicture(const QString& path, QSize bound, const DecodeCancelled& cancelled)
+DecodedPicture decodePicture(const QString& path, QSize bound, const DecodeCancelled& cancelled)
 {
     if (bound.isEmpty())
         return {};
-    const QByteArray format = formatOf(path);
+    ReadOnlyDevice file(path);
+    if (!file.isReadable())
+        return {};
+    const QByteArray format = formatOf(file);
     if (format.isEmpty())
         return {};
     // HEIF turns itself; every other format is decoded as stored and then turned, so the bound
     // is turned the other way first.
     const int orientation = format == "HEIF" ? 1 : probePicture(path).orientation;
     const QSize stored = orientation >= 5 ? bound.transposed() : bound;
+    DecodeBudget budget(cancelled);
     QImage image;
     if (format == "JPEG")
-        image = decodeJpeg(path, stored, cancelled);
+        image = decodeJpeg(file, stored, budget);
     else if (format == "PSD")
-        image = decodePsd(path, stored, cancelled);
+        image = decodePsd(file, stored, budget);
     else if (format == "HEIF")
-        image = decodeHeif(path);
+        image = decodeHeif(file, budget);
     else
-        image = decodeWithQt(path, stored);
-    if (image.isNull() || (cancelled && cancelled()))
+        image = decodeWithQt(file, stored, budget);
+    if (budget.shouldStop())
+        return { {}, budget.outcome() };
+    if (image.isNull())
         return {};
     const QSize fitted = fittedSize(image.size(), stored);
     if (fitted != image.size())
         image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return turned(std::move(image), orientation);
+    return { turned(std::move(image), orientation), DecodeOutcome::Decoded };
 }
 
 } // namespace cmcheck

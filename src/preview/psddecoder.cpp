@@ -1,6 +1,5 @@
+#include "decodebudget.h"
 #include "formatdecoders.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -31,7 +30,7 @@ namespace {
     }
 
     // Reads width big-endian bytes at the file's position; false at the end of the file.
-    [[nodiscard]] bool readNumber(QFile& file, int width, std::uint64_t& value)
+    [[nodiscard]] bool readNumber(QIODevice& file, int width, std::uint64_t& value)
     {
         const QByteArray bytes = file.read(width);
         if (bytes.size() != width)
@@ -96,11 +95,8 @@ namespace {
 
 } // namespace
 
-QImage decodePsd(const QString& path, QSize bound, const DecodeCancelled& cancelled)
+QImage decodePsd(QIODevice& file, QSize bound, DecodeBudget& budget)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     const QByteArray header = file.read(26);
     if (header.size() != 26 || !header.startsWith("8BPS"))
         return {};
@@ -118,6 +114,10 @@ QImage decodePsd(const QString& path, QSize bound, const DecodeCancelled& cancel
         || psd.height > maxSide || (psd.depth != 8 && psd.depth != 16) || needed == 0
         || psd.channels < needed)
         return {};
+    if (std::int64_t { psd.width } * psd.height > DecodeLimits::SOURCE_PIXELS) {
+        budget.refuse();
+        return {};
+    }
 
     // Colour-mode data (the palette of an indexed picture), image resources, then the layers,
     // whose length field is twice as wide in a large document.
@@ -179,7 +179,7 @@ QImage decodePsd(const QString& path, QSize bound, const DecodeCancelled& cancel
     std::vector<std::uint8_t> row(rowBytes);
     for (int channel = 0; channel < needed; ++channel) {
         for (int y = 0; y < outHeight; ++y) {
-            if (cancelled && y % 64 == 0 && cancelled())
+            if (y % 16 == 0 && budget.shouldStop())
                 return {};
             const std::size_t r
                 = static_cast<std::size_t>(channel) * psd.height + static_cast<std::size_t>(y) * step;

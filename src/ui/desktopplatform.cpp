@@ -34,9 +34,10 @@ bool DesktopPlatform::revealFile(const QString& path)
     QProcess explorer;
     explorer.setProgram(QStringLiteral("explorer.exe"));
     explorer.setNativeArguments(QStringLiteral("/select,\"") + QDir::toNativeSeparators(path) + u'"');
-    return explorer.startDetached();
+    return explorer.startDetached() || openContainingFolder(path);
 #elif defined(Q_OS_MACOS)
-    return QProcess::startDetached(QStringLiteral("open"), { QStringLiteral("-R"), path });
+    return QProcess::startDetached(QStringLiteral("open"), { QStringLiteral("-R"), path })
+        || openContainingFolder(path);
 #elif defined(CMCHECK_REVEAL_OVER_DBUS)
     // The freedesktop file manager interface selects the file; without one, the folder opens.
     QDBusConnection bus = QDBusConnection::sessionBus();

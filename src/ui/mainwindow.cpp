@@ -17,6 +17,7 @@
 #include "order/orderactions.h"
 #include "order/ordermessages.h"
 #include "order/studiodetails.h"
+#include "panelmessages.h"
 #include "quicklookwindow.h"
 #include "reportlist.h"
 #include "scanprogressdialog.h"
@@ -41,6 +42,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace cmcheck {
 
@@ -94,6 +96,13 @@ MainWindow::MainWindow(
     // The studio's own addresses, where cmcheck.ini sets them.
     WebLinks links = web.links;
     links.readSettings(settingsFilePath(m_dataDir));
+    if (!links.refusedTargets().isEmpty()) {
+        // Said once the window is up, not from inside its construction.
+        QTimer::singleShot(0, this, [this, refused = links.refusedTargets()] {
+            m_dialogs.showMessage(
+                this, Message::LINKS_REFUSED.toString() + u'\n' + refused.join(u'\n'), MessageKind::Warning);
+        });
+    }
     auto* panel = new SidePanel(centralWidget(), links);
     connect(panel, &SidePanel::addressChosen, this, &MainWindow::openAddress);
     m_toolbox = new ToolboxPage(m_form.高级选择夹1->page(3), links.toolboxPage(), web.makeView);
@@ -167,10 +176,7 @@ void MainWindow::restorePlacement()
     const QScreen* screen = QGuiApplication::screenAt(stored->geometry.center());
     if (!screen)
         return;
-    QRect geometry = stored->geometry;
-    geometry.setSize(
-        geometry.size().boundedTo(screen->availableGeometry().size()).expandedTo(minimumSizeHint()));
-    setGeometry(geometry);
+    setGeometry(placedOnScreen(stored->geometry, screen->availableGeometry(), minimumSizeHint()));
     if (stored->maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -582,6 +588,10 @@ void MainWindow::copyBySize()
     const QString folder = m_dialogs.chooseFolder(this, Message::COPY_BY_SIZE_TITLE.toString(), QString());
     if (folder.isEmpty()) {
         m_dialogs.showMessage(this, Message::NO_SIZE_FOLDER_CHOSEN.toString(), MessageKind::Warning);
+        return;
+    }
+    if (const EditOutcome inside = checkSizeCopyDestination(folder, m_scannedFolder); !inside.ok) {
+        showOutcome(inside);
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);

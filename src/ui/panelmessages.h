@@ -17,6 +17,9 @@ inline constexpr QStringView LINK_WEDDING = u"婚纱设计师专栏";
 inline constexpr QStringView LINK_FRAMES = u"摆台相框厂家直销";
 // In the QR code's place while the community address is not a network address.
 inline constexpr QStringView COMMUNITY_NOT_SET = u"请在 cmcheck.ini 中填写社群地址";
+// Addresses in cmcheck.ini [links] that are not opened, one "key=value" a line after this.
+inline constexpr QStringView LINKS_REFUSED = u"cmcheck.ini 的 [links] 中以下地址未采用（只能是 http/https "
+                                             u"地址或随程序附带的页面），已改用默认地址：";
 // Each line followed by an empty one.
 inline constexpr QStringView SCAN_QR_CODE = u"扫描二维码\n\n加入设计师接单群\n\n";
 inline constexpr QStringView ADVERTISE_HERE = u"广告位置招租：\n\n联系方式见使用教程\n\n承接软件定制\n\n";

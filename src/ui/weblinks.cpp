@@ -1,5 +1,7 @@
 #include "weblinks.h"
 
+#include "data/settingsfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -14,6 +16,21 @@ namespace {
         return QFileInfo(QDir(dir).filePath(Address::HELP_PAGE.toString())).isFile();
     }
 
+    // A target a studio may set: an http or https address, or an HTML page named relative to
+    // the pages directory that stays inside it.
+    bool isAllowedTarget(const QString& target)
+    {
+        const QUrl url(target);
+        if (!url.isValid())
+            return false;
+        if (!url.isRelative())
+            return isNetworkAddress(url);
+        const QString path = QDir::cleanPath(url.path());
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        return !path.isEmpty() && !QDir::isAbsolutePath(path) && path != u".." && !path.startsWith(u"../")
+            && url.host().isEmpty() && (suffix == u"html" || suffix == u"htm");
+    }
+
 } // namespace
 
 WebLinks::WebLinks(QString pagesDir)
@@ -23,14 +40,23 @@ WebLinks::WebLinks(QString pagesDir)
 
 void WebLinks::readSettings(const QString& settingsFile)
 {
-    if (!QFileInfo(settingsFile).isFile())
+    if (!QFileInfo::exists(settingsFile))
         return; // QSettings would read nothing either; this says it without touching the disk
-    QSettings settings(settingsFile, QSettings::IniFormat);
+    const SettingsFile file(settingsFile, SettingsFile::Use::Read);
+    if (file.settings() == nullptr) {
+        m_refused.append(file.problem());
+        return;
+    }
+    QSettings& settings = *file.settings();
     settings.beginGroup(QStringLiteral("links"));
-    const auto take = [&settings](const QString& key, QString& target) {
+    const auto take = [this, &settings](const QString& key, QString& target) {
         const QString value = settings.value(key).toString().trimmed();
-        if (!value.isEmpty())
+        if (value.isEmpty())
+            return;
+        if (isAllowedTarget(value))
             target = value;
+        else
+            m_refused.append(QStringLiteral("%1=%2").arg(key, value));
     };
     take(QStringLiteral("community"), m_community);
     take(QStringLiteral("help"), m_help);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QUrl>
 
@@ -50,8 +51,14 @@ public:
     WebLinks() = default;
     explicit WebLinks(QString pagesDir);
 
-    // Takes the targets set in the settings file; a missing file changes nothing.
+    // Takes the targets set in the settings file; a missing file changes nothing. Only an
+    // http or https address or a page in the pages directory is taken; anything else
+    // (javascript:, file:, a program, a name leading out of the pages) keeps the built-in
+    // target and is listed in refusedTargets().
     void readSettings(const QString& settingsFile);
+    // "key=value" of each target refused by readSettings, and why cmcheck.ini could not be
+    // read, if it could not.
+    [[nodiscard]] const QStringList& refusedTargets() const { return m_refused; }
 
     [[nodiscard]] const QString& pagesDir() const { return m_pagesDir; }
     // A bundled page's target becomes a file address in pagesDir (its section kept); an
@@ -72,6 +79,7 @@ private:
     QString m_community = Address::COMMUNITY.toString();
     // Targets set for the side panel's links; empty: the built-in one.
     std::array<QString, Address::LINKS.size()> m_links {};
+    QStringList m_refused;
 };
 
 // Whether a phone could open the address: http or https.

@@ -4,6 +4,7 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <array>
 
 namespace cmcheck {
@@ -30,13 +31,33 @@ namespace {
         return QStringLiteral("square");
     }
 
-    bool written(QSettings& settings)
+    bool written(QSettings* settings)
     {
-        settings.sync();
-        return settings.status() == QSettings::NoError;
+        if (settings == nullptr)
+            return false; // a cmcheck.ini that cannot be read is left as it is
+        settings->sync();
+        return settings->status() == QSettings::NoError;
     }
 
+    // Beyond this a stored coordinate or side is no place a window stood (and would overflow).
+    constexpr int LARGEST_COORDINATE = 1 << 20;
+
 } // namespace
+
+QRect placedOnScreen(const QRect& stored, const QRect& available, const QSize& minimum)
+{
+    QRect placed(stored.topLeft(), stored.size().boundedTo(available.size()).expandedTo(minimum));
+    // The title bar stays where it can be grabbed: its top edge inside the area and at least
+    // GRIP pixels of it across the area. A window that already shows that much stays where it
+    // was put; one that does not is brought in by as little as it takes.
+    constexpr int GRIP = 100;
+    const int across = std::min({ GRIP, placed.width(), available.width() });
+    const int down = std::min(GRIP, available.height());
+    placed.moveLeft(std::clamp(
+        placed.left(), available.left() - placed.width() + across, available.right() + 1 - across));
+    placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() + 1 - down));
+    return placed;
+}
 
 FolderUse copyFolderUse(Orientation orientation)
 {
@@ -58,12 +79,15 @@ WindowSettings::WindowSettings(const QString& dataDir)
 
 std::optional<WindowPlacement> WindowSettings::placement() const
 {
-    const QSettings settings(m_path, QSettings::IniFormat);
+    const SettingsFile file(m_path, SettingsFile::Use::Read);
+    if (file.settings() == nullptr)
+        return std::nullopt;
+    const QSettings& settings = *file.settings();
     std::array<int, GEOMETRY_KEYS.size()> values {};
     for (std::size_t i = 0; i < GEOMETRY_KEYS.size(); ++i) {
         bool isNumber = false;
         values[i] = settings.value(WINDOW + u'/' + QLatin1String(GEOMETRY_KEYS[i])).toInt(&isNumber);
-        if (!isNumber)
+        if (!isNumber || values[i] < -LARGEST_COORDINATE || values[i] > LARGEST_COORDINATE)
             return std::nullopt;
     }
     const QRect geometry(values[0], values[1], values[2], values[3]);
@@ -74,25 +98,30 @@ std::optional<WindowPlacement> WindowSettings::placement() const
 
 bool WindowSettings::setPlacement(const WindowPlacement& placement)
 {
-    QSettings settings(m_path, QSettings::IniFormat);
-    const std::array<int, GEOMETRY_KEYS.size()> values { placement.geometry.left(), placement.geometry.top(),
-        placement.geometry.width(), placement.geometry.height() };
-    for (std::size_t i = 0; i < GEOMETRY_KEYS.size(); ++i)
-        settings.setValue(WINDOW + u'/' + QLatin1String(GEOMETRY_KEYS[i]), values[i]);
-    settings.setValue(WINDOW + u'/' + MAXIMIZED, placement.maximized);
-    return written(settings);
+    const SettingsFile file(m_path, SettingsFile::Use::Write);
+    if (QSettings* settings = file.settings()) {
+        const std::array<int, GEOMETRY_KEYS.size()> values { placement.geometry.left(),
+            placement.geometry.top(), placement.geometry.width(), placement.geometry.height() };
+        for (std::size_t i = 0; i < GEOMETRY_KEYS.size(); ++i)
+            settings->setValue(WINDOW + u'/' + QLatin1String(GEOMETRY_KEYS[i]), values[i]);
+        settings->setValue(WINDOW + u'/' + MAXIMIZED, placement.maximized);
+    }
+    return written(file.settings());
 }
 
 QString WindowSettings::lastFolder(FolderUse use) const
 {
-    return QSettings(m_path, QSettings::IniFormat).value(FOLDERS + u'/' + folderKey(use)).toString();
+    const SettingsFile file(m_path, SettingsFile::Use::Read);
+    return file.settings() == nullptr ? QString()
+                                      : file.settings()->value(FOLDERS + u'/' + folderKey(use)).toString();
 }
 
 bool WindowSettings::setLastFolder(FolderUse use, const QString& folder)
 {
-    QSettings settings(m_path, QSettings::IniFormat);
-    settings.setValue(FOLDERS + u'/' + folderKey(use), folder);
-    return written(settings);
+    const SettingsFile file(m_path, SettingsFile::Use::Write);
+    if (file.settings() != nullptr)
+        file.settings()->setValue(FOLDERS + u'/' + folderKey(use), folder);
+    return written(file.settings());
 }
 
 } // namespace cmcheck

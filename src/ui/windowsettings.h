@@ -16,6 +16,10 @@ struct WindowPlacement {
     bool maximized = false;
 };
 
+// A stored geometry shrunk to the screen's available area (nor smaller than minimum) and, where
+// its title bar could not be reached, moved until enough of it is inside the area.
+[[nodiscard]] QRect placedOnScreen(const QRect& stored, const QRect& available, const QSize& minimum);
+
 // What a folder dialog asks for; each opens at the folder chosen last for the same purpose.
 enum class FolderUse { Scan, Landscape, Portrait, Square };
 

@@ -202,6 +202,18 @@ namespace {
         EXPECT_EQ(chooseDataDirectory(m_dir.filePath("bin")), m_perUser);
     }
 
+    TEST_F(DataDirectory, ACopyThatTheInstallerMarkedKeepsItsDataPerUserAPortableOneBesideItself)
+    {
+        // The Windows layout: one folder holds the programs and the pages, installed or unzipped.
+        const QString installed = m_dir.filePath("installed");
+        const QString portable = m_dir.filePath("portable");
+        for (const QString& folder : { installed, portable })
+            ASSERT_TRUE(QDir(folder).mkpath("pages"));
+        writeBytes(QDir(installed).filePath(INSTALLED_MARK.toString()), "");
+        EXPECT_EQ(chooseDataDirectory(installed), m_perUser);
+        EXPECT_EQ(chooseDataDirectory(portable), portable);
+    }
+
 #ifdef Q_OS_LINUX
     TEST_F(DataDirectory, AReadOnlyProgramDirectoryFallsBackToThePerUserDirectory)
     {

@@ -4,6 +4,7 @@
 #include "heiffixtures.h"
 #include "measure/bytesource.h"
 #include "measure/formats/formatreader.h"
+#include "measure/formats/heifheader.h"
 #include "probeprinter.h"
 #include "tifffixtures.h"
 
@@ -101,6 +102,57 @@ namespace {
         MemoryByteSource source(asBytes(cut));
         EXPECT_FALSE(readHeif(source).ok);
         EXPECT_LT(source.bytesRead(), 8 * 1024);
+    }
+
+    // ---- grids: measured from their boxes, handed to a decoder only when sound ----
+
+    struct GridCase {
+        std::string name;
+        HeifGrid grid;
+        bool measured;
+        bool decodable;
+    };
+
+    CMCHECK_PRINT_AS_NAME(GridCase)
+
+    class HeifGrids : public testing::TestWithParam<GridCase> { };
+
+    TEST_P(HeifGrids, MeasuredFromIspeDecodableOnlyWithinBudget)
+    {
+        const GridCase& c = GetParam();
+        const QByteArray bytes = heifGrid(c.grid);
+        EXPECT_EQ(readBytes(bytes),
+            c.measured ? probed(c.grid.width, c.grid.height, 96.0F, 96.0F, 137224) : ProbeResult {});
+        MemoryByteSource source(asBytes(bytes));
+        EXPECT_EQ(isDecodable(readHeifHeader(source)), c.decodable);
+    }
+
+    std::vector<int> sameTile(int count) { return std::vector<int>(static_cast<std::size_t>(count), 0); }
+
+    INSTANTIATE_TEST_SUITE_P(Files, HeifGrids,
+        testing::Values(GridCase { "distinct_tiles_in_budget", {}, true, true },
+            GridCase { "every_cell_the_same_tile_27_by_27",
+                { .rows = 27,
+                    .columns = 27,
+                    .width = 1728,
+                    .height = 1728,
+                    .tiles = 1,
+                    .cells = sameTile(729) },
+                true, false },
+            GridCase { "one_tile_twice", { .tiles = 3, .cells = { 0, 1, 2, 1 } }, true, false },
+            GridCase { "fewer_references_than_cells", { .tiles = 3, .cells = { 0, 1, 2 } }, true, false },
+            GridCase { "reference_to_a_missing_item", { .tiles = 3, .cells = { 0, 1, 2, 7 } }, true, false },
+            GridCase { "more_tiles_than_the_budget",
+                { .rows = 40, .columns = 40, .width = 2560, .height = 2560, .tiles = 1600 }, true, false },
+            GridCase { "tiles_past_the_pixel_budget",
+                { .width = 9000, .height = 9000, .tileWidth = 4500, .tileHeight = 4500 }, true, false },
+            GridCase { "ispe_beyond_any_picture", { .width = 40000, .height = 40000 }, false, false }),
+        caseName<GridCase>);
+
+    TEST(HeifGrids, FileCutInsideATileIsNotMeasured)
+    {
+        const QByteArray bytes = heifGrid({});
+        EXPECT_FALSE(readBytes(bytes.left(bytes.size() - 2)).ok);
     }
 
     // ---- damaged files ----

@@ -3,10 +3,12 @@
 #include "probeprinter.h"
 #include "qstringprinter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace cmcheck {
 namespace {
@@ -119,6 +121,38 @@ namespace {
         const JobLoad loaded = loadJob(QStringLiteral("/no/such/folder/x.cmjob"));
         EXPECT_FALSE(loaded.job);
         EXPECT_EQ(loaded.error, u"无法读取文件");
+    }
+
+    TEST(JobFile, AFifoOrALinkToADeviceIsRefusedAtOnceAsNotAFile)
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("fifo.cmjob"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString zero = dir.filePath(QStringLiteral("zero.cmjob"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+        for (const QString& path : { fifo, zero }) {
+            const JobLoad loaded = loadJob(path);
+            EXPECT_FALSE(loaded.job);
+            EXPECT_EQ(loaded.error, u"不是普通文件（是文件夹、设备或管道）");
+        }
+    }
+
+    TEST(JobFile, RelativePicturePathsAreTakenFromTheJobFilesFolder)
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("jobs")));
+        Job job = sampleJob();
+        job.rows[0].setCell(PictureColumn::PATH, QStringLiteral("照片/a.jpg"));
+        job.sorted.landscape = { { QStringLiteral("a.jpg"), QStringLiteral("../照片/a.jpg") } };
+        const QString path = dir.filePath(QStringLiteral("jobs/任务.cmjob"));
+        ASSERT_EQ(saveJob(job, path), QString());
+
+        const JobLoad loaded = loadJob(path);
+        ASSERT_TRUE(loaded.job) << loaded.error.toStdString();
+        EXPECT_EQ(
+            loaded.job->rows[0].cell(PictureColumn::PATH), dir.filePath(QStringLiteral("jobs/照片/a.jpg")));
+        EXPECT_EQ(loaded.job->rows[1].cell(PictureColumn::PATH), QStringLiteral("/照片/b \"引号\".jpg"));
+        EXPECT_EQ(loaded.job->sorted.landscape[0].path, dir.filePath(QStringLiteral("照片/a.jpg")));
     }
 
     TEST(JobFile, AColumnUnknownToThisVersionIsSkippedAMissingOneReadsEmptyAndAMissingQuantityIs1)

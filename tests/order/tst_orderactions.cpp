@@ -2,12 +2,17 @@
 #include "catalogue/picturelistmodel.h"
 #include "order/orderactions.h"
 #include "order/orderpricing.h"
+#include "order/studiodetails.h"
 #include "qstringprinter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +201,73 @@ namespace {
         EXPECT_EQ(unnumbered.messages, QStringList({ "无法在 cmcheck.ini 里记下报价单号，报价单未导出。" }));
         EXPECT_EQ(unnumbered.kindOf(0), OutcomeKind::Failed);
         EXPECT_FALSE(QFile::exists(file.path));
+    }
+
+    TEST(QuoteNumbers, ConcurrentExportsEachTakeTheirOwnNumber)
+    {
+        QTemporaryDir data;
+        const QDate day(2026, 12, 14);
+        constexpr int QUOTES = 24;
+        std::vector<std::optional<QString>> numbers(QUOTES);
+        {
+            std::vector<std::jthread> exports;
+            for (int i = 0; i < QUOTES; ++i)
+                exports.emplace_back([&numbers, &data, day, i] {
+                    numbers[static_cast<std::size_t>(i)] = takeQuoteNumber(data.path(), day);
+                });
+        }
+        QStringList taken;
+        for (const std::optional<QString>& number : numbers) {
+            ASSERT_TRUE(number);
+            taken << *number;
+        }
+        taken.sort();
+        QStringList expected;
+        for (int i = 1; i <= QUOTES; ++i)
+            expected << QStringLiteral("20261214-%1").arg(i, 3, 10, QChar(u'0'));
+        EXPECT_EQ(taken, expected);
+    }
+
+    TEST(QuoteNumbers, AFailedExportGivesItsNumberBackAndAStoredSequenceAtTheBoundIsNotWrapped)
+    {
+        QTemporaryDir data;
+        QTemporaryDir output;
+        PictureListModel pictures;
+        addPicture(pictures, "a.jpg", "2.675", true);
+        const Quote quote = *startQuote(pictures, BOOK).quote;
+        QuoteFile file { { QStringLiteral("青禾影楼"), {}, {}, {} }, {}, QDate(2026, 12, 14),
+            output.filePath(QStringLiteral("folder.csv")) };
+        ASSERT_TRUE(QDir(output.path()).mkdir(QStringLiteral("folder.csv")));
+        const EditOutcome refused = writeQuoteFile(quote, file, data.path());
+        EXPECT_EQ(refused.messages,
+            QStringList({ "无法写入文件 " + file.path + "：不是普通文件（是文件夹、设备或管道）" }));
+        EXPECT_EQ(takeQuoteNumber(data.path(), file.date), u"20261214-001");
+
+        for (const char* sequence : { "99999", "2147483647", "-5" }) {
+            QFile ini(QDir(data.path()).filePath(QStringLiteral("cmcheck.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(QByteArray("[quote]\ndate=20261214\nsequence=") + sequence + '\n');
+            ini.close();
+            EXPECT_EQ(takeQuoteNumber(data.path(), file.date), std::nullopt) << sequence;
+        }
+    }
+
+    TEST(OrderActions, ACopyBySizeIntoTheScannedFolderOrBelowItIsRefused)
+    {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        ASSERT_TRUE(dir.mkpath(QStringLiteral("照片/输出")));
+        ASSERT_TRUE(dir.mkpath(QStringLiteral("照片2")));
+        const QString scanned = dir.filePath(QStringLiteral("照片"));
+        for (const QString& inside : { scanned, dir.filePath(QStringLiteral("照片/输出")),
+                 dir.filePath(QStringLiteral("照片2/../照片/输出")) }) {
+            const EditOutcome refused = checkSizeCopyDestination(inside, scanned);
+            EXPECT_FALSE(refused.ok) << inside.toStdString();
+            EXPECT_EQ(refused.kindOf(0), OutcomeKind::NothingDone);
+        }
+        // A sibling whose name starts alike is elsewhere; so is anything when nothing was scanned.
+        EXPECT_TRUE(checkSizeCopyDestination(dir.filePath(QStringLiteral("照片2")), scanned).ok);
+        EXPECT_TRUE(checkSizeCopyDestination(scanned, QString()).ok);
     }
 
     TEST(OrderActions, AListFileDefaultsToXlsxRefusesPdfAndUnknownKindsAndSaysWhyAWriteFailed)

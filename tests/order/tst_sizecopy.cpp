@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "catalogue/picturelistmodel.h"
 #include "order/orderactions.h"
 #include "order/sizecopy.h"
@@ -105,6 +106,68 @@ namespace {
             QString::fromUtf8(readFile(again.orderListPath))
                 .contains(
                     QStringLiteral("6寸,a (2).jpg,%1a.jpg,6寸,2,2.68,5.36,已在目标文件夹\r\n").arg(from)));
+    }
+
+    struct CollisionCase {
+        const char* name;
+        std::vector<const char*> sizes; // one picture of each, in list order
+        std::vector<const char*> folders; // where each went
+    };
+    CMCHECK_PRINT_AS_NAME(CollisionCase)
+
+    class SizeFolders : public testing::TestWithParam<CollisionCase> { };
+
+    TEST_P(SizeFolders, TwoDifferentSizesNeverShareAFolder)
+    {
+        QTemporaryDir source;
+        QTemporaryDir dest;
+        std::vector<OrderItem> items;
+        for (std::size_t i = 0; i < GetParam().sizes.size(); ++i) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i);
+            writeFile(source.filePath(name), name.toUtf8());
+            items.push_back({ name, source.filePath(name), QString::fromUtf8(GetParam().sizes[i]),
+                QStringLiteral("15.24"), QStringLiteral("10.16"), QStringLiteral("1"), QStringLiteral("1") });
+        }
+        const SizeCopyReport report = copyBySize(items, dest.path());
+        EXPECT_TRUE(report.copy.allCopied()) << report.copy.message().toStdString();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const QString folder = QString::fromUtf8(GetParam().folders[i]);
+            EXPECT_EQ(
+                readFile(QDir(dest.path()).filePath(folder + u'/' + items[i].name)), items[i].name.toUtf8())
+                << folder.toStdString();
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Order, SizeFolders,
+        testing::Values(CollisionCase { "a_trailing_dot_gets_its_own_folder", { "A4", "A4.", "A4" },
+                            { "A4", "A4 (2)", "A4" } },
+            CollisionCase {
+                "three_separators_three_folders", { "a/b", "a:b", "a|b" }, { "a_b", "a_b (2)", "a_b (3)" } },
+            CollisionCase { "names_differing_in_case_only", { "6R", "6r" }, { "6R", "6r (2)" } }),
+        caseName<CollisionCase>);
+
+    TEST(CopyBySize, ALongSizeNameIsCutBetweenCharactersAndAFolderThatCannotBeMadeSaysWhy)
+    {
+        QTemporaryDir source;
+        QTemporaryDir dest;
+        writeFile(source.filePath(QStringLiteral("a.jpg")), "picture a");
+        writeFile(source.filePath(QStringLiteral("b.jpg")), "picture b");
+        // 100 three-byte characters: 300 bytes, over the 255 a folder name may have.
+        const QString longName = QString(100, QChar(u'寸'));
+        EXPECT_EQ(safeFolderName(longName), QString(85, QChar(u'寸')));
+        writeFile(dest.filePath(QStringLiteral("6寸")), "a file where the folder should go");
+        const std::vector<OrderItem> items {
+            { QStringLiteral("a.jpg"), source.filePath(QStringLiteral("a.jpg")), longName,
+                QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1") },
+            { QStringLiteral("b.jpg"), source.filePath(QStringLiteral("b.jpg")), QStringLiteral("6寸"),
+                QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1") }
+        };
+        const SizeCopyReport report = copyBySize(items, dest.path());
+        EXPECT_EQ(readFile(dest.filePath(QString(85, QChar(u'寸')) + QStringLiteral("/a.jpg"))), "picture a");
+        ASSERT_EQ(report.copy.failures.size(), 1U);
+        EXPECT_EQ(report.copy.failures[0].name, u"b.jpg");
+        EXPECT_TRUE(report.copy.failures[0].reason.startsWith(u"无法创建尺寸文件夹"))
+            << report.copy.failures[0].reason.toStdString();
     }
 
     TEST(CopyBySize, AnOrderListAlreadyThereWithOtherContentIsKept)

@@ -14,6 +14,10 @@
 
 #include <functional>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 namespace cmcheck {
@@ -129,7 +133,7 @@ namespace {
         file.write(c.bytes());
         file.close();
 
-        const QImage image = decodePicture(file.fileName(), { 256, 256 });
+        const QImage image = decodePicture(file.fileName(), { 256, 256 }).image;
         ASSERT_EQ(image.size(), c.expected);
         if (image.isNull() || !c.coloured)
             return;
@@ -183,15 +187,107 @@ namespace {
         EXPECT_EQ(fittedSize({ 0, 50 }, { 256, 256 }), QSize());
     }
 
-    TEST(PictureDecoder, ACancelledDecodeGivesNothing)
+    // ---- the decode budget: what a hostile file may not cost ----
+
+    // A grey progressive JPEG of 8 × 8 whose frame header claims width × height: a few hundred
+    // bytes that would ask libjpeg for a coefficient buffer of width × height × 2 bytes.
+    QByteArray progressiveClaiming(int width, int height)
+    {
+        test::JpegFixture fixture;
+        fixture.width = 8;
+        fixture.height = 8;
+        fixture.colours = test::JpegColours::Gray;
+        fixture.jfif = false;
+        fixture.progressive = true;
+        QByteArray bytes = test::writeJpeg(fixture);
+        const qsizetype sof = bytes.indexOf("\xFF\xC2");
+        bytes[sof + 5] = static_cast<char>(height >> 8);
+        bytes[sof + 6] = static_cast<char>(height & 0xFF);
+        bytes[sof + 7] = static_cast<char>(width >> 8);
+        bytes[sof + 8] = static_cast<char>(width & 0xFF);
+        return bytes;
+    }
+
+    // A small progressive JPEG whose first scan is repeated count times (libjpeg warns of the
+    // odd progression and goes on).
+    QByteArray progressiveWithScans(int count)
+    {
+        test::JpegFixture fixture;
+        fixture.width = 64;
+        fixture.height = 64;
+        fixture.progressive = true;
+        const QByteArray bytes = test::writeJpeg(fixture);
+        const qsizetype first = bytes.indexOf("\xFF\xDA");
+        qsizetype end = first + 2;
+        while (end + 1 < bytes.size()
+            && !(bytes[end] == '\xFF' && bytes[end + 1] != 0
+                && (bytes[end + 1] < '\xD0' || bytes[end + 1] > '\xD7')))
+            ++end;
+        const QByteArray scan = bytes.mid(first, end - first);
+        return bytes.left(first) + scan.repeated(count) + bytes.mid(first);
+    }
+
+    struct BudgetCase {
+        std::string name;
+        std::function<QByteArray()> bytes;
+        DecodeCancelled cancelled;
+        DecodeOutcome expected;
+    };
+
+    void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+    class DecodeBudgetTest : public testing::TestWithParam<BudgetCase> { };
+
+    TEST_P(DecodeBudgetTest, StopsOrRefusesWithoutDecoding)
+    {
+        const BudgetCase& c = GetParam();
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("picture")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes());
+        file.close();
+        const DecodedPicture picture = decodePicture(file.fileName(), { 256, 256 }, c.cancelled);
+        EXPECT_EQ(picture.outcome, c.expected);
+        EXPECT_EQ(picture.image.isNull(), c.expected != DecodeOutcome::Decoded);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Hostile, DecodeBudgetTest,
+        testing::Values(BudgetCase { "progressive_jpeg_of_50000_by_50000_in_a_few_bytes",
+                            [] { return progressiveClaiming(50000, 50000); }, {}, DecodeOutcome::TooLarge },
+            BudgetCase { "progressive_jpeg_whose_coefficients_pass_the_budget",
+                [] { return progressiveClaiming(15000, 15000); }, {}, DecodeOutcome::TooLarge },
+            BudgetCase { "progressive_jpeg_of_a_few_scans_decodes", [] { return progressiveWithScans(5); },
+                {}, DecodeOutcome::Decoded },
+            BudgetCase { "progressive_jpeg_of_500_scans", [] { return progressiveWithScans(500); }, {},
+                DecodeOutcome::TooLarge },
+            BudgetCase { "heif_grid_whose_cells_all_name_one_tile",
+                [] {
+                    return test::heifGrid({ .rows = 27,
+                        .columns = 27,
+                        .width = 1728,
+                        .height = 1728,
+                        .tiles = 1,
+                        .cells = std::vector<int>(729, 0) });
+                },
+                {}, DecodeOutcome::TooLarge },
+            BudgetCase { "cancelled_jpeg",
+                [] {
+                    return jpegTurnedRight({ 640, 320 });
+                },
+                [] { return true; }, DecodeOutcome::Cancelled },
+            BudgetCase {
+                "cancelled_psd", [] { return psd(0); }, [] { return true; }, DecodeOutcome::Cancelled }),
+        caseName<BudgetCase>);
+
+#ifndef _WIN32
+    TEST(DecodeBudget, AFifoIsNeitherWaitedOnNorRead)
     {
         QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("picture.jpg")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(jpegTurnedRight({ 640, 320 }));
-        file.close();
-        EXPECT_TRUE(decodePicture(file.fileName(), { 256, 256 }, [] { return true; }).isNull());
+        const QString path = dir.filePath(QStringLiteral("fifo.jpg"));
+        ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        EXPECT_EQ(decodePicture(path, { 256, 256 }).outcome, DecodeOutcome::Unreadable);
     }
+#endif
 
 } // namespace
 

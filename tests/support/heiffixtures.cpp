@@ -1,9 +1,12 @@
 #include "heiffixtures.h"
 
+#include "bytebuilder.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <libheif/heif.h>
 
@@ -99,6 +102,108 @@ QByteArray heifPicture(const HeifPicture& picture)
     heif_writer writer { 1, appendOutput };
     check(heif_context_write(context.get(), &writer, &bytes), "write");
     return bytes;
+}
+
+} // namespace cmcheck::test
+
+namespace cmcheck::test {
+
+namespace {
+
+    QByteArray box(std::string_view type, const QByteArray& payload)
+    {
+        return ByteBuilder()
+            .be32(static_cast<std::uint32_t>(8 + payload.size()))
+            .ascii(type)
+            .bytes(payload)
+            .data();
+    }
+
+    QByteArray fullBox(std::string_view type, std::uint8_t version, const QByteArray& payload)
+    {
+        return box(type, ByteBuilder().u8(version).zeros(3).bytes(payload).data());
+    }
+
+    QByteArray ispe(int width, int height)
+    {
+        return fullBox("ispe", 0,
+            ByteBuilder()
+                .be32(static_cast<std::uint32_t>(width))
+                .be32(static_cast<std::uint32_t>(height))
+                .data());
+    }
+
+} // namespace
+
+QByteArray heifGrid(const HeifGrid& grid)
+{
+    // Item 1 is the grid, items 2 … tiles + 1 the tiles; each tile's data is 4 bytes in mdat,
+    // the grid's 8 bytes in idat.
+    std::vector<int> cells = grid.cells;
+    if (cells.empty()) {
+        for (int i = 0; i < grid.rows * grid.columns; ++i)
+            cells.push_back(i);
+    }
+    const auto itemCount = static_cast<std::uint16_t>(grid.tiles + 1);
+
+    ByteBuilder infe;
+    infe.bytes(fullBox("infe", 2, ByteBuilder().be16(1).be16(0).ascii("grid").u8(0).data()));
+    for (int t = 0; t < grid.tiles; ++t)
+        infe.bytes(fullBox("infe", 2,
+            ByteBuilder().be16(static_cast<std::uint16_t>(t + 2)).be16(0).ascii("hvc1").u8(0).data()));
+    const QByteArray iinf = fullBox("iinf", 0, ByteBuilder().be16(itemCount).bytes(infe.data()).data());
+
+    ByteBuilder dimg;
+    dimg.be16(1).be16(static_cast<std::uint16_t>(cells.size()));
+    for (const int cell : cells)
+        dimg.be16(static_cast<std::uint16_t>(cell + 2));
+    const QByteArray iref = fullBox("iref", 0, box("dimg", dimg.data()));
+
+    const QByteArray ipco
+        = box("ipco", ispe(grid.width, grid.height) + ispe(grid.tileWidth, grid.tileHeight));
+    ByteBuilder ipma;
+    ipma.be32(itemCount).be16(1).u8(1).u8(0x81);
+    for (int t = 0; t < grid.tiles; ++t)
+        ipma.be16(static_cast<std::uint16_t>(t + 2)).u8(1).u8(0x82);
+    const QByteArray iprp = box("iprp", ipco + fullBox("ipma", 0, ipma.data()));
+
+    const QByteArray gridData = ByteBuilder()
+                                    .u8(0)
+                                    .u8(0)
+                                    .u8(static_cast<std::uint8_t>(grid.rows - 1))
+                                    .u8(static_cast<std::uint8_t>(grid.columns - 1))
+                                    .be16(static_cast<std::uint16_t>(grid.width))
+                                    .be16(static_cast<std::uint16_t>(grid.height))
+                                    .data();
+    const QByteArray idat = box("idat", gridData);
+
+    const QByteArray ftyp = ByteBuilder().be32(24).ascii("ftypheic").be32(0).ascii("mif1heic").data();
+    // iloc v1 (construction methods): 4-byte offsets and lengths, no base offset. The tiles'
+    // offsets are known once meta's size is: meta's size does not depend on them.
+    const auto ilocFor = [&](std::uint32_t mdatPayload) {
+        ByteBuilder iloc;
+        iloc.u8(0x44).u8(0x00).be16(itemCount);
+        iloc.be16(1).be16(1).be16(0).be16(1).be32(0).be32(static_cast<std::uint32_t>(gridData.size()));
+        for (int t = 0; t < grid.tiles; ++t)
+            iloc.be16(static_cast<std::uint16_t>(t + 2))
+                .be16(0)
+                .be16(0)
+                .be16(1)
+                .be32(mdatPayload + 4U * static_cast<std::uint32_t>(t))
+                .be32(4);
+        return fullBox("iloc", 1, iloc.data());
+    };
+    const QByteArray hdlr = fullBox("hdlr", 0, ByteBuilder().be32(0).ascii("pict").zeros(12).u8(0).data());
+    const QByteArray pitm = fullBox("pitm", 0, ByteBuilder().be16(1).data());
+    const auto metaFor = [&](std::uint32_t mdatPayload) {
+        return fullBox("meta", 0, hdlr + pitm + ilocFor(mdatPayload) + iinf + iref + iprp + idat);
+    };
+    const auto metaSize = static_cast<std::uint32_t>(metaFor(0).size());
+    const auto mdatPayload = static_cast<std::uint32_t>(ftyp.size()) + metaSize + 8;
+    QByteArray tiles;
+    for (int t = 0; t < grid.tiles; ++t)
+        tiles += ByteBuilder().be32(0).data();
+    return ftyp + metaFor(mdatPayload) + box("mdat", tiles);
 }
 
 } // namespace cmcheck::test

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <vector>
 
 namespace cmcheck::test {
 
@@ -24,5 +25,25 @@ struct HeifPicture {
 };
 
 [[nodiscard]] QByteArray heifPicture(const HeifPicture& picture);
+
+} // namespace cmcheck::test
+
+namespace cmcheck::test {
+
+// A HEIF file written box by box whose primary item is a grid of coded tiles (hvc1 items with
+// no real data): the header cases libheif's writer never makes. Each grid cell names a tile
+// by its index in `tiles`; the same index twice is a tile that repeats.
+struct HeifGrid {
+    int rows = 2;
+    int columns = 2;
+    int width = 128; // the grid's ispe
+    int height = 128;
+    int tileWidth = 64;
+    int tileHeight = 64;
+    int tiles = 4;
+    std::vector<int> cells {}; // rows × columns tile indices; empty: 0, 1, 2, … in order
+};
+
+[[nodiscard]] QByteArray heifGrid(const HeifGrid& grid);
 
 } // namespace cmcheck::test

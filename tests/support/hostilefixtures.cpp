@@ -1,6 +1,7 @@
 #include "hostilefixtures.h"
 
 #include "bytebuilder.h"
+#include "heiffixtures.h"
 #include "jpegfixtures.h"
 #include "measure/pixelformat.h"
 #include "pngfixtures.h"
@@ -129,6 +130,17 @@ namespace {
         return heif.data();
     }
 
+    // A grid of 27 × 27 cells that all name the same coded tile: libheif 1.15 aborted on it.
+    QByteArray heifGridOfOneTile()
+    {
+        return heifGrid({ .rows = 27,
+            .columns = 27,
+            .width = 1728,
+            .height = 1728,
+            .tiles = 1,
+            .cells = std::vector<int>(729, 0) });
+    }
+
 } // namespace
 
 std::vector<HostileFixture> hostileFixtures()
@@ -145,6 +157,8 @@ std::vector<HostileFixture> hostileFixtures()
         { "webp_exif_chunk_declaring_4_GB", webpHugeExifChunk, SPARSE_SIZE, webpPicture, 2 * MIB },
         { "jpeg_10000_segments_before_the_frame", jpeg10000Segments, 0, {}, 8 * MIB },
         { "heif_100000_boxes_and_no_meta", heif100000Boxes, 0, {}, 8 * MIB },
+        { "heif_grid_of_27_by_27_cells_naming_one_tile", heifGridOfOneTile, 0,
+            ProbeResult { true, 1728, 1728, 96.0F, 96.0F, PixelFormat::RGB_24BPP }, 64 * KIB },
     };
 }
 

@@ -1,0 +1,129 @@
+# What the Windows scripts share: the packages they need, the toolchain cache and Wine.
+# Sourced, not run.
+
+WINDOWS_PACKAGES=(
+    # the cross compilers (gcc 12, posix threads) and zlib for them
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+    # building the libraries from Debian's source packages: apt-get source, nasm for
+    # libjpeg-turbo's SIMD code, tclsh for SQLite's single-file source, autotools for libexif
+    dpkg-dev nasm tcl autoconf automake libtool autopoint gettext
+    # running and packaging: Wine 8, NSIS, zip
+    wine64 nsis zip unzip locales
+    # a CJK font that Wine maps for the window's font
+    fonts-wqy-zenhei
+)
+
+windows_install_packages() {
+    local missing=() p sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    for p in "${WINDOWS_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "build-windows: installing ${missing[*]}"
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get update -q
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+    # Wine takes its Windows locale (and so the code page, 936) from the Unix one, which must
+    # exist.
+    if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+        echo "build-windows: generating the locale zh_CN.UTF-8"
+        $sudo sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+        grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+        $sudo locale-gen >/dev/null
+    fi
+}
+
+# apt-get source needs deb-src entries; adds them for the machine's own suites when none exists.
+windows_add_deb_src() {
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        return
+    fi
+    echo "build-windows: adding deb-src entries for the machine's Debian suites"
+    local file=/etc/apt/sources.list.d/cmcheck-deb-src.sources
+    if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
+        # deb822 files: the same entries, for sources
+        sed -n 's/^Types: deb$/Types: deb-src/p; /^URIs:/p; /^Suites:/p; /^Components:/p; /^Signed-By:/p; /^$/p' \
+            /etc/apt/sources.list.d/*.sources | $sudo tee "$file" >/dev/null
+    else
+        sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/cmcheck-deb-src.list >/dev/null
+    fi
+    $sudo apt-get update -q
+}
+
+WINDOWS_SOURCE_PACKAGES=(qt6-base qt6-imageformats libjpeg-turbo libpng1.6 tiff giflib libexif libwebp
+    sqlite3 qrencode libxlsxwriter libde265 libheif googletest)
+
+# Downloads each source package once into the cache's sources/ and records its version there.
+# The newest version that the mirror serves wins: a security update can be listed before its
+# files are served.
+windows_fetch_sources() {
+    local sources package version
+    sources="$(windows_cache_root)/sources"
+    mkdir -p "$sources"
+    for package in "${WINDOWS_SOURCE_PACKAGES[@]}"; do
+        [ -f "$sources/$package.version" ] && continue
+        for version in $(apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }'); do
+            if (cd "$sources" && apt-get source --download-only -q "$package=$version" >/dev/null 2>&1); then
+                echo "$version" >"$sources/$package.version"
+                break
+            fi
+        done
+        if [ ! -f "$sources/$package.version" ]; then
+            echo "build-windows: cannot download the source package $package" >&2
+            return 1
+        fi
+    done
+}
+
+windows_cache_root() {
+    local cache="${CMCHECK_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/cmcheck-windows}"
+    mkdir -p "$cache"
+    echo "$cache"
+}
+
+# The toolchain's name: what builds it (the script, the toolchain file, the compiler) and the
+# source versions it is built from (recorded by windows_fetch_sources).
+windows_toolchain_key() {
+    local cache package versions=""
+    cache="$(windows_cache_root)"
+    for package in "${WINDOWS_SOURCE_PACKAGES[@]}"; do
+        if [ -f "$cache/sources/$package.version" ]; then
+            versions+="$package=$(cat "$cache/sources/$package.version");"
+        else
+            versions+="$package=?;"
+        fi
+    done
+    {
+        cat scripts/windows/toolchain.sh cmake/mingw-w64-x86_64.cmake
+        x86_64-w64-mingw32-g++-posix --version | head -n 1
+        echo "$versions"
+    } | sha256sum | cut -c1-16
+}
+
+WINE="${WINE:-/usr/lib/wine/wine64}"
+
+# A Wine prefix set up as a Chinese Windows (code page 936), without the Mono and Gecko
+# installers' dialogs.
+windows_wine_prefix() {
+    export WINEPREFIX="$1"
+    export WINEARCH=win64
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    export LANG=zh_CN.UTF-8
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$WINEPREFIX"
+        "$WINE" wineboot --init >/dev/null 2>&1 || true
+        /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+    fi
+    # One server for the many short programs of a test run, rather than one each.
+    /usr/lib/wine/wineserver64 -p30 2>/dev/null || true
+}
+
+# A Unix path as Wine's drive Z: shows it.
+winepath_of() {
+    local path="$1"
+    echo "Z:${path//\//\\}"
+}

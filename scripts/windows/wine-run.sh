@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+#   scripts/windows/wine-run.sh [--prefix=TOOLCHAIN] PROGRAM.exe [ARGUMENTS...]
+# Runs a Windows program of the build under Wine, with the cross-built libraries and the
+# MinGW runtime on its DLL search path: CMake's CMAKE_CROSSCOMPILING_EMULATOR for the tests.
+# The Wine prefix is build/windows/wine, set up as a Chinese Windows (code page 936).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=scripts/windows/common.sh
+source "$root/scripts/windows/common.sh"
+# The toolchain: --prefix=DIR (as the build passes it), else CMCHECK_WINDOWS_PREFIX, else the
+# one built last.
+prefix="${CMCHECK_WINDOWS_PREFIX:-$(windows_cache_root)/current}"
+if [[ "${1:-}" == --prefix=* ]]; then
+    prefix="${1#--prefix=}"
+    shift
+fi
+windows_wine_prefix "${CMCHECK_WINE_PREFIX:-$root/build/windows/wine}"
+runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+export WINEPATH="$(winepath_of "$prefix/bin");$(winepath_of "$runtime");$(winepath_of /usr/x86_64-w64-mingw32/lib)"
+exec "$WINE" "$@"
