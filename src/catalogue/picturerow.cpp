@@ -76,4 +76,28 @@ void PictureRow::setCell(int column, QStringView text)
         m_ends[i] = static_cast<std::uint32_t>(m_ends[i] - oldLength + newLength);
 }
 
+bool PictureRow::isCorrected(int column) const
+{
+    return column >= 0 && column < PictureColumn::COUNT && (m_corrected & (1U << column)) != 0;
+}
+
+void PictureRow::setCorrected(int column, bool corrected)
+{
+    if (column < 0 || column >= PictureColumn::COUNT)
+        return;
+    if (corrected)
+        m_corrected |= 1U << column;
+    else
+        m_corrected &= ~(1U << column);
+}
+
+bool PictureRow::isReadablePicture() const
+{
+    const auto isPixelCount = [this](int column) {
+        const QString text = cell(column);
+        return !text.isEmpty() && textToNumber(text) > 0;
+    };
+    return isPixelCount(PictureColumn::WIDTH_PX) && isPixelCount(PictureColumn::HEIGHT_PX);
+}
+
 } // namespace cmcheck

@@ -34,6 +34,15 @@ public:
     [[nodiscard]] bool isTicked() const { return m_ticked; }
     void setTicked(bool ticked) { m_ticked = ticked; }
 
+    // Whether the operator typed the cell's text over what the scan found; listing the folder
+    // again keeps such a cell.
+    [[nodiscard]] bool isCorrected(int column) const;
+    void setCorrected(int column, bool corrected);
+
+    // Whether the file is a picture the probe could read: its pixel width and height are
+    // numbers above 0. Unreadable, empty and text files are not.
+    [[nodiscard]] bool isReadablePicture() const;
+
     friend bool operator==(const PictureRow&, const PictureRow&) = default;
 
 private:
@@ -41,7 +50,9 @@ private:
 
     std::string m_text; // the cells' UTF-8, one after another
     std::array<std::uint32_t, PictureColumn::COUNT> m_ends {}; // where each cell ends in m_text
+    std::uint32_t m_corrected = 0; // one bit per column
     bool m_ticked = false;
+    static_assert(PictureColumn::COUNT <= 32, "one bit per column in m_corrected");
 };
 
 } // namespace cmcheck

@@ -21,6 +21,9 @@ public:
     [[nodiscard]] QString chooseOpenFile(
         QWidget* parent, const QString& title, const QString& filter) override;
     [[nodiscard]] bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) override;
+    [[nodiscard]] SaveChoice askToSave(QWidget* parent, const QString& text) override;
+    [[nodiscard]] bool askYesNo(
+        QWidget* parent, const QString& text, const QString& yes, const QString& no) override;
 };
 
 } // namespace cmcheck
