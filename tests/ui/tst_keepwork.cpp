@@ -134,8 +134,9 @@ namespace {
         EXPECT_EQ(dialogs.questions(), c.changed ? QStringList { SAVE_QUESTION } : QStringList());
         EXPECT_EQ(QFile::exists(job), c.jobWritten);
         // A window that closed leaves no working copy to offer back.
-        if (closed)
+        if (closed) {
             EXPECT_FALSE(QFile::exists(workingCopy()));
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(Cases, ClosePrompt,
