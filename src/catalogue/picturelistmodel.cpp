@@ -2,6 +2,8 @@
 
 #include "quantity.h"
 
+#include <utility>
+
 namespace cmcheck {
 
 PictureListModel::PictureListModel(QObject* parent)
@@ -47,6 +49,8 @@ bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, 
         return true;
     }
     if (role == Qt::EditRole) {
+        // What the operator types over a cell is a correction, kept when the folder is listed again.
+        m_rows[static_cast<std::size_t>(index.row())].setCorrected(index.column(), true);
         setCell(index.row(), index.column(), value.toString());
         return true;
     }
@@ -84,6 +88,16 @@ void PictureListModel::clear()
     m_rows.clear();
     m_rows.shrink_to_fit();
     endResetModel();
+}
+
+std::vector<PictureRow> PictureListModel::takeRows()
+{
+    if (m_rows.empty())
+        return {};
+    beginResetModel();
+    std::vector<PictureRow> rows = std::exchange(m_rows, {});
+    endResetModel();
+    return rows;
 }
 
 int PictureListModel::appendRow()

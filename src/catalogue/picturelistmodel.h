@@ -33,6 +33,8 @@ public:
 
     // Deletes every row.
     void clear();
+    // Deletes every row and hands them over, as they were.
+    [[nodiscard]] std::vector<PictureRow> takeRows();
     // Appends an empty, unticked row and returns its index.
     int appendRow();
     // Appends many rows with one notification (a whole scan at once).

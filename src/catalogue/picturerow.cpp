@@ -88,4 +88,19 @@ void PictureRow::setCell(int column, QStringView text)
         m_ends[i] = static_cast<std::uint32_t>(m_ends[i] - oldLength + newLength);
 }
 
+bool PictureRow::isCorrected(int column) const
+{
+    return column >= 0 && column < PictureColumn::COUNT && (m_corrected & (1U << column)) != 0;
+}
+
+void PictureRow::setCorrected(int column, bool corrected)
+{
+    if (column < 0 || column >= PictureColumn::COUNT)
+        return;
+    if (corrected)
+        m_corrected |= 1U << column;
+    else
+        m_corrected &= ~(1U << column);
+}
+
 } // namespace cmcheck

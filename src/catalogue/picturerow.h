@@ -39,6 +39,11 @@ public:
     [[nodiscard]] bool isTicked() const { return m_ticked; }
     void setTicked(bool ticked) { m_ticked = ticked; }
 
+    // Whether the operator typed the cell's text over what the scan found; listing the folder
+    // again keeps such a cell.
+    [[nodiscard]] bool isCorrected(int column) const;
+    void setCorrected(int column, bool corrected);
+
     friend bool operator==(const PictureRow&, const PictureRow&) = default;
 
 private:
@@ -46,7 +51,9 @@ private:
 
     std::string m_text; // the cells' UTF-8, one after another
     std::array<std::uint32_t, PictureColumn::COUNT> m_ends {}; // where each cell ends in m_text
+    std::uint32_t m_corrected = 0; // one bit per column
     bool m_ticked = false;
+    static_assert(PictureColumn::COUNT <= 32, "one bit per column in m_corrected");
 };
 
 } // namespace cmcheck

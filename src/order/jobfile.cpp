@@ -98,6 +98,13 @@ namespace {
             if (!hasPrintSize)
                 row.setCell(PictureColumn::PRINT_SIZE, row.matchedSize());
             row.setTicked(ticked.toBool());
+            // The cells the operator corrected, by column key; a job from before lists none.
+            for (const QJsonValue& key : object.value(u"corrected").toArray()) {
+                const auto column = std::find_if(PictureColumn::KEYS.cbegin(), PictureColumn::KEYS.cend(),
+                    [name = key.toString().toUtf8()](const char* candidate) { return name == candidate; });
+                if (column != PictureColumn::KEYS.cend())
+                    row.setCorrected(static_cast<int>(column - PictureColumn::KEYS.cbegin()), true);
+            }
             rows.push_back(std::move(row));
         }
         return rows;
@@ -150,9 +157,18 @@ QString saveJob(const Job& job, const QString& path)
     for (const char* key : PictureColumn::KEYS)
         columns.append(QString::fromLatin1(key));
     QJsonArray rows;
-    for (const PictureRow& row : job.rows)
-        rows.append(QJsonObject { { QStringLiteral("ticked"), row.isTicked() },
-            { QStringLiteral("cells"), QJsonArray::fromStringList(row.cells()) } });
+    for (const PictureRow& row : job.rows) {
+        QJsonObject object { { QStringLiteral("ticked"), row.isTicked() },
+            { QStringLiteral("cells"), QJsonArray::fromStringList(row.cells()) } };
+        QJsonArray corrected;
+        for (int column = 0; column < PictureColumn::COUNT; ++column) {
+            if (row.isCorrected(column))
+                corrected.append(QString::fromLatin1(PictureColumn::KEYS[static_cast<std::size_t>(column)]));
+        }
+        if (!corrected.isEmpty())
+            object.insert(QStringLiteral("corrected"), corrected);
+        rows.append(object);
+    }
     QJsonObject sorted;
     QJsonObject captions;
     for (const Orientation orientation : ORIENTATIONS) {

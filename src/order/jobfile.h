@@ -17,7 +17,8 @@ struct Job {
     QString folder; // the folder label's text
     QString fileCount; // the file count box's text
     QString total; // the total box's text
-    std::vector<PictureRow> rows; // every cell as shown (edits included), ticks, quantities
+    std::vector<PictureRow>
+        rows; // every cell as shown (edits included), ticks, quantities, which cells were corrected
     OrientationSort sorted;
     std::array<QString, ORIENTATIONS.size()> countCaptions; // the labels above the sorted lists
 };

@@ -42,7 +42,7 @@ namespace {
     bool isTextColumn(int column)
     {
         return column == PictureColumn::NAME || column == PictureColumn::PATH
-            || column == PictureColumn::SIZE_NAME;
+            || column == PictureColumn::SIZE_NAME || column == PictureColumn::FOLDER;
     }
 
     // A cell's number, when the cell is a plain decimal number ("12", "-0.5", "12.70").

@@ -363,11 +363,12 @@ namespace {
     const QList<int> SORTED_WIDTHS { 200, 100, 100, 100, 100, 130, 0, 130, 0, 0 };
 
     INSTANTIATE_TEST_SUITE_P(Lists, ListColumns,
-        testing::Values(ListCase { "picture_list", "超级列表框1",
-                            { "图片名称", "宽PX", "高PX", "宽CM", "高CM", "像素/厘米", "像素格式",
-                                "像素/英寸", "垂直分辨率", "图片路径", "对应尺寸名称", "成本", "分辨率来源",
-                                "印刷精度", "清晰度", "建议尺寸", "份数", "冲印尺寸" },
-                            { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60, 90, 60, 50, 110, 50, 80 }, true },
+        testing::Values(
+            ListCase { "picture_list", "超级列表框1",
+                { "图片名称", "宽PX", "高PX", "宽CM", "高CM", "像素/厘米", "像素格式", "像素/英寸",
+                    "垂直分辨率", "图片路径", "对应尺寸名称", "成本", "分辨率来源", "印刷精度", "清晰度",
+                    "建议尺寸", "份数", "冲印尺寸", "文件夹" },
+                { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60, 90, 60, 50, 110, 50, 80, 120 }, true },
             ListCase { "landscape_list", "超级列表框2", sortedCaptions("横图片名称"), SORTED_WIDTHS, false },
             ListCase { "portrait_list", "超级列表框3", sortedCaptions("竖图片名称"), SORTED_WIDTHS, false },
             ListCase { "square_list", "超级列表框4", sortedCaptions("方图片名称"), SORTED_WIDTHS, false },
