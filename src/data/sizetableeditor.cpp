@@ -202,20 +202,32 @@ EditOutcome SizeTableEditor::addPreset(const QList<SizeTexts>& sizes)
     };
     QSet<QString> held;
     QHash<QString, float> priceOf;
+    // The sides of each name the table holds: a name of the operator's keeps its own sides.
+    QHash<QString, QList<std::pair<float, float>>> ownSides;
     for (table.goToFirst(); !table.atEnd(); table.skip()) {
         const QString name = table.field(SizeField::NAME).toString();
-        held.insert(
-            key(name, table.field(SizeField::WIDTH).toFloat(), table.field(SizeField::HEIGHT).toFloat()));
+        const float width = table.field(SizeField::WIDTH).toFloat();
+        const float height = table.field(SizeField::HEIGHT).toFloat();
+        held.insert(key(name, width, height));
+        ownSides[name].append({ width, height });
         priceOf.insert(name, table.field(SizeField::PRICE).toFloat());
     }
     qsizetype added = 0;
     qsizetype offered = 0;
     for (const SizeTexts& size : sizes) {
-        const auto width = static_cast<float>(textToNumber(size.width));
-        const auto height = static_cast<float>(textToNumber(size.height));
-        QList<std::pair<float, float>> ways { { width, height } };
-        if (width != height)
-            ways.append({ height, width });
+        const QList<std::pair<float, float>> sides = ownSides.value(size.name,
+            { { static_cast<float>(textToNumber(size.width)),
+                static_cast<float>(textToNumber(size.height)) } });
+        // Each side pair as given and turned, once: a square, or a name held both ways already,
+        // is offered once for each row it needs.
+        QList<std::pair<float, float>> ways;
+        for (const auto& [width, height] : sides) {
+            for (const std::pair<float, float>& way :
+                { std::pair { width, height }, std::pair { height, width } }) {
+                if (!ways.contains(way))
+                    ways.append(way);
+            }
+        }
         for (const auto& [w, h] : ways) {
             ++offered;
             if (held.contains(key(size.name, w, h)))

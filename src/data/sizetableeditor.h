@@ -61,8 +61,9 @@ public:
     [[nodiscard]] EditOutcome addMissing(const QList<SizeTexts>& sizes);
     // Appends a set of common sizes in one transaction so that both orientations match: each
     // size as given and turned (width and height exchanged; a square once), unless the table
-    // (or an earlier size of the set) holds that name with those sides. A size added beside one
-    // of its name takes that size's price. Says how many were added and how many skipped.
+    // (or an earlier size of the set) holds that name with those sides. A name the table holds
+    // already keeps its own sides and price: only the turned rows it lacks are added. Says how
+    // many rows were added and how many skipped.
     [[nodiscard]] EditOutcome addPreset(const QList<SizeTexts>& sizes);
 
     // Stores the price per square metre as typed, once it reads as a plain decimal number of at

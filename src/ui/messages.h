@@ -49,7 +49,7 @@ inline constexpr QStringView AUTOSAVE_FILE = u"autosave.cmjob";
 // After the same folder is listed again: %1 files kept their ticks, 份数 and corrections, %2
 // are new, %3 are gone.
 inline constexpr QStringView RESCAN_KEPT
-    = u"已保留 %1 个文件的勾选、份数和改动；新增 %2 个文件，%3 个文件已不在文件夹中。";
+    = u"已保留 %1 个文件的勾选、份数、冲印尺寸和改动；新增 %2 个文件，%3 个文件已不在文件夹中。";
 
 // The line below the picture list: ticked pictures, prints, and what they cost.
 inline constexpr QStringView SELECTION_LINE = u"已选 %1 张 · %2 份 · 合计 %3 元";

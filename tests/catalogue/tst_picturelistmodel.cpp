@@ -125,7 +125,7 @@ namespace {
         EXPECT_EQ(captions,
             QStringList({ "图片名称", "宽PX", "高PX", "宽CM", "高CM", "像素/厘米", "像素格式", "像素/英寸",
                 "垂直分辨率", "图片路径", "对应尺寸名称", "成本", "分辨率来源", "印刷精度", "清晰度",
-                "建议尺寸", "份数", "冲印尺寸" }));
+                "建议尺寸", "份数", "冲印尺寸", "文件夹" }));
     }
 
     TEST(PictureListModel, ThePrintSizeFollowsTheMatchUntilItIsSetToAnotherSize)

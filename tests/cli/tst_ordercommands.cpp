@@ -72,13 +72,14 @@ namespace {
         EXPECT_TRUE(lines.contains("合计,2,2,3.14")) << lines.join('\n').toStdString();
         EXPECT_TRUE(run.out.contains("合计：3.14 元")) << run.out.toStdString();
 
+        // Without a price per square metre, tall.jpg's line is 0.00 and has to be allowed.
         ASSERT_EQ(runCliWith({ "quote", path("pics"), "--output", path("q2"), "--format", "xlsx",
-                                 "--data-dir", data() })
+                                 "--allow-zero", "--data-dir", data() })
                       .code,
             0);
         EXPECT_TRUE(readText(path("q2")).startsWith("PK")) << "an XLSX is a zip";
-        const CliRun third
-            = runCliWith({ "quote", path("pics"), "--output", path("q3.csv"), "--data-dir", data() });
+        const CliRun third = runCliWith(
+            { "quote", path("pics"), "--output", path("q3.csv"), "--allow-zero", "--data-dir", data() });
         EXPECT_TRUE(third.out.contains("报价单号：" + day + "-003")) << third.out.toStdString();
     }
 
@@ -89,7 +90,9 @@ namespace {
         environment.remove("QT_QPA_PLATFORM");
         environment.remove("DISPLAY");
         cli.setProcessEnvironment(environment);
-        cli.start(CMCHECK_CLI, { "quote", path("pics"), "--output", path("q.pdf"), "--data-dir", data() });
+        cli.start(CMCHECK_CLI,
+            { "quote", path("pics"), "--output", path("q.pdf"), "--price-per-m2", "30", "--data-dir",
+                data() });
         ASSERT_TRUE(cli.waitForFinished(60'000));
         EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
         EXPECT_TRUE(readText(path("q.pdf")).startsWith("%PDF"));
@@ -177,7 +180,8 @@ namespace {
         EXPECT_TRUE(lines[0].startsWith("\uFEFF图片名称,宽PX,高PX,宽CM,高CM")) << lines[0].toStdString();
         EXPECT_TRUE(lines[1].startsWith("wide.jpg,1800,1200,15.24,10.16,")) << lines[1].toStdString();
         EXPECT_TRUE(lines[1].contains(",6寸 4R/横,2.68,")) << lines[1].toStdString();
-        EXPECT_TRUE(lines[1].endsWith(",6寸 4R/横,是")) << lines[1].toStdString();
+        // 冲印尺寸, then the folder (the listed folder's own file: none), then 已选.
+        EXPECT_TRUE(lines[1].endsWith(",6寸 4R/横,,是")) << lines[1].toStdString();
     }
 
 } // namespace

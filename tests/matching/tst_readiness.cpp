@@ -140,9 +140,9 @@ namespace {
 
     // 6寸 is 6 × 4 inches, so 1500 × 1000 pixels print it at exactly 250 ppi.
     INSTANTIATE_TEST_SUITE_P(Cases, PictureReadiness,
-        testing::Values(ReadinessCase { "phone_picture_at_72_dpi_suggests_12_inch_with_cropping",
-                            picture("4032", "3024", "142.24", "106.68", "未设置此尺寸"), {},
-                            { "", "", "12寸（需裁切）" } },
+        testing::Values(
+            ReadinessCase { "phone_picture_at_72_dpi_suggests_the_least_cropping_size",
+                picture("4032", "3024", "142.24", "106.68", "未设置此尺寸"), {}, { "", "", "A4（需裁切）" } },
             ReadinessCase { "the_suggestion_ignores_the_stored_dpi",
                 picture("1800", "1200", "63.5", "42.33", "未设置此尺寸"), {}, { "", "", "6寸" } },
             ReadinessCase { "print_ready_6_inch", picture("1800", "1200", "15.24", "10.16", "6寸"), {},

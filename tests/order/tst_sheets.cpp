@@ -166,12 +166,12 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
         EXPECT_EQ(cellOf(book, "K2").value(u"type").toString(), u"str");
         // The total counts the ticked rows only, each cost times its 份数.
         EXPECT_EQ(cellOf(book, "A4").value(u"value").toString(), u"合计（已选 1 张，成本 × 份数）");
-        EXPECT_EQ(cellOf(book, "S1").value(u"value").toString(), u"已选");
-        EXPECT_EQ(cellOf(book, "S2").value(u"value").toString(), u"是");
+        EXPECT_EQ(cellOf(book, "T1").value(u"value").toString(), u"已选");
+        EXPECT_EQ(cellOf(book, "T2").value(u"value").toString(), u"是");
         EXPECT_EQ(
-            cellOf(book, "L4").value(u"value").toString(), u"=SUMPRODUCT(--(S2:S3=\"是\"),L2:L3,Q2:Q3)");
+            cellOf(book, "L4").value(u"value").toString(), u"=SUMPRODUCT(--(T2:T3=\"是\"),L2:L3,Q2:Q3)");
         EXPECT_DOUBLE_EQ(cellOf(book, "L4").value(u"stored").toDouble(), 25.0);
-        EXPECT_EQ(cellOf(book, "Q4").value(u"value").toString(), u"=SUMPRODUCT(--(S2:S3=\"是\"),Q2:Q3)");
+        EXPECT_EQ(cellOf(book, "Q4").value(u"value").toString(), u"=SUMPRODUCT(--(T2:T3=\"是\"),Q2:Q3)");
         EXPECT_DOUBLE_EQ(cellOf(book, "Q4").value(u"stored").toDouble(), 2.0);
         // The path has 11 CJK characters and 6 others: at least 28 columns wide.
         EXPECT_GE(book.value(u"widths").toObject().value(u"J").toDouble(), 28.0);

@@ -1,6 +1,8 @@
 #include "bytebuilder.h"
 #include "casename.h"
 #include "catalogue/picturelistmodel.h"
+#include "data/sizelistmodel.h"
+#include "data/sizetableeditor.h"
 #include "eventually.h"
 #include "jpegfixtures.h"
 #include "windowtest.h"
@@ -68,12 +70,14 @@ namespace {
         [[nodiscard]] QString selectionLine() const { return control<QLabel>("透明标签_已选")->text(); }
     };
 
-    TEST_F(KeepWork, listingTheSameFolderAgainKeepsTicksQuantitiesAndCorrectionsOfTheFilesStillThere)
+    TEST_F(
+        KeepWork, listingTheSameFolderAgainKeepsTicksQuantitiesPrintSizesAndCorrectionsOfTheFilesStillThere)
     {
         openAndScan();
         tick(QStringLiteral("a.jpg"));
         edit(QStringLiteral("a.jpg"), PictureColumn::WIDTH_CM, QStringLiteral("15.2"));
         edit(QStringLiteral("b.jpg"), PictureColumn::QUANTITY, QStringLiteral("3"));
+        window->pictures().setPrintSize(rowOf(QStringLiteral("b.jpg")), QStringLiteral("6寸"));
         tick(QStringLiteral("c.jpg"));
         ASSERT_TRUE(QFile::remove(QDir(pictures.path()).filePath(QStringLiteral("c.jpg"))));
         (void)writeFixture(pictures.path(), "d.jpg", writeJpeg(jpeg(600, 450, 300)));
@@ -92,10 +96,11 @@ namespace {
         const int b = rowOf(QStringLiteral("b.jpg"));
         EXPECT_FALSE(model.isTicked(b));
         EXPECT_EQ(model.cell(b, PictureColumn::QUANTITY), "3");
+        EXPECT_EQ(model.printSize(b), "6寸");
         EXPECT_EQ(model.cell(b, PictureColumn::WIDTH_CM), "5.08");
         EXPECT_FALSE(model.isTicked(rowOf(QStringLiteral("d.jpg"))));
         EXPECT_EQ(dialogs.messages().value(0),
-            "已保留 3 个文件的勾选、份数和改动；新增 1 个文件，1 个文件已不在文件夹中。");
+            "已保留 3 个文件的勾选、份数、冲印尺寸和改动；新增 1 个文件，1 个文件已不在文件夹中。");
 
         // Another folder starts afresh, without a word about the one before.
         QTemporaryDir other;
@@ -184,13 +189,21 @@ namespace {
         EXPECT_FALSE(QFile::exists(workingCopy()));
     }
 
-    TEST_F(KeepWork, theLineBelowTheListCountsTickedPicturesTimesPrintsAtTheirPriceToTheFen)
+    TEST_F(KeepWork, theLineBelowTheListPricesTheTickedPicturesFromTheTableAsItIsNow)
     {
+        {
+            SizeListModel sizes;
+            SizeTableEditor editor(sizes, dataDir.path());
+            ASSERT_TRUE(editor.start().ok);
+            ASSERT_TRUE(editor
+                            .add({ QStringLiteral("小"), QStringLiteral("5.08"), QStringLiteral("3.81"),
+                                QStringLiteral("1") })
+                            .ok);
+            // 5.08 × 3.81 cm at 240 元 a square metre is 0.4645 元, printed 0.46.
+            ASSERT_TRUE(editor.savePrice(QStringLiteral("240")).ok);
+        }
         openAndScan();
         EXPECT_EQ(selectionLine(), "已选 0 张 · 0 份 · 合计 0.00 元");
-        PictureListModel& model = window->pictures();
-        model.setCell(rowOf(QStringLiteral("a.jpg")), PictureColumn::COST, QStringLiteral("0.4645152"));
-        model.setCell(rowOf(QStringLiteral("b.jpg")), PictureColumn::COST, QStringLiteral("0.13"));
         tick(QStringLiteral("a.jpg"));
         edit(QStringLiteral("a.jpg"), PictureColumn::QUANTITY, QStringLiteral("100"));
         // 0.46 a print, as a quote prints it, times 100.
@@ -200,10 +213,14 @@ namespace {
         edit(QStringLiteral("b.jpg"), PictureColumn::QUANTITY, QStringLiteral("3"));
         // A ticked text file is no picture: neither counted nor priced.
         tick(QStringLiteral("客户要求.txt"));
-        EXPECT_EVENTUALLY_EQ(selectionLine(), "已选 2 张 · 103 份 · 合计 46.39 元");
+        EXPECT_EVENTUALLY_EQ(selectionLine(), "已选 2 张 · 103 份 · 合计 47.38 元");
 
-        model.setCell(rowOf(QStringLiteral("b.jpg")), PictureColumn::COST, QStringLiteral("1"));
+        window->pictures().setPrintSize(rowOf(QStringLiteral("b.jpg")), QStringLiteral("小"));
         EXPECT_EVENTUALLY_EQ(selectionLine(), "已选 2 张 · 103 份 · 合计 49.00 元");
+
+        // A new price per square metre counts at once: 1.9355 元 a print of a.jpg, printed 1.94.
+        type(QStringLiteral("编辑框_一平米"), QStringLiteral("1000"));
+        EXPECT_EVENTUALLY_EQ(selectionLine(), "已选 2 张 · 103 份 · 合计 197.00 元");
     }
 
 } // namespace

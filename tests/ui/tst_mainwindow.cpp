@@ -830,7 +830,7 @@ namespace {
         EXPECT_EQ(dialogs.messages().last(), "没有找到名称为“”的尺寸，未做修改。");
     }
 
-    TEST_F(SizeEditor, importPresetOffersTheSetsAndAddsThePickedOneWithoutTheNamesThere)
+    TEST_F(SizeEditor, importPresetOffersTheSetsAndAddsThePickedOneBothWaysKeepingTheSizesThere)
     {
         fillEditor("A4", "20", "30", "5");
         press("按钮11");
@@ -842,9 +842,10 @@ namespace {
             dialogs.itemsOffered(), QList<QStringList>(2, QStringList({ "照片冲印", "证件照", "国际纸张" })));
         EXPECT_EQ(sizeRows(),
             QList<QStringList>({ { "A4", "20", "30", "5" }, { "A6", "10.5", "14.8", "0" },
-                { "A5", "14.8", "21", "0" }, { "A3", "29.7", "42", "0" } }));
+                { "A6", "14.8", "10.5", "0" }, { "A5", "14.8", "21", "0" }, { "A5", "21", "14.8", "0" },
+                { "A4", "30", "20", "5" }, { "A3", "29.7", "42", "0" }, { "A3", "42", "29.7", "0" } }));
         EXPECT_EQ(
-            dialogs.messages(), QStringList({ "添加成功！", "已导入 3 个尺寸，跳过 1 个已有的尺寸。" }));
+            dialogs.messages(), QStringList({ "添加成功！", "已导入 7 个尺寸，跳过 1 个已有的尺寸。" }));
     }
 
     // A data file that cannot be read is reported once at start and left byte for byte.
