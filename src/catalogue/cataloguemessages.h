@@ -7,6 +7,9 @@
 // Every text of the picture list's own cells that the operator sees.
 namespace cmcheck::CatalogueMessage {
 
+// Column 10 of a picture that no standard size matches.
+inline const QString NO_SIZE = QStringLiteral("未设置此尺寸");
+
 // Column 12 of a picture that stores no resolution: the default is used.
 inline const QString NO_RESOLUTION = QStringLiteral("无（按96）");
 // After the source of a resolution stored per centimetre.

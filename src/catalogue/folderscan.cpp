@@ -36,6 +36,18 @@ namespace {
         int running = 0;
     };
 
+    // A file's folder relative to the folder listed (both end with the separator), without the
+    // separator at the end: "" for the listed folder's own files, "精修/封面" below it.
+    QString relativeFolder(const QString& fileFolder, const QString& root)
+    {
+        if (!fileFolder.startsWith(root))
+            return fileFolder;
+        QString relative = fileFolder.mid(root.size());
+        if (!relative.isEmpty())
+            relative.chop(1);
+        return relative;
+    }
+
 } // namespace
 
 int defaultScanThreads()
@@ -48,6 +60,7 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
 {
     ScanResult result;
     result.folder = folderPathWithSeparator(folder);
+    const QString root = result.folder;
     ScanQueue queue;
     std::atomic<qsizetype> probed { 0 };
     const std::stop_token stop = options.stop;
@@ -74,6 +87,7 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
                 if (!measured.opened)
                     openError = measured.error;
             }
+            row.setCell(PictureColumn::FOLDER, relativeFolder(file.folder, root));
             probed.fetch_add(1);
         }
         const std::lock_guard lock(queue.mutex);

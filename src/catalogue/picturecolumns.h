@@ -7,7 +7,8 @@
 namespace cmcheck::PictureColumn {
 
 // The columns of the picture list, in order: the twelve the list has always had, the print
-// readiness columns, then the number of prints of each picture.
+// readiness columns, the number of prints of each picture, the size it is printed at, then the
+// file's folder relative to the folder listed ("" for its own files).
 inline constexpr int NAME = 0;
 inline constexpr int WIDTH_PX = 1;
 inline constexpr int HEIGHT_PX = 2;
@@ -25,7 +26,9 @@ inline constexpr int EFFECTIVE_PPI = 13;
 inline constexpr int QUALITY = 14;
 inline constexpr int SUGGESTED_SIZE = 15;
 inline constexpr int QUANTITY = 16;
-inline constexpr int COUNT = 17;
+inline constexpr int PRINT_SIZE = 17;
+inline constexpr int FOLDER = 18;
+inline constexpr int COUNT = 19;
 
 // The twelve columns a plain scan export writes.
 inline constexpr int BASIC_COUNT = 12;
@@ -35,11 +38,11 @@ inline constexpr int READINESS_COUNT = 4;
 // Header captions, as the list shows them and the exports write them.
 inline constexpr std::array<QStringView, COUNT> CAPTIONS { u"图片名称", u"宽PX", u"高PX", u"宽CM", u"高CM",
     u"像素/厘米", u"像素格式", u"像素/英寸", u"垂直分辨率", u"图片路径", u"对应尺寸名称", u"成本",
-    u"分辨率来源", u"印刷精度", u"清晰度", u"建议尺寸", u"份数" };
+    u"分辨率来源", u"印刷精度", u"清晰度", u"建议尺寸", u"份数", u"冲印尺寸", u"文件夹" };
 
 // Machine-readable names of the same columns (JSON keys).
 inline constexpr std::array<const char*, COUNT> KEYS { "name", "widthPx", "heightPx", "widthCm", "heightCm",
     "pixelsPerCm", "pixelFormat", "dpiX", "dpiY", "path", "sizeName", "cost", "resolutionSource",
-    "effectivePpi", "quality", "suggestedSize", "quantity" };
+    "effectivePpi", "quality", "suggestedSize", "quantity", "printSize", "folder" };
 
 } // namespace cmcheck::PictureColumn

@@ -2,6 +2,8 @@
 
 #include "quantity.h"
 
+#include <utility>
+
 namespace cmcheck {
 
 PictureListModel::PictureListModel(QObject* parent)
@@ -42,7 +44,13 @@ bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, 
         setCell(index.row(), index.column(), QString::number(*quantity));
         return true;
     }
+    if (role == Qt::EditRole && index.column() == PictureColumn::PRINT_SIZE) {
+        setPrintSize(index.row(), value.toString());
+        return true;
+    }
     if (role == Qt::EditRole) {
+        // What the operator types over a cell is a correction, kept when the folder is listed again.
+        m_rows[static_cast<std::size_t>(index.row())].setCorrected(index.column(), true);
         setCell(index.row(), index.column(), value.toString());
         return true;
     }
@@ -80,6 +88,16 @@ void PictureListModel::clear()
     m_rows.clear();
     m_rows.shrink_to_fit();
     endResetModel();
+}
+
+std::vector<PictureRow> PictureListModel::takeRows()
+{
+    if (m_rows.empty())
+        return {};
+    beginResetModel();
+    std::vector<PictureRow> rows = std::exchange(m_rows, {});
+    endResetModel();
+    return rows;
 }
 
 int PictureListModel::appendRow()
@@ -125,9 +143,37 @@ void PictureListModel::setCell(int row, int column, const QString& text)
 {
     if (!hasRow(row) || column < 0 || column >= PictureColumn::COUNT)
         return;
-    m_rows[static_cast<std::size_t>(row)].setCell(column, text);
+    PictureRow& picture = m_rows[static_cast<std::size_t>(row)];
+    const QString matchedBefore = picture.matchedSize();
+    picture.setCell(column, text);
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed, { Qt::DisplayRole, Qt::EditRole });
+    if (column != PictureColumn::SIZE_NAME)
+        return;
+    const QString printSize = picture.cell(PictureColumn::PRINT_SIZE).trimmed();
+    if ((printSize.isEmpty() || printSize == matchedBefore) && printSize != picture.matchedSize())
+        setCell(row, PictureColumn::PRINT_SIZE, picture.matchedSize());
+}
+
+QString PictureListModel::printSize(int row) const { return cell(row, PictureColumn::PRINT_SIZE).trimmed(); }
+
+void PictureListModel::setPrintSize(int row, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (cell(row, PictureColumn::PRINT_SIZE) != trimmed)
+        setCell(row, PictureColumn::PRINT_SIZE, trimmed);
+}
+
+int PictureListModel::setTickedPrintSizes(const QString& name)
+{
+    int count = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (isTicked(row)) {
+            setPrintSize(row, name);
+            ++count;
+        }
+    }
+    return count;
 }
 
 bool PictureListModel::isTicked(int row) const { return this->row(row).isTicked(); }

@@ -13,6 +13,10 @@ namespace cmcheck {
 // writes. Which row is current is the view's business. An edit of the column 份数 takes only a
 // whole number from 1 to 9999 (written plainly: " 07 " gives "7"); setData refuses anything
 // else and the cell keeps its value. setCell writes any text as it is.
+//
+// The column 冲印尺寸 (the size a picture is printed at) follows the matched size of column 10:
+// while it is empty or names the size matched before, a new match (or a typed column 10) sets it
+// to the newly matched size, or empties it when none matches. Once set to another size it stays.
 class PictureListModel final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -29,6 +33,8 @@ public:
 
     // Deletes every row.
     void clear();
+    // Deletes every row and hands them over, as they were.
+    [[nodiscard]] std::vector<PictureRow> takeRows();
     // Appends an empty, unticked row and returns its index.
     int appendRow();
     // Appends many rows with one notification (a whole scan at once).
@@ -39,6 +45,13 @@ public:
     void setCell(int row, int column, const QString& text);
     [[nodiscard]] bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
+
+    // The size a picture is printed at (冲印尺寸), trimmed; empty when it has none.
+    [[nodiscard]] QString printSize(int row) const;
+    // Sets it, trimmed; an empty name clears it.
+    void setPrintSize(int row, const QString& name);
+    // Sets the print size of every ticked row; how many rows that was.
+    int setTickedPrintSizes(const QString& name);
 
 private:
     [[nodiscard]] bool hasRow(int row) const;

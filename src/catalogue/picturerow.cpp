@@ -37,6 +37,18 @@ PictureRow PictureRow::fromProbe(QStringView name, QStringView path, const Probe
     return row;
 }
 
+QString PictureRow::matchedSize() const
+{
+    const QString name = cell(PictureColumn::SIZE_NAME).trimmed();
+    return name == CatalogueMessage::NO_SIZE ? QString() : name;
+}
+
+bool PictureRow::isPicture() const
+{
+    return textToNumber(cell(PictureColumn::WIDTH_PX)) > 0.0
+        && textToNumber(cell(PictureColumn::HEIGHT_PX)) > 0.0;
+}
+
 std::size_t PictureRow::cellStart(int column) const
 {
     return column == 0 ? 0 : m_ends[static_cast<std::size_t>(column - 1)];
@@ -74,6 +86,21 @@ void PictureRow::setCell(int column, QStringView text)
     m_text.replace(start, oldLength, utf8.constData(), newLength);
     for (auto i = static_cast<std::size_t>(column); i < m_ends.size(); ++i)
         m_ends[i] = static_cast<std::uint32_t>(m_ends[i] - oldLength + newLength);
+}
+
+bool PictureRow::isCorrected(int column) const
+{
+    return column >= 0 && column < PictureColumn::COUNT && (m_corrected & (1U << column)) != 0;
+}
+
+void PictureRow::setCorrected(int column, bool corrected)
+{
+    if (column < 0 || column >= PictureColumn::COUNT)
+        return;
+    if (corrected)
+        m_corrected |= 1U << column;
+    else
+        m_corrected &= ~(1U << column);
 }
 
 } // namespace cmcheck

@@ -31,8 +31,18 @@ public:
     // Sets a cell to exactly that text; a column outside the row is ignored.
     void setCell(int column, QStringView text);
 
+    // The size named in column 10 when it names one (not empty, not "未设置此尺寸"), else empty.
+    [[nodiscard]] QString matchedSize() const;
+    // Whether the probe read the file as a picture: it has a width and a height in pixels.
+    [[nodiscard]] bool isPicture() const;
+
     [[nodiscard]] bool isTicked() const { return m_ticked; }
     void setTicked(bool ticked) { m_ticked = ticked; }
+
+    // Whether the operator typed the cell's text over what the scan found; listing the folder
+    // again keeps such a cell.
+    [[nodiscard]] bool isCorrected(int column) const;
+    void setCorrected(int column, bool corrected);
 
     friend bool operator==(const PictureRow&, const PictureRow&) = default;
 
@@ -41,7 +51,9 @@ private:
 
     std::string m_text; // the cells' UTF-8, one after another
     std::array<std::uint32_t, PictureColumn::COUNT> m_ends {}; // where each cell ends in m_text
+    std::uint32_t m_corrected = 0; // one bit per column
     bool m_ticked = false;
+    static_assert(PictureColumn::COUNT <= 32, "one bit per column in m_corrected");
 };
 
 } // namespace cmcheck

@@ -24,13 +24,15 @@ extern const CliCommand SCAN_COMMAND;
 
 // `sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]`: sorts the pictures of the
 // folder tree by orientation and copies each asked-for orientation into its folder.
-// `sort DIR --by-size-to DEST [--data-dir DIR]`: copies them into one folder per size instead.
+// `sort DIR --by-size-to DEST [--job FILE] [--data-dir DIR]`: copies them into one folder per
+// print size instead.
 extern const CliCommand SORT_COMMAND;
 
 // `quote DIR --output FILE [--format pdf|xlsx|csv] [--customer NAME] [--price-per-m2 P]
-// [--data-dir DIR]`: the window's quote of every picture of the folder tree, each ticked with one
-// print, matched and priced; the format from --format, else from the file's extension. A PDF
-// needs a QGuiApplication.
+// [--job FILE] [--allow-zero] [--data-dir DIR]`: the window's quote of every picture of the
+// folder tree, each ticked with one print (or as the job says), matched and priced from the size
+// table as it is; the format from --format, else from the file's extension. Lines at 0.00 need
+// --allow-zero. A PDF needs a QGuiApplication.
 extern const CliCommand QUOTE_COMMAND;
 
 // `list DIR --output FILE.xlsx|FILE.csv [--format xlsx|csv] [--price-per-m2 P] [--data-dir DIR]`:
@@ -51,6 +53,9 @@ extern const CliCommand PRICE_COMMAND;
 
 // The option every command on the data files takes.
 inline constexpr CliOption DATA_DIR_OPTION { u"--data-dir", u"a directory" };
+
+// The saved job whose ticks, quantities and print sizes quote and sort --by-size-to take.
+inline constexpr CliOption JOB_OPTION { u"--job", u"a job file" };
 
 // The price per square metre that scan, quote and list may be given.
 inline constexpr CliOption PRICE_PER_M2_OPTION { u"--price-per-m2", u"a price" };

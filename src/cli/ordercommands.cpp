@@ -3,13 +3,15 @@
 #include "catalogue/tickall.h"
 #include "clirunner.h"
 #include "commands.h"
+#include "data/readinessoptions.h"
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
 #include "matching/pricing.h"
 #include "matching/standardsizecheck.h"
+#include "order/jobfile.h"
 #include "order/orderactions.h"
-#include "order/orderitems.h"
 #include "order/ordermessages.h"
+#include "order/orderpricing.h"
 #include "order/quote.h"
 #include "order/quoteexport.h"
 #include "order/sheetformat.h"
@@ -28,7 +30,8 @@ namespace cmcheck {
 namespace {
 
     const char* const QUOTE_USAGE = "usage: cmcheck-cli quote DIR --output FILE [--format pdf|xlsx|csv] "
-                                    "[--customer NAME] [--price-per-m2 P] [--data-dir DIR]\n";
+                                    "[--customer NAME] [--price-per-m2 P] [--job FILE] [--allow-zero] "
+                                    "[--data-dir DIR]\n";
     const char* const LIST_USAGE
         = "usage: cmcheck-cli list DIR --output FILE.xlsx|FILE.csv [--format xlsx|csv] "
           "[--price-per-m2 P] [--data-dir DIR]\n";
@@ -37,8 +40,9 @@ namespace {
     constexpr CliOption FORMAT_OPTION { u"--format", u"a value: pdf, xlsx or csv" };
     constexpr CliOption CUSTOMER_OPTION { u"--customer", u"a name" };
     constexpr CliOption PRICE_OPTION = PRICE_PER_M2_OPTION;
+    constexpr CliOption ALLOW_ZERO_OPTION { u"--allow-zero", u"" };
     constexpr std::array QUOTE_OPTIONS { OUTPUT_OPTION, FORMAT_OPTION, CUSTOMER_OPTION, PRICE_OPTION,
-        DATA_DIR_OPTION };
+        JOB_OPTION, ALLOW_ZERO_OPTION, DATA_DIR_OPTION };
     constexpr std::array LIST_OPTIONS { OUTPUT_OPTION, FORMAT_OPTION, PRICE_OPTION, DATA_DIR_OPTION };
 
     // The arguments of quote and list.
@@ -75,9 +79,10 @@ namespace {
 
     // The folder's pictures as the window holds them after 检查对应尺寸名称, 全部选中 and
     // 计算选中图片成本: every row ticked, matched and priced at --price-per-m2, else at the stored
-    // price. An exit code when that could not be done (said on err).
-    std::optional<int> loadPriced(
-        const CommandLine& line, const CliContext& cli, const QString& folder, PictureListModel& pictures)
+    // price; with --job, ticked, counted and printed as the job says. The book the order is priced
+    // from goes into book when given. An exit code when that could not be done (said on err).
+    std::optional<int> loadPriced(const CommandLine& line, const CliContext& cli, const QString& folder,
+        PictureListModel& pictures, PriceBook* book = nullptr)
     {
         if (!QFileInfo(folder).isDir()) {
             cli.complain(QStringLiteral("no such folder: %1").arg(folder));
@@ -92,12 +97,25 @@ namespace {
         const EditOutcome outcome = editor.start();
         if (!outcome.ok)
             return finishDataCommand(outcome, cli.out, cli.err);
+        std::optional<Job> job;
+        if (line.has(JOB_OPTION.name)) {
+            JobLoad loaded = loadJob(line.value(JOB_OPTION.name));
+            if (!loaded.job) {
+                cli.complain(OrderMessage::jobRefused(line.value(JOB_OPTION.name), loaded.error));
+                return EXIT_FAILED;
+            }
+            job = std::move(loaded.job);
+        }
         ScanResult scanned = scanFolder(folder);
         cli.err << "folder: " << scanned.folder << '\n' << "files: " << scanned.fileCount << '\n';
         pictures.appendRows(std::move(scanned.rows));
         matchStandardSizes(pictures, sizes);
         tickAll(pictures, true);
+        if (job)
+            cli.err << "job: " << applyJobChoices(pictures, *job) << " files\n";
         const QString price = givenPrice ? *givenPrice : outcome.price.value_or(QString());
+        if (book != nullptr)
+            *book = { sizes.entries(), price, loadReadinessOptions(dataDirOf(line, cli)).minPpi };
         cli.err << "total: " << priceSelected(pictures, sizes, price).totalText << '\n';
         return std::nullopt;
     }
@@ -112,23 +130,31 @@ namespace {
             return EXIT_FAILED;
         }
         PictureListModel pictures;
-        if (const std::optional<int> failed = loadPriced(line, cli, parsed.folder, pictures))
+        PriceBook book;
+        if (const std::optional<int> failed = loadPriced(line, cli, parsed.folder, pictures, &book))
             return *failed;
 
-        QuoteBuild build = buildQuote(orderItems(pictures, OrderRows::Ticked));
-        if (!build.problems.isEmpty()) {
-            cli.err << OrderMessage::QUOTE_REFUSED << '\n' << build.problems.join(u'\n') << '\n';
+        QuoteStart start = startQuote(pictures, book);
+        if (start.leftOut > 0)
+            cli.err << OrderMessage::notPicturesLeftOut(start.leftOut) << '\n';
+        if (!start.quote) {
+            cli.err << start.refusal.messages.join(u'\n') << '\n';
             return EXIT_FAILED;
         }
+        if (!start.zeroLines.isEmpty() && !line.has(ALLOW_ZERO_OPTION.name)) {
+            cli.err << OrderMessage::ZERO_LINES_REFUSED << '\n' << start.zeroLines.join(u'\n') << '\n';
+            return EXIT_FAILED;
+        }
+        Quote& quote = *start.quote;
         const QString dataDir = dataDirOf(line, cli);
         const QuoteFile file { readStudioDetails(dataDir), line.value(CUSTOMER_OPTION.name),
             QDate::currentDate(), parsed.output };
-        const EditOutcome written = writeQuoteFileAs(build.quote, file, parsed.format, dataDir);
+        const EditOutcome written = writeQuoteFileAs(quote, file, parsed.format, dataDir);
         const int code = finishDataCommand(written, cli.out, cli.err);
         if (written.ok) {
-            cli.out << OrderMessage::QUOTE_NUMBER << build.quote.number << '\n'
-                    << OrderMessage::TOTAL << "：" << fenToText(build.quote.total) << ' '
-                    << OrderMessage::YUAN << '\n';
+            cli.out << OrderMessage::QUOTE_NUMBER << quote.number << '\n'
+                    << OrderMessage::TOTAL << "：" << fenToText(quote.total) << ' ' << OrderMessage::YUAN
+                    << '\n';
         }
         return code;
     }
@@ -160,15 +186,14 @@ int runSortBySize(
     if (const EditOutcome inside = checkSizeCopyDestination(destination, folder); !inside.ok)
         return finishDataCommand(inside, cli.out, cli.err);
     PictureListModel pictures;
-    if (const std::optional<int> failed = loadPriced(line, cli, folder, pictures))
+    PriceBook book;
+    if (const std::optional<int> failed = loadPriced(line, cli, folder, pictures, &book))
         return *failed;
-    const SizeCopyReport report = copyBySize(orderItems(pictures, OrderRows::Ticked), destination);
-    (report.copy.allCopied() ? cli.out : cli.err) << report.copy.message() << '\n';
-    if (report.orderListPath.isEmpty())
-        cli.err << OrderMessage::orderListNotWritten(destination, report.orderListError) << '\n';
-    else
-        cli.out << OrderMessage::written(report.orderListPath) << '\n';
-    return report.copy.allCopied() && !report.orderListPath.isEmpty() ? EXIT_OK : EXIT_FAILED;
+    const SizeCopyStart start = startSizeCopy(pictures, book);
+    const SizeCopyReport report = copyBySize(start.items, destination);
+    const EditOutcome outcome = sizeCopyOutcome(report, destination, start.leftOut);
+    (outcome.ok ? cli.out : cli.err) << outcome.messages.join(u'\n') << '\n';
+    return outcome.ok ? EXIT_OK : EXIT_FAILED;
 }
 
 const CliCommand QUOTE_COMMAND { u"quote", QUOTE_USAGE, QUOTE_OPTIONS, runQuoteCommand };

@@ -131,7 +131,7 @@ namespace {
         else if (action == u"import")
             outcome.append(editor.importSizes(imported));
         else
-            outcome.append(editor.addMissing(preset->sizes));
+            outcome.append(editor.addPreset(preset->sizes));
         return finishDataCommand(outcome, out, err);
     }
 

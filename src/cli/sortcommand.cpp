@@ -19,7 +19,7 @@ namespace {
 
     const char* const SORT_USAGE
         = "usage: cmcheck-cli sort DIR [--landscape-to A] [--portrait-to B] [--square-to C]\n"
-          "usage: cmcheck-cli sort DIR --by-size-to DEST [--data-dir DIR]\n";
+          "usage: cmcheck-cli sort DIR --by-size-to DEST [--job FILE] [--data-dir DIR]\n";
 
     // The destination option of each orientation, by Orientation, then the copy by size.
     constexpr CliOption BY_SIZE_OPTION { u"--by-size-to", u"a folder" };
@@ -28,6 +28,7 @@ namespace {
         CliOption { u"--portrait-to", u"a folder" },
         CliOption { u"--square-to", u"a folder" },
         BY_SIZE_OPTION,
+        JOB_OPTION,
         DATA_DIR_OPTION,
     };
 

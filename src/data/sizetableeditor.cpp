@@ -9,6 +9,7 @@
 #include "tablestore.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <tuple>
@@ -189,6 +190,57 @@ EditOutcome SizeTableEditor::addMissing(const QList<SizeTexts>& sizes)
         ++added;
     }
     return finishEdit(table, DataMessage::presetImported(added, sizes.size() - added));
+}
+
+EditOutcome SizeTableEditor::addPreset(const QList<SizeTexts>& sizes)
+{
+    TableStore table;
+    table.open(sizeTablePath(), sizeTableFields());
+    // Name and sides of every row, sides as the table stores them; the price of each name.
+    const auto key = [](const QString& name, float width, float height) {
+        return QStringLiteral("%1\n%2\n%3").arg(name, numberToText(width), numberToText(height));
+    };
+    QSet<QString> held;
+    QHash<QString, float> priceOf;
+    // The sides of each name the table holds: a name of the operator's keeps its own sides.
+    QHash<QString, QList<std::pair<float, float>>> ownSides;
+    for (table.goToFirst(); !table.atEnd(); table.skip()) {
+        const QString name = table.field(SizeField::NAME).toString();
+        const float width = table.field(SizeField::WIDTH).toFloat();
+        const float height = table.field(SizeField::HEIGHT).toFloat();
+        held.insert(key(name, width, height));
+        ownSides[name].append({ width, height });
+        priceOf.insert(name, table.field(SizeField::PRICE).toFloat());
+    }
+    qsizetype added = 0;
+    qsizetype offered = 0;
+    for (const SizeTexts& size : sizes) {
+        const QList<std::pair<float, float>> sides = ownSides.value(size.name,
+            { { static_cast<float>(textToNumber(size.width)),
+                static_cast<float>(textToNumber(size.height)) } });
+        // Each side pair as given and turned, once: a square, or a name held both ways already,
+        // is offered once for each row it needs.
+        QList<std::pair<float, float>> ways;
+        for (const auto& [width, height] : sides) {
+            for (const std::pair<float, float>& way :
+                { std::pair { width, height }, std::pair { height, width } }) {
+                if (!ways.contains(way))
+                    ways.append(way);
+            }
+        }
+        for (const auto& [w, h] : ways) {
+            ++offered;
+            if (held.contains(key(size.name, w, h)))
+                continue;
+            held.insert(key(size.name, w, h));
+            const float price = priceOf.value(size.name, static_cast<float>(textToNumber(size.price)));
+            priceOf.insert(size.name, price);
+            table.addRecord(
+                { size.name, static_cast<double>(w), static_cast<double>(h), static_cast<double>(price) });
+            ++added;
+        }
+    }
+    return finishEdit(table, DataMessage::presetImported(added, offered - added));
 }
 
 EditOutcome SizeTableEditor::savePrice(const QString& price)

@@ -59,6 +59,12 @@ public:
     // Appends, in one transaction, those of these sizes whose name the table does not hold yet
     // (nor an earlier size of the list); says how many were added and how many skipped.
     [[nodiscard]] EditOutcome addMissing(const QList<SizeTexts>& sizes);
+    // Appends a set of common sizes in one transaction so that both orientations match: each
+    // size as given and turned (width and height exchanged; a square once), unless the table
+    // (or an earlier size of the set) holds that name with those sides. A name the table holds
+    // already keeps its own sides and price: only the turned rows it lacks are added. Says how
+    // many rows were added and how many skipped.
+    [[nodiscard]] EditOutcome addPreset(const QList<SizeTexts>& sizes);
 
     // Stores the price per square metre as typed, once it reads as a plain decimal number of at
     // least 0 (full-width digits are stored as ASCII ones); outcome.price then holds what was stored.

@@ -1,6 +1,7 @@
 #include "tablestore.h"
 
 #include "datamessages.h"
+#include "measure/errortext.h"
 #include "renamenoreplace.h"
 
 #include <QDir>
@@ -288,12 +289,12 @@ TableStore::Creation TableStore::create(const QString& path, const QList<FieldDe
     QFile::remove(temporaryPath + QStringLiteral("-journal"));
     if (!built)
         return failed(builder.m_error ? builder.m_error->reason : DataMessage::Reason::IO_ERROR);
-    if (!renameNoReplace(temporaryPath, target.absoluteFilePath())) {
+    if (const std::error_code renamed = renameNoReplace(temporaryPath, target.absoluteFilePath())) {
         // Looked at afresh: another program may have made the file since the first look.
         const QFileInfo now(target.absoluteFilePath());
         if (now.exists() || now.isSymLink())
             return Creation::AlreadyThere;
-        return failed(DataMessage::Reason::cannotCreate(QFile(temporaryPath).errorString()));
+        return failed(DataMessage::Reason::cannotCreate(errorText(renamed)));
     }
     return Creation::Created;
 }

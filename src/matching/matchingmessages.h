@@ -1,12 +1,14 @@
 #pragma once
 
+#include "catalogue/cataloguemessages.h"
+
 #include <QString>
 
 // Every text of the standard-size check and the cost that the operator sees.
 namespace cmcheck::MatchingMessage {
 
 // Column 10 of a picture that no standard size matches.
-inline const QString NO_SIZE = QStringLiteral("未设置此尺寸");
+using CatalogueMessage::NO_SIZE;
 
 // Column 14: how sharp a picture prints at its matched size.
 inline const QString SHARP = QStringLiteral("清晰");

@@ -56,38 +56,91 @@ namespace {
         return MatchingMessage::LOW;
     }
 
-    // The largest size (by area) that the picture prints sharp at, long side against long side.
+    // The kinds of print size a table holds, told apart by their sides.
+    enum class SizeKind { Photo, IdPhoto, Paper };
+
+    // Sizes whose long side is at most this many centimetres are ID photos (大2寸 is 5.3 cm).
+    constexpr double ID_PHOTO_LONG_CM = 6.0;
+    // Paper sizes (A and B series) have sides in the ratio √2, within this.
+    constexpr double PAPER_RATIO_DIFFERENCE = 0.01;
+    // A picture is an ID photo when it stands upright, its long side is this many times its
+    // short side, and its long side has at most this many pixels (大2寸 at 350 ppi is 730).
+    constexpr double ID_PHOTO_MIN_RATIO = 1.3;
+    constexpr double ID_PHOTO_MAX_RATIO = 1.6;
+    constexpr double ID_PHOTO_MAX_LONG_PX = 1000.0;
+
+    SizeKind kindOf(double longCm, double shortCm)
+    {
+        if (longCm <= ID_PHOTO_LONG_CM)
+            return SizeKind::IdPhoto;
+        if (std::abs(longCm / shortCm / std::sqrt(2.0) - 1.0) <= PAPER_RATIO_DIFFERENCE)
+            return SizeKind::Paper;
+        return SizeKind::Photo;
+    }
+
+    bool looksLikeIdPhoto(double widthPx, double heightPx)
+    {
+        const double ratio = heightPx / widthPx;
+        return heightPx > widthPx && ratio >= ID_PHOTO_MIN_RATIO && ratio <= ID_PHOTO_MAX_RATIO
+            && heightPx <= ID_PHOTO_MAX_LONG_PX;
+    }
+
+    // A size the picture prints sharp at, and how far its shape is from the picture's.
+    struct Candidate {
+        const ShownSize* size = nullptr;
+        SizeKind kind = SizeKind::Photo;
+        double area = 0.0;
+        double ratioDifference = 0.0;
+
+        [[nodiscard]] bool needsCrop() const { return ratioDifference > CROP_RATIO_DIFFERENCE; }
+    };
+
+    // Whether a is the better suggestion: no crop before a crop, the least cropping among crops,
+    // the larger print among sizes that need none (or crop the same), a later size on a tie.
+    bool isBetter(const Candidate& a, const Candidate& b)
+    {
+        if (a.needsCrop() != b.needsCrop())
+            return !a.needsCrop();
+        if (a.needsCrop() && a.ratioDifference != b.ratioDifference)
+            return a.ratioDifference < b.ratioDifference;
+        return a.area >= b.area;
+    }
+
+    // The size to suggest among those the picture prints sharp at, long side against long side:
+    // of the kind of size (photo print, ID photo, paper) whose shape comes closest to the
+    // picture's, the best by isBetter. ID photo sizes only for a picture that looks like an ID
+    // photo. Marked "（需裁切）" when its shape is not the picture's.
     QString suggestedSize(
         double widthPx, double heightPx, const std::vector<ShownSize>& sizes, const ReadinessOptions& options)
     {
         const double longPx = std::max(widthPx, heightPx);
         const double shortPx = std::min(widthPx, heightPx);
-        const ShownSize* best = nullptr;
-        double bestArea = 0.0;
-        double bestLong = 0.0;
-        double bestShort = 0.0;
+        const bool idPhoto = looksLikeIdPhoto(widthPx, heightPx);
+        std::vector<Candidate> candidates;
         for (const ShownSize& size : sizes) {
-            const double width = size.width;
-            const double height = size.height;
-            if (!(width > 0.0) || !(height > 0.0))
+            if (!(size.width > 0.0) || !(size.height > 0.0))
                 continue;
-            const double longCm = std::max(width, height);
-            const double shortCm = std::min(width, height);
+            const double longCm = std::max(size.width, size.height);
+            const double shortCm = std::min(size.width, size.height);
             if (static_cast<double>(effectivePpi(longPx, shortPx, longCm, shortCm)) < options.goodPpi)
                 continue;
-            const double area = width * height;
-            if (best == nullptr || area >= bestArea) {
-                best = &size;
-                bestArea = area;
-                bestLong = longCm;
-                bestShort = shortCm;
-            }
+            const SizeKind kind = kindOf(longCm, shortCm);
+            if ((kind == SizeKind::IdPhoto) != idPhoto)
+                continue;
+            candidates.push_back({ &size, kind, size.width * size.height,
+                std::abs((longPx / shortPx) / (longCm / shortCm) - 1.0) });
         }
-        if (best == nullptr)
+        if (candidates.empty())
             return MatchingMessage::NO_SUGGESTION;
-        const double ratioDifference = std::abs((longPx / shortPx) / (bestLong / bestShort) - 1.0);
-        return ratioDifference > CROP_RATIO_DIFFERENCE ? best->name + MatchingMessage::NEEDS_CROP
-                                                       : best->name;
+        const auto closest = std::min_element(candidates.cbegin(), candidates.cend(),
+            [](const Candidate& a, const Candidate& b) { return a.ratioDifference < b.ratioDifference; });
+        const SizeKind near = closest->kind;
+        const Candidate* best = nullptr;
+        for (const Candidate& candidate : candidates) {
+            if (candidate.kind == near && (best == nullptr || isBetter(candidate, *best)))
+                best = &candidate;
+        }
+        return best->needsCrop() ? best->size->name + MatchingMessage::NEEDS_CROP : best->size->name;
     }
 
     // The last size of that name, as the cost takes it.
@@ -172,6 +225,21 @@ Readiness assessReadiness(
     const PictureRow& picture, const QList<SizeEntry>& sizes, const ReadinessOptions& options)
 {
     return assess(picture, shownSizes(sizes), options);
+}
+
+int printTickedAtSuggestedSizes(PictureListModel& pictures)
+{
+    int count = 0;
+    for (int row = 0; row < pictures.rowCount(); ++row) {
+        QString suggested = pictures.cell(row, PictureColumn::SUGGESTED_SIZE);
+        if (!pictures.isTicked(row) || suggested.isEmpty() || suggested == MatchingMessage::NO_SUGGESTION)
+            continue;
+        if (suggested.endsWith(MatchingMessage::NEEDS_CROP))
+            suggested.chop(MatchingMessage::NEEDS_CROP.size());
+        pictures.setPrintSize(row, suggested);
+        ++count;
+    }
+    return count;
 }
 
 void refreshReadiness(PictureListModel& pictures, const QList<SizeEntry>& sizes,

@@ -44,4 +44,8 @@ struct Readiness {
 void refreshReadiness(PictureListModel& pictures, const QList<SizeEntry>& sizes,
     const ReadinessOptions& options, int first = 0, int last = -1);
 
+// Sets the print size (冲印尺寸) of every ticked picture to its suggested size (建议尺寸),
+// "（需裁切）" left off; a picture with no suggestion keeps its print size. How many were set.
+int printTickedAtSuggestedSizes(PictureListModel& pictures);
+
 } // namespace cmcheck

@@ -15,6 +15,11 @@ namespace cmcheck {
 // shows it as text rather than running it as a formula (csvField).
 [[nodiscard]] QByteArray csvTable(const QList<QStringList>& rows);
 
+// The rows of a CSV as csvTable writes it: a byte order mark skipped, fields split at commas
+// outside double quotes, "" inside quotes read as one quote, lines ended by CR LF or LF, and the
+// ' that csvTable puts before =, +, -, @, tab or CR dropped again.
+[[nodiscard]] QList<QStringList> readCsvTable(const QByteArray& bytes);
+
 // Writes the bytes to path under a temporary name and renames it when complete, so a failed
 // write leaves what was there; a path that names a device, FIFO or folder is refused, never
 // replaced. The reason it failed, or an empty text.

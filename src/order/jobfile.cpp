@@ -1,12 +1,15 @@
 #include "jobfile.h"
 
+#include "catalogue/picturelistmodel.h"
 #include "catalogue/quantity.h"
 #include "csvtable.h"
 #include "data/boundedfile.h"
 #include "ordermessages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,8 +58,9 @@ namespace {
     }
 
     // The rows, cells matched to columns by key so that a column added later reads as empty;
-    // a job from before quantities has one print of each picture. A quantity that is not a
-    // whole number from 1 to 9999 is damage.
+    // a job from before quantities has one print of each picture, and one from before print
+    // sizes prints each picture at its matched size. A quantity that is not a whole number
+    // from 1 to 9999 is damage.
     std::vector<PictureRow> readRows(const QJsonObject& root)
     {
         std::vector<int> columnOf;
@@ -70,6 +74,8 @@ namespace {
         }
         const bool hasQuantity
             = std::find(columnOf.cbegin(), columnOf.cend(), PictureColumn::QUANTITY) != columnOf.cend();
+        const bool hasPrintSize
+            = std::find(columnOf.cbegin(), columnOf.cend(), PictureColumn::PRINT_SIZE) != columnOf.cend();
         std::vector<PictureRow> rows;
         const QJsonArray array = arrayOf(root.value(u"rows"));
         rows.reserve(static_cast<std::size_t>(array.size()));
@@ -89,7 +95,16 @@ namespace {
                 row.setCell(PictureColumn::QUANTITY, u"1");
             else if (!quantityOfCell(row.cell(PictureColumn::QUANTITY)))
                 throw Damaged {};
+            if (!hasPrintSize)
+                row.setCell(PictureColumn::PRINT_SIZE, row.matchedSize());
             row.setTicked(ticked.toBool());
+            // The cells the operator corrected, by column key; a job from before lists none.
+            for (const QJsonValue& key : object.value(u"corrected").toArray()) {
+                const auto column = std::find_if(PictureColumn::KEYS.cbegin(), PictureColumn::KEYS.cend(),
+                    [name = key.toString().toUtf8()](const char* candidate) { return name == candidate; });
+                if (column != PictureColumn::KEYS.cend())
+                    row.setCorrected(static_cast<int>(column - PictureColumn::KEYS.cbegin()), true);
+            }
             rows.push_back(std::move(row));
         }
         return rows;
@@ -142,9 +157,18 @@ QString saveJob(const Job& job, const QString& path)
     for (const char* key : PictureColumn::KEYS)
         columns.append(QString::fromLatin1(key));
     QJsonArray rows;
-    for (const PictureRow& row : job.rows)
-        rows.append(QJsonObject { { QStringLiteral("ticked"), row.isTicked() },
-            { QStringLiteral("cells"), QJsonArray::fromStringList(row.cells()) } });
+    for (const PictureRow& row : job.rows) {
+        QJsonObject object { { QStringLiteral("ticked"), row.isTicked() },
+            { QStringLiteral("cells"), QJsonArray::fromStringList(row.cells()) } };
+        QJsonArray corrected;
+        for (int column = 0; column < PictureColumn::COUNT; ++column) {
+            if (row.isCorrected(column))
+                corrected.append(QString::fromLatin1(PictureColumn::KEYS[static_cast<std::size_t>(column)]));
+        }
+        if (!corrected.isEmpty())
+            object.insert(QStringLiteral("corrected"), corrected);
+        rows.append(object);
+    }
     QJsonObject sorted;
     QJsonObject captions;
     for (const Orientation orientation : ORIENTATIONS) {
@@ -159,6 +183,26 @@ QString saveJob(const Job& job, const QString& path)
         { QStringLiteral("columns"), columns }, { QStringLiteral("rows"), rows },
         { QStringLiteral("sorted"), sorted }, { QStringLiteral("countCaptions"), captions } };
     return writeWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+int applyJobChoices(PictureListModel& pictures, const Job& job)
+{
+    QHash<QString, const PictureRow*> byPath;
+    for (const PictureRow& row : job.rows)
+        byPath.insert(row.cell(PictureColumn::PATH), &row);
+    int held = 0;
+    for (int row = 0; row < pictures.rowCount(); ++row) {
+        const PictureRow* saved = byPath.value(pictures.cell(row, PictureColumn::PATH), nullptr);
+        if (saved == nullptr) {
+            pictures.setTicked(row, false);
+            continue;
+        }
+        ++held;
+        pictures.setTicked(row, saved->isTicked());
+        pictures.setCell(row, PictureColumn::QUANTITY, saved->cell(PictureColumn::QUANTITY));
+        pictures.setPrintSize(row, saved->cell(PictureColumn::PRINT_SIZE));
+    }
+    return held;
 }
 
 JobLoad loadJob(const QString& path)

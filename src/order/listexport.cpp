@@ -2,7 +2,9 @@
 
 #include "catalogue/picturecolumns.h"
 #include "catalogue/picturelistmodel.h"
+#include "catalogue/quantity.h"
 #include "csvtable.h"
+#include "money.h"
 #include "ordermessages.h"
 #include "xlsxbook.h"
 
@@ -14,18 +16,33 @@ namespace cmcheck {
 
 namespace {
 
+    // The list's captions, then 已选.
     QStringList captions(const PictureListModel& pictures)
     {
         QStringList texts;
         for (int column = 0; column < pictures.columnCount(); ++column)
             texts << pictures.headerData(column, Qt::Horizontal).toString();
+        texts << OrderMessage::TICKED_CAPTION;
         return texts;
+    }
+
+    // A row's cells as exported: the cost rounded to the fen, then whether it is ticked.
+    QStringList exportedCells(const PictureListModel& pictures, int row)
+    {
+        QStringList cells;
+        for (int column = 0; column < pictures.columnCount(); ++column) {
+            const QString text = pictures.cell(row, column);
+            const std::optional<Fen> fen = column == PictureColumn::COST ? lineAmount(text, 1) : std::nullopt;
+            cells << (fen ? fenToText(*fen) : text);
+        }
+        cells << (pictures.isTicked(row) ? OrderMessage::TICKED_YES : OrderMessage::TICKED_NO);
+        return cells;
     }
 
     bool isTextColumn(int column)
     {
         return column == PictureColumn::NAME || column == PictureColumn::PATH
-            || column == PictureColumn::SIZE_NAME;
+            || column == PictureColumn::SIZE_NAME || column == PictureColumn::FOLDER;
     }
 
     // A cell's number, when the cell is a plain decimal number ("12", "-0.5", "12.70").
@@ -39,9 +56,6 @@ namespace {
         return ok ? std::optional(value) : std::nullopt;
     }
 
-    // Columns the total row sums.
-    bool isSummed(int column) { return column == PictureColumn::COST || column == PictureColumn::QUANTITY; }
-
     QString writeXlsx(const PictureListModel& pictures, const QString& path)
     {
         XlsxBook book(QStringLiteral("图片清单"));
@@ -49,31 +63,47 @@ namespace {
         for (qsizetype column = 0; column < header.size(); ++column)
             book.text(0, static_cast<int>(column), header[column], XlsxBook::Style::Bold);
         book.freezeRows(1);
-        std::vector<double> sums(static_cast<std::size_t>(header.size()), 0.0);
+        // The total counts the ticked rows only, each cost (rounded to the fen) times its 份数.
+        int tickedRows = 0;
+        qint64 tickedPrints = 0;
+        Fen tickedCost = 0;
         for (int row = 0; row < pictures.rowCount(); ++row) {
-            for (int column = 0; column < header.size(); ++column) {
-                const QString text = pictures.cell(row, column);
-                const std::optional<double> number = isTextColumn(column) ? std::nullopt : numberIn(text);
-                if (number) {
+            const QStringList cells = exportedCells(pictures, row);
+            for (int column = 0; column < cells.size(); ++column) {
+                const QString& text = cells[column];
+                const std::optional<double> number
+                    = isTextColumn(column) || column >= PictureColumn::COUNT ? std::nullopt : numberIn(text);
+                if (number)
                     book.number(row + 1, column, *number);
-                    sums[static_cast<std::size_t>(column)] += *number;
-                } else if (!text.isEmpty()) {
+                else if (!text.isEmpty())
                     book.text(row + 1, column, text);
-                }
             }
+            if (!pictures.isTicked(row))
+                continue;
+            const int prints = quantityOfCell(pictures.cell(row, PictureColumn::QUANTITY)).value_or(1);
+            ++tickedRows;
+            tickedPrints += prints;
+            tickedCost += lineAmount(pictures.cell(row, PictureColumn::COST), 1).value_or(0) * prints;
         }
         const int totalRow = pictures.rowCount() + 1;
-        book.text(totalRow, 0, OrderMessage::TOTAL, XlsxBook::Style::Bold);
-        for (int column = 0; column < header.size(); ++column) {
-            if (!isSummed(column))
-                continue;
-            const QString formula = pictures.rowCount() == 0
-                ? QStringLiteral("=0")
-                : QStringLiteral("=SUM(%1:%2)")
-                      .arg(XlsxBook::cellName(1, column), XlsxBook::cellName(totalRow - 1, column));
-            book.formula(
-                totalRow, column, formula, sums[static_cast<std::size_t>(column)], XlsxBook::Style::Bold);
-        }
+        book.text(totalRow, 0, OrderMessage::listTotal(tickedRows), XlsxBook::Style::Bold);
+        const int tickColumn = PictureColumn::COUNT;
+        const auto range = [totalRow](int column) {
+            return QStringLiteral("%1:%2").arg(
+                XlsxBook::cellName(1, column), XlsxBook::cellName(totalRow - 1, column));
+        };
+        const bool empty = pictures.rowCount() == 0;
+        const QString ticked
+            = QStringLiteral("--(%1=\"%2\")").arg(range(tickColumn), OrderMessage::TICKED_YES);
+        book.formula(totalRow, PictureColumn::COST,
+            empty ? QStringLiteral("=0")
+                  : QStringLiteral("=SUMPRODUCT(%1,%2,%3)")
+                        .arg(ticked, range(PictureColumn::COST), range(PictureColumn::QUANTITY)),
+            fenToYuan(tickedCost), XlsxBook::Style::BoldMoney);
+        book.formula(totalRow, PictureColumn::QUANTITY,
+            empty ? QStringLiteral("=0")
+                  : QStringLiteral("=SUMPRODUCT(%1,%2)").arg(ticked, range(PictureColumn::QUANTITY)),
+            static_cast<double>(tickedPrints), XlsxBook::Style::Bold);
         return book.save(path);
     }
 
@@ -84,12 +114,8 @@ QString exportList(const PictureListModel& pictures, const QString& path, SheetF
     switch (format) {
     case SheetFormat::Csv: {
         QList<QStringList> rows { captions(pictures) };
-        for (int row = 0; row < pictures.rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < pictures.columnCount(); ++column)
-                cells << pictures.cell(row, column);
-            rows << cells;
-        }
+        for (int row = 0; row < pictures.rowCount(); ++row)
+            rows << exportedCells(pictures, row);
         return writeWholeFile(path, csvTable(rows));
     }
     case SheetFormat::Xlsx:

@@ -51,16 +51,34 @@ namespace {
 
 } // namespace
 
-QuoteStart startQuote(const PictureListModel& pictures)
+QuoteStart startQuote(const PictureListModel& pictures, const PriceBook& book)
 {
-    if (pictures.rowCount() == 0)
-        return { std::nullopt, refused(OrderMessage::NO_PICTURES) };
-    QuoteBuild build = buildQuote(orderItems(pictures, OrderRows::Ticked));
-    if (!build.problems.isEmpty())
-        return { std::nullopt, refused(OrderMessage::QUOTE_REFUSED + u'\n' + build.problems.join(u'\n')) };
-    if (build.quote.lines.empty())
-        return { std::nullopt, refused(OrderMessage::NOTHING_TICKED) };
-    return { std::move(build.quote), {} };
+    QuoteStart start;
+    if (pictures.rowCount() == 0) {
+        start.refusal = refused(OrderMessage::NO_PICTURES);
+        return start;
+    }
+    PricedOrder priced = priceOrder(pictures, book, OrderRows::Ticked);
+    start.leftOut = priced.leftOut;
+    QStringList problems = priced.problems;
+    // Items without a price are named in the order's problems already.
+    std::erase_if(priced.items, [](const OrderItem& item) { return item.price.isEmpty(); });
+    QuoteBuild build = buildQuote(priced.items);
+    problems << build.problems;
+    if (!problems.isEmpty())
+        start.refusal = refused(OrderMessage::QUOTE_REFUSED + u'\n' + problems.join(u'\n'));
+    else if (build.quote.lines.empty())
+        start.refusal = refused(OrderMessage::NOTHING_TICKED);
+    else {
+        start.quote = std::move(build.quote);
+        start.zeroLines = std::move(build.zeroLines);
+    }
+    return start;
+}
+
+QString zeroLinesQuestion(const QStringList& zeroLines)
+{
+    return OrderMessage::ZERO_LINES + u'\n' + zeroLines.join(u'\n') + u'\n' + OrderMessage::EXPORT_ANYWAY;
 }
 
 EditOutcome keepStudioDetails(
@@ -115,14 +133,14 @@ EditOutcome writeListFileAs(const PictureListModel& pictures, const QString& pat
     return fileWritten(path, exportList(pictures, path, format));
 }
 
-SizeCopyStart startSizeCopy(const PictureListModel& pictures)
+SizeCopyStart startSizeCopy(const PictureListModel& pictures, const PriceBook& book)
 {
     if (pictures.rowCount() == 0)
         return { {}, refused(OrderMessage::NO_PICTURES) };
-    std::vector<OrderItem> items = orderItems(pictures, OrderRows::Ticked);
-    if (items.empty())
-        return { {}, refused(OrderMessage::NOTHING_TICKED) };
-    return { std::move(items), {} };
+    PricedOrder priced = priceOrder(pictures, book, OrderRows::Ticked);
+    if (priced.items.empty())
+        return { {}, refused(OrderMessage::NOTHING_TICKED), priced.leftOut };
+    return { std::move(priced.items), {}, priced.leftOut };
 }
 
 EditOutcome checkSizeCopyDestination(const QString& destination, const QString& scannedFolder)
@@ -143,11 +161,19 @@ EditOutcome checkSizeCopyDestination(const QString& destination, const QString& 
         QDir::toNativeSeparators(destination), QDir::toNativeSeparators(scannedFolder)));
 }
 
-EditOutcome orderListOutcome(const SizeCopyReport& report, const QString& destination)
+EditOutcome sizeCopyOutcome(const SizeCopyReport& report, const QString& destination, int leftOut)
 {
-    if (report.orderListPath.isEmpty())
-        return failed(OrderMessage::orderListNotWritten(destination, report.orderListError));
-    return done(OrderMessage::written(report.orderListPath));
+    QStringList lines { report.copy.message() };
+    lines << report.renames;
+    if (leftOut > 0)
+        lines << OrderMessage::notPicturesLeftOut(leftOut);
+    const bool listWritten = !report.orderListPath.isEmpty();
+    lines << (listWritten ? OrderMessage::written(report.orderListPath)
+                          : OrderMessage::orderListNotWritten(destination, report.orderListError));
+    const QString message = lines.join(u'\n');
+    if (!listWritten)
+        return failed(message);
+    return report.copy.allCopied() ? done(message) : refused(message);
 }
 
 } // namespace cmcheck

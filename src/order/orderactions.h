@@ -2,6 +2,7 @@
 
 #include "data/editoutcome.h"
 #include "orderitem.h"
+#include "orderpricing.h"
 #include "quote.h"
 #include "sheetformat.h"
 #include "sizecopy.h"
@@ -21,14 +22,20 @@ class PictureListModel;
 // operator is asked, and what is done with the answers. What there is to say comes back as an
 // EditOutcome: its messages in order, each with its kind.
 
-// The quote of the ticked pictures, before the studio and the customer are asked for; none,
-// with the warning that says why, when the list is empty, a ticked picture cannot be priced
-// (each one named) or none is ticked.
+// The quote of the ticked pictures, priced from the book as it stands now, before the studio
+// and the customer are asked for; none, with the warning that says why, when the list is empty,
+// a ticked picture cannot be priced (each one named) or no readable picture is ticked. Ticked
+// rows that are not readable pictures are left out and counted.
 struct QuoteStart {
     std::optional<Quote> quote;
     EditOutcome refusal;
+    QStringList zeroLines; // lines at 0.00, exported only when the operator confirms
+    int leftOut = 0;
 };
-[[nodiscard]] QuoteStart startQuote(const PictureListModel& pictures);
+[[nodiscard]] QuoteStart startQuote(const PictureListModel& pictures, const PriceBook& book);
+
+// The question asked before a quote with lines at 0.00 goes out, naming them.
+[[nodiscard]] QString zeroLinesQuestion(const QStringList& zeroLines);
 
 // Stores the studio's details as the operator confirmed them, where they differ from those
 // stored; a warning when cmcheck.ini cannot be written, since the quote still goes out.
@@ -64,20 +71,25 @@ struct QuoteFile {
 [[nodiscard]] EditOutcome writeListFileAs(
     const PictureListModel& pictures, const QString& path, SheetFormat format);
 
-// The ticked pictures for the copy by size; none, with the warning that says why, when the
-// list is empty or none is ticked.
+// The ticked readable pictures for the copy by size, each with its print size and its price
+// from the book where it has one; none, with the warning that says why, when the list is empty
+// or none is ticked. Ticked rows that are not readable pictures are left out and counted.
 struct SizeCopyStart {
     std::vector<OrderItem> items;
     EditOutcome refusal;
+    int leftOut = 0;
 };
-[[nodiscard]] SizeCopyStart startSizeCopy(const PictureListModel& pictures);
+[[nodiscard]] SizeCopyStart startSizeCopy(const PictureListModel& pictures, const PriceBook& book);
 
 // Refuses a destination that is the scanned folder or inside it (the next scan would list the
 // copies and the order list as pictures of the order); ok when it is elsewhere.
 [[nodiscard]] EditOutcome checkSizeCopyDestination(const QString& destination, const QString& scannedFolder);
 
-// What a copy by size into destination says about its order list: where it went, or why it
-// is missing.
-[[nodiscard]] EditOutcome orderListOutcome(const SizeCopyReport& report, const QString& destination);
+// What a copy by size into destination says when it ends, in one message: what was copied
+// (files already there counted), each file saved under another name, each failure, how many
+// ticked rows were left out as no readable picture, and where the order list went or why it is
+// missing. A file not copied makes it a warning, a list not written an error.
+[[nodiscard]] EditOutcome sizeCopyOutcome(
+    const SizeCopyReport& report, const QString& destination, int leftOut);
 
 } // namespace cmcheck

@@ -9,6 +9,8 @@ bool OrderItem::isMatched() const { return !sizeName.isEmpty() && sizeName != Ma
 
 QString OrderItem::sizeText() const
 {
+    if (byArea)
+        return OrderMessage::byArea(widthCm, heightCm);
     return isMatched() ? sizeName : OrderMessage::unmatchedSize(widthCm, heightCm);
 }
 

@@ -8,15 +8,17 @@ namespace cmcheck {
 struct OrderItem {
     QString name;
     QString path;
-    QString sizeName; // the matched size (column 10); empty or "未设置此尺寸" when none
+    QString sizeName; // the size it is printed at; empty or "未设置此尺寸" when none
     QString widthCm;
     QString heightCm;
     QString price; // the unit price as column 11 holds it
     QString quantity; // as the quantity cell holds it; empty counts as 1
+    bool byArea = false; // priced by its area, having no print size
 
     // Whether a standard size matched the picture.
     [[nodiscard]] bool isMatched() const;
-    // The size as a quote shows it: the matched size's name, else "宽 × 高 厘米".
+    // The size as a quote shows it: the size's name, "按面积 宽 × 高 厘米" when priced by area,
+    // else "宽 × 高 厘米".
     [[nodiscard]] QString sizeText() const;
 };
 

@@ -39,10 +39,51 @@ inline const QString CELL_CUT = QStringLiteral("…（过长，已截断）");
     return QStringLiteral("%1 × %2 厘米").arg(widthCm, heightCm);
 }
 
+// The size of a picture priced by its area: "按面积 宽 × 高 厘米".
+[[nodiscard]] inline QString byArea(const QString& widthCm, const QString& heightCm)
+{
+    return QStringLiteral("按面积 %1 × %2 厘米").arg(widthCm, heightCm);
+}
+
+// Why a picture of the list (row from 1) cannot be priced.
+[[nodiscard]] inline QString sizeNotInTable(int row, const QString& name, const QString& size)
+{
+    return QStringLiteral("第 %1 行 %2：冲印尺寸“%3”不在尺寸表中").arg(row).arg(name, size);
+}
+[[nodiscard]] inline QString negativePrice(int row, const QString& name, const QString& price)
+{
+    return QStringLiteral("第 %1 行 %2：单价“%3”是负数").arg(row).arg(name, price);
+}
+[[nodiscard]] inline QString tooCoarseForArea(
+    int row, const QString& name, long long ppi, const QString& minPpi)
+{
+    return QStringLiteral("第 %1 行 %2：没有冲印尺寸，按原尺寸只有 %3 像素/英寸，低于 %4，请先设置冲印尺寸")
+        .arg(row)
+        .arg(name)
+        .arg(ppi)
+        .arg(minPpi);
+}
+
+// Ticked rows that are not readable pictures.
+[[nodiscard]] inline QString notPicturesLeftOut(int count)
+{
+    return QStringLiteral("%1 个文件不是可读的图片，未计入订单。").arg(count);
+}
+
+// Lines of a quote that come to 0.00.
+inline const QString ZERO_LINES = QStringLiteral("以下图片的金额为 0.00：");
+inline const QString EXPORT_ANYWAY = QStringLiteral("仍要导出报价单吗？");
+inline const QString ZERO_LINES_REFUSED
+    = QStringLiteral("报价单未导出，以下图片的金额为 0.00（加 --allow-zero 仍可导出）：");
+
 // Why a picture cannot go on a quote.
 [[nodiscard]] inline QString badPrice(const QString& name, const QString& price)
 {
     return QStringLiteral("%1：单价“%2”不是数字，请先点击“计算选中图片成本”").arg(name, price);
+}
+[[nodiscard]] inline QString negativeLine(const QString& name, const QString& price)
+{
+    return QStringLiteral("%1：单价“%2”是负数").arg(name, price);
 }
 [[nodiscard]] inline QString badQuantity(const QString& name, const QString& quantity)
 {
@@ -52,6 +93,15 @@ inline const QString STUDIO_NOT_SAVED = QStringLiteral("影楼信息未能保存
 inline const QString QUOTE_REFUSED = QStringLiteral("报价单未导出，以下图片无法计价：");
 inline const QString NOTHING_TICKED = QStringLiteral("没有选中的图片，请先勾选要报价的图片。");
 inline const QString NO_PICTURES = QStringLiteral("列表中没有图片，请先选择文件夹。");
+
+// The list export: its column of ticks and its total row, which counts the ticked rows.
+inline const QString TICKED_CAPTION = QStringLiteral("已选");
+inline const QString TICKED_YES = QStringLiteral("是");
+inline const QString TICKED_NO = QStringLiteral("否");
+[[nodiscard]] inline QString listTotal(int tickedRows)
+{
+    return QStringLiteral("合计（已选 %1 张，成本 × 份数）").arg(tickedRows);
+}
 
 // Files written.
 [[nodiscard]] inline QString written(const QString& path) { return QStringLiteral("已导出：%1").arg(path); }
@@ -77,7 +127,8 @@ inline const QString JOB_TOO_NEW = QStringLiteral("任务文件来自更新版�
 // The copy by size.
 inline const QString ORDER_LIST_NAME = QStringLiteral("订单清单.csv");
 inline const QStringList ORDER_LIST_CAPTIONS { QStringLiteral("文件夹"), QStringLiteral("文件名"),
-    QStringLiteral("尺寸"), QStringLiteral("份数"), QStringLiteral("单价"), QStringLiteral("金额") };
+    QStringLiteral("源文件"), QStringLiteral("尺寸"), QStringLiteral("份数"), QStringLiteral("单价"),
+    QStringLiteral("金额"), QStringLiteral("状态") };
 [[nodiscard]] inline QString destinationInsideScan(const QString& destination, const QString& folder)
 {
     return QStringLiteral(
@@ -89,6 +140,16 @@ inline const QStringList ORDER_LIST_CAPTIONS { QStringLiteral("文件夹"), QStr
 {
     return detail.isEmpty() ? QStringLiteral("无法创建尺寸文件夹")
                             : QStringLiteral("无法创建尺寸文件夹（%1）").arg(detail);
+}
+inline const QString LIST_COPIED = QStringLiteral("已转存");
+inline const QString LIST_ALREADY_THERE = QStringLiteral("已在目标文件夹");
+inline const QString LIST_NOT_COPIED = QStringLiteral("未转存：");
+inline const QString LIST_CANCELLED = QStringLiteral("已取消");
+[[nodiscard]] inline QString listNotCopied(const QString& reason) { return LIST_NOT_COPIED + reason; }
+// A file saved under a numbered name because another file had its name.
+[[nodiscard]] inline QString renamedFile(const QString& name, const QString& savedAs)
+{
+    return QStringLiteral("%1 已另存为 %2").arg(name, savedAs);
 }
 [[nodiscard]] inline QString orderListNotWritten(const QString& path, const QString& reason)
 {

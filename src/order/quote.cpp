@@ -18,13 +18,19 @@ QuoteBuild buildQuote(const std::vector<OrderItem>& items)
             continue;
         }
         const std::optional<Fen> unitPrice = lineAmount(item.price, 1);
-        const std::optional<Fen> amount = lineAmount(item.price, *quantity);
-        if (!unitPrice || !amount) {
+        if (!unitPrice || *unitPrice * *quantity > MAX_LINE_FEN) {
             build.problems << OrderMessage::badPrice(item.name, item.price);
             continue;
         }
+        if (*unitPrice < 0) {
+            build.problems << OrderMessage::negativeLine(item.name, item.price);
+            continue;
+        }
+        // The amount is the printed unit price times the quantity, so that every line checks.
         QuoteLine line { static_cast<int>(quote.lines.size()) + 1, item.name, item.sizeText(), *unitPrice,
-            *quantity, *amount };
+            *quantity, *unitPrice * *quantity };
+        if (line.amount == 0)
+            build.zeroLines << QStringLiteral("%1（%2）").arg(line.name, line.size);
         auto found = subtotalOf.constFind(line.size);
         if (found == subtotalOf.cend()) {
             found = subtotalOf.insert(line.size, quote.subtotals.size());

@@ -18,7 +18,7 @@ struct QuoteLine {
     QString size; // OrderItem::sizeText
     Fen unitPrice = 0; // the price rounded half up to the fen
     int quantity = 1;
-    Fen amount = 0; // price × quantity, rounded half up to the fen
+    Fen amount = 0; // the unit price as printed × quantity, exactly
 };
 
 // The lines of one size on a quote.
@@ -44,11 +44,12 @@ struct Quote {
 };
 
 // The quote of the items, in their order, or the problems that keep it from being made: one
-// line per item whose price is not a number (not priced yet) or whose quantity is not a whole
-// number from 1 to 9999.
+// line per item whose price is not a number (not priced yet) or is negative, or whose quantity
+// is not a whole number from 1 to 9999. Lines that come to 0.00 are named in zeroLines.
 struct QuoteBuild {
     Quote quote;
     QStringList problems;
+    QStringList zeroLines;
 };
 [[nodiscard]] QuoteBuild buildQuote(const std::vector<OrderItem>& items);
 

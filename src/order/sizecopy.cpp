@@ -29,10 +29,11 @@ namespace {
             && stem[3] <= u'9';
     }
 
-    // The items of one size folder, in list order.
+    // The items of one size folder, in list order, with where each stands in the order.
     struct SizeGroup {
         QString folderName;
         std::vector<SortedRow> rows;
+        std::vector<std::size_t> items;
     };
 
     // The longest folder name every file system takes, in UTF-8 bytes (and UTF-16 units).
@@ -100,9 +101,32 @@ namespace {
         return OrderMessage::folderNotMade(error ? QString::fromStdString(error.message()) : QString());
     }
 
-    // Where the order list goes: its own name, or the first numbered name that is free or holds
-    // the same bytes.
-    QString orderListPath(const QString& destination, const QByteArray& bytes)
+    // Order lists larger than this are not read back: they are not the program's.
+    constexpr qint64 MAX_LIST_BYTES = qint64 { 64 } * 1024 * 1024;
+
+    // The rows of the order list at path when the program wrote it, without its caption row;
+    // none when it holds another file.
+    std::optional<QList<QStringList>> ownListRows(const QString& path)
+    {
+        // Read as every file is: a FIFO, a device or a longer file under that name is not a list.
+        const BoundedRead existing = readBoundedFile(path, MAX_LIST_BYTES);
+        if (!existing.isRead())
+            return std::nullopt;
+        QList<QStringList> rows = readCsvTable(existing.bytes);
+        if (rows.isEmpty() || rows.front() != OrderMessage::ORDER_LIST_CAPTIONS)
+            return std::nullopt;
+        rows.removeFirst();
+        return rows;
+    }
+
+    // Where the order list goes, and the rows of an earlier run that it holds: its own name, or
+    // the first numbered name that is free or holds a list of the program. A list that is not
+    // the program's is kept.
+    struct ListPlace {
+        QString path;
+        QList<QStringList> earlier;
+    };
+    ListPlace orderListPlace(const QString& destination)
     {
         const QString name = OrderMessage::ORDER_LIST_NAME;
         const QString stem = QFileInfo(name).completeBaseName();
@@ -112,14 +136,59 @@ namespace {
                 = QDir(destination)
                       .filePath(number == 1 ? name
                                             : QStringLiteral("%1 (%2).%3").arg(stem).arg(number).arg(suffix));
-            // Read no further than the list's own length: a longer file, a FIFO or a device under
-            // that name is not the same list.
-            const BoundedRead existing = readBoundedFile(path, bytes.size());
-            if (existing.status == BoundedRead::Status::Missing && !QFileInfo(path).isSymLink())
-                return path;
-            if (existing.isRead() && existing.bytes == bytes)
-                return path;
+            if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+                return { path, {} };
+            if (std::optional<QList<QStringList>> earlier = ownListRows(path))
+                return { path, std::move(*earlier) };
         }
+    }
+
+    QString statusText(const CopiedFile& file)
+    {
+        switch (file.status) {
+        case CopyStatus::Copied:
+        case CopyStatus::Renamed:
+            return OrderMessage::LIST_COPIED;
+        case CopyStatus::AlreadyThere:
+            return OrderMessage::LIST_ALREADY_THERE;
+        case CopyStatus::Failed:
+            break;
+        }
+        return OrderMessage::listNotCopied(file.reason);
+    }
+
+    // The list's line of one item: folder, name in the folder, source, size, quantity, unit price,
+    // amount (only for a file now in the folder) and status.
+    QStringList listLine(const OrderItem& item, const QString& folderName, const CopiedFile& file)
+    {
+        const std::optional<int> quantity = quantityOfCell(item.quantity);
+        const std::optional<Fen> unitPrice = item.price.isEmpty() ? std::nullopt : lineAmount(item.price, 1);
+        const bool delivered = file.status != CopyStatus::Failed;
+        return { folderName, file.name, item.path, item.sizeText(),
+            quantity ? QString::number(*quantity) : item.quantity,
+            unitPrice ? fenToText(*unitPrice) : QString(),
+            unitPrice && quantity && delivered ? fenToText(*unitPrice * *quantity) : QString(),
+            statusText(file) };
+    }
+
+    // The earlier run's lines still true: files still in the folder that this run does not
+    // describe again.
+    QList<QStringList> stillTrue(
+        const QList<QStringList>& earlier, const QString& destination, const QSet<QString>& described)
+    {
+        QList<QStringList> kept;
+        const qsizetype columns = OrderMessage::ORDER_LIST_CAPTIONS.size();
+        for (const QStringList& line : earlier) {
+            if (line.size() != columns)
+                continue;
+            const QString where = line[0] + u'/' + line[1];
+            const QString status = line[columns - 1];
+            if (described.contains(where) || status.startsWith(OrderMessage::LIST_NOT_COPIED)
+                || !QFileInfo(QDir(destination).filePath(where)).isFile())
+                continue;
+            kept << line;
+        }
+        return kept;
     }
 
 } // namespace
@@ -152,29 +221,26 @@ SizeCopyReport copyBySize(
     // By size name; items without a size under a key no size name can be.
     QHash<QString, std::size_t> groupOf;
     FolderNames folderNames;
-    QList<QStringList> list { OrderMessage::ORDER_LIST_CAPTIONS };
-    for (const OrderItem& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const OrderItem& item = items[i];
         const QString key = item.isMatched() ? u'=' + item.sizeName : QString();
         auto found = groupOf.constFind(key);
         if (found == groupOf.cend()) {
             found = groupOf.insert(key, groups.size());
-            groups.push_back({ folderNames.take(sizeFolderName(item)), {} });
+            groups.push_back({ folderNames.take(sizeFolderName(item)), {}, {} });
         }
         groups[found.value()].rows.push_back({ item.name, item.path });
-        const QString& folderName = groups[found.value()].folderName;
-        const std::optional<int> quantity = quantityOfCell(item.quantity);
-        const std::optional<Fen> unitPrice = lineAmount(item.price, 1);
-        const std::optional<Fen> amount = quantity ? lineAmount(item.price, *quantity) : std::nullopt;
-        list << QStringList { folderName, item.name, item.sizeText(),
-            quantity ? QString::number(*quantity) : item.quantity,
-            unitPrice ? fenToText(*unitPrice) : QString(), amount ? fenToText(*amount) : QString() };
+        groups[found.value()].items.push_back(i);
     }
 
     SizeCopyReport report;
+    // What became of each item; an item left when the copy was cancelled was not copied.
+    std::vector<CopiedFile> files(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        files[i] = { CopyStatus::Failed, items[i].name, OrderMessage::LIST_CANCELLED };
     const auto total = static_cast<qsizetype>(items.size());
     qsizetype done = 0;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        const SizeGroup& group = groups[g];
+    for (const SizeGroup& group : groups) {
         if (options.stop.stop_requested()) {
             report.copy.cancelled = true;
             report.copy.notCopied += static_cast<qsizetype>(group.rows.size());
@@ -183,8 +249,10 @@ SizeCopyReport copyBySize(
         const QString folder = QDir(destination).filePath(group.folderName);
         // A folder that cannot be made shows, with its reason, as each of its files' failure.
         if (const QString reason = madeFolder(folder); !reason.isEmpty()) {
-            for (const SortedRow& row : group.rows)
-                report.copy.failures.push_back({ row.name, reason });
+            for (const std::size_t item : group.items) {
+                report.copy.failures.push_back({ items[item].name, reason });
+                files[item] = { CopyStatus::Failed, items[item].name, reason };
+            }
             done += static_cast<qsizetype>(group.rows.size());
             continue;
         }
@@ -198,18 +266,36 @@ SizeCopyReport copyBySize(
         const CopyReport copied = copyToFolder(group.rows, folder, groupOptions);
         report.copy.copied += copied.copied;
         report.copy.renamed += copied.renamed;
+        report.copy.alreadyThere += copied.alreadyThere;
         report.copy.failures.insert(
             report.copy.failures.end(), copied.failures.begin(), copied.failures.end());
         report.copy.cancelled = report.copy.cancelled || copied.cancelled;
         report.copy.notCopied += copied.notCopied;
+        for (std::size_t k = 0; k < copied.files.size(); ++k) {
+            const std::size_t item = group.items[k];
+            files[item] = copied.files[k];
+            if (copied.files[k].status == CopyStatus::Renamed)
+                report.renames << OrderMessage::renamedFile(group.folderName + u'/' + items[item].name,
+                    group.folderName + u'/' + copied.files[k].name);
+        }
         done += static_cast<qsizetype>(group.rows.size());
     }
 
-    const QByteArray bytes = csvTable(list);
-    const QString path = orderListPath(destination, bytes);
-    report.orderListError = writeWholeFile(path, bytes);
+    QList<QStringList> lines;
+    QSet<QString> described;
+    for (const SizeGroup& group : groups) {
+        for (const std::size_t item : group.items) {
+            lines << listLine(items[item], group.folderName, files[item]);
+            if (files[item].status != CopyStatus::Failed)
+                described.insert(group.folderName + u'/' + files[item].name);
+        }
+    }
+    const ListPlace place = orderListPlace(destination);
+    QList<QStringList> list { OrderMessage::ORDER_LIST_CAPTIONS };
+    list << stillTrue(place.earlier, destination, described) << lines;
+    report.orderListError = writeWholeFile(place.path, csvTable(list));
     if (report.orderListError.isEmpty())
-        report.orderListPath = path;
+        report.orderListPath = place.path;
     return report;
 }
 

@@ -5,6 +5,7 @@
 #include "sorting/copytofolder.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace cmcheck {
 // What copying an order into folders by size came to.
 struct SizeCopyReport {
     CopyReport copy;
+    QStringList renames; // "尺寸/name → 尺寸/name (2)" for each file saved under a numbered name
     QString orderListPath; // where the order list went; empty when it was not written
     QString orderListError; // why it was not written
 };
@@ -31,8 +33,11 @@ struct SizeCopyReport {
 // never share a folder: the later one's gets " (2)") with the copy rules of
 // copyToFolder (never overwrite, same content counts as copied, temporary name then rename,
 // progress over all items, cancel), creating the size folders, then writes the order list
-// 订单清单.csv into the destination (folder, file name, size, quantity, unit price, amount; a
-// list already there with other content is kept and the new one takes a free numbered name).
+// 订单清单.csv into the destination: one line per item (size folder, its name in that folder,
+// source path, size, quantity, unit price, amount, and whether it is there: 已转存, 已在目标文件夹
+// or 未转存：reason, without an amount), after the lines of earlier runs whose files are still
+// there and are not described again. A list already there that the program did not write is kept
+// and the new one takes the first free numbered name.
 [[nodiscard]] SizeCopyReport copyBySize(
     const std::vector<OrderItem>& items, const QString& destination, const CopyOptions& options = {});
 

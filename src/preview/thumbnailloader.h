@@ -10,7 +10,8 @@
 namespace cmcheck {
 
 // The thumbnails of the lists' tooltips: decoded lazily off the window's thread, the latest
-// asked for first, and kept in a cache of bounded size. Used from the window's thread only.
+// asked for first, and kept in a cache of bounded size by path, file size and modification time
+// (a file changed since is decoded again). Used from the window's thread only.
 class ThumbnailLoader final : public QObject {
     Q_OBJECT
 

@@ -14,6 +14,16 @@ struct CopyFailure {
     friend bool operator==(const CopyFailure&, const CopyFailure&) = default;
 };
 
+// What became of one file of a sorted list.
+enum class CopyStatus { Copied, Renamed, AlreadyThere, Failed };
+struct CopiedFile {
+    CopyStatus status = CopyStatus::Copied;
+    QString name; // its name in the folder; the row's own name when it failed
+    QString reason; // why it failed
+
+    friend bool operator==(const CopiedFile&, const CopiedFile&) = default;
+};
+
 // What copying a sorted list into a folder came to.
 struct CopyReport {
     // Files that are now in the folder: written, or found there with the same content. Those
@@ -25,6 +35,7 @@ struct CopyReport {
     bool cancelled = false;
     qsizetype notCopied = 0; // rows left when cancelled, the one being copied included
     qsizetype alreadyThere = 0; // found in the folder with the same content, not written again
+    std::vector<CopiedFile> files {}; // one per row dealt with, in list order (none for rows left)
 
     // At most this many failures are listed in the message.
     static constexpr qsizetype LISTED_FAILURES = 20;

@@ -96,6 +96,7 @@ namespace {
     struct FileOutcome {
         Outcome outcome = Outcome::Copied;
         QString reason; // when Failed
+        QString path {}; // where the file is now, unless Failed or Cancelled
     };
 
     FileOutcome failed(const QString& reason) { return { Outcome::Failed, reason }; }
@@ -229,7 +230,7 @@ namespace {
             const Outcome done = number == 1 ? Outcome::Copied : Outcome::Renamed;
             switch (compareWithDestination(candidate, source, state)) {
             case DestinationState::SameContent:
-                return { Outcome::AlreadyThere, {} };
+                return { Outcome::AlreadyThere, {}, candidate };
             case DestinationState::Taken:
                 continue;
             case DestinationState::Cancelled:
@@ -240,7 +241,7 @@ namespace {
             const WriteOutcome written = writeAs(candidate, source, sourceInfo, folder, state);
             switch (written.result) {
             case WriteResult::Done:
-                return { done, {} };
+                return { done, {}, candidate };
             case WriteResult::NameTaken:
                 // Something took the name meanwhile: look at it again, it may be this picture.
                 --number;
@@ -286,19 +287,25 @@ CopyReport copyToFolder(
         const SortedRow& row = rows[static_cast<std::size_t>(i)];
         const FileOutcome outcome
             = state.stopRequested() ? FileOutcome { Outcome::Cancelled, {} } : copyOne(row, folder, state);
+        const QString nameThere = QFileInfo(outcome.path).fileName();
         switch (outcome.outcome) {
         case Outcome::AlreadyThere:
             ++report.alreadyThere;
             ++report.copied;
+            report.files.push_back({ CopyStatus::AlreadyThere, nameThere, {} });
             break;
         case Outcome::Renamed:
             ++report.renamed;
-            [[fallthrough]];
+            ++report.copied;
+            report.files.push_back({ CopyStatus::Renamed, nameThere, {} });
+            break;
         case Outcome::Copied:
             ++report.copied;
+            report.files.push_back({ CopyStatus::Copied, nameThere, {} });
             break;
         case Outcome::Failed:
             report.failures.push_back({ row.name, outcome.reason });
+            report.files.push_back({ CopyStatus::Failed, row.name, outcome.reason });
             break;
         case Outcome::Cancelled:
             report.cancelled = true;

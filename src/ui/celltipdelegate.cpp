@@ -30,12 +30,15 @@ QString CellTipDelegate::toolTip(const QStyleOptionViewItem& option, const QMode
 {
     if (!index.isValid())
         return {};
+    // What the model says of the row (a file that is not a picture) comes first.
+    const QString note = index.data(Qt::ToolTipRole).toString();
     if (index.column() == m_nameColumn && m_pathColumn >= 0) {
         const QString path = index.siblingAtColumn(m_pathColumn).data().toString();
         if (!path.isEmpty())
-            return pictureTip(index.data().toString(), path);
+            return note.isEmpty() ? pictureTip(index.data().toString(), path) : note + u'\n' + path;
     }
-    return isCut(option, index) ? index.data().toString() : QString();
+    const QString cut = isCut(option, index) ? index.data().toString() : QString();
+    return note.isEmpty() || cut.isEmpty() ? note + cut : note + u'\n' + cut;
 }
 
 QString CellTipDelegate::pictureTip(const QString& name, const QString& path) const

@@ -11,7 +11,8 @@ class ThumbnailLoader;
 
 // Draws a list's cells as usual and gives each its tooltip: a picture's name cell shows the
 // full path of its file (with thumbnails, the picture above it), any other cell whose text is
-// cut shows the text whole. Every tooltip of the lists comes from toolTip().
+// cut shows the text whole; a note the model gives a cell (Qt::ToolTipRole) stands first.
+// Every tooltip of the lists comes from toolTip().
 class CellTipDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 

@@ -15,6 +15,9 @@ enum class MessageKind { Information, Warning, Critical };
 
 struct StudioDetails;
 
+// The answer to "save before closing?".
+enum class SaveChoice { Save, Discard, Cancel };
+
 // What the window asks or tells the operator in a dialog of its own; tests answer it from a
 // script.
 class Dialogs {
@@ -45,9 +48,20 @@ public:
     // An existing file to read, of the kinds in filter; an empty text when cancelled.
     [[nodiscard]] virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter)
         = 0;
+    // A question answered yes or no, under the platform's default title; false when declined
+    // or closed.
+    [[nodiscard]] virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The studio's details and the customer's name for a quote, shown filled with what they
     // hold; false when cancelled.
     [[nodiscard]] virtual bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) = 0;
+    // Closing with unsaved work: text with the buttons 保存, 不保存 and 取消; closing the
+    // dialog otherwise is a cancel.
+    [[nodiscard]] virtual SaveChoice askToSave(QWidget* parent, const QString& text) = 0;
+    // A question with the answers yes and no, under those button texts; closing the dialog
+    // otherwise is a no.
+    [[nodiscard]] virtual bool askYesNo(
+        QWidget* parent, const QString& text, const QString& yes, const QString& no)
+        = 0;
 };
 
 } // namespace cmcheck

@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
 #include "catalogue/collectfiles.h"
+#include "catalogue/displaynames.h"
+#include "catalogue/rescan.h"
 #include "catalogue/tickall.h"
 #include "copyprogressdialog.h"
 #include "data/editoutcome.h"
@@ -20,6 +22,7 @@
 #include "panelmessages.h"
 #include "quicklookwindow.h"
 #include "reportlist.h"
+#include "savesuggestion.h"
 #include "scanprogressdialog.h"
 #include "sidepanel.h"
 #include "sorting/orientationsort.h"
@@ -32,7 +35,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -157,6 +162,27 @@ MainWindow::MainWindow(
     connect(m_form.copyBySizeAction, &QAction::triggered, this, &MainWindow::copyBySize);
     connect(m_form.quitAction, &QAction::triggered, this, &QWidget::close);
 
+    // Every change of the operator's work: ticks, cells, 份数, results and the sorted lists.
+    connect(&m_pictures, &QAbstractItemModel::dataChanged, this, &MainWindow::markChanged);
+    for (const Orientation orientation : ORIENTATIONS) {
+        const SortedListModel* sorted = sortedControls(orientation).model;
+        connect(sorted, &QAbstractItemModel::rowsInserted, this, &MainWindow::markChanged);
+        connect(sorted, &QAbstractItemModel::modelReset, this, &MainWindow::markChanged);
+    }
+    m_workingCopyTimer.setSingleShot(true);
+    m_workingCopyTimer.setInterval(2000);
+    connect(&m_workingCopyTimer, &QTimer::timeout, this, &MainWindow::writeWorkingCopy);
+    connect(&m_pictures, &QAbstractItemModel::rowsInserted, this, &MainWindow::scheduleSelectionLine);
+    connect(&m_pictures, &QAbstractItemModel::modelReset, this, &MainWindow::scheduleSelectionLine);
+    connect(&m_pictures, &QAbstractItemModel::dataChanged, this, &MainWindow::scheduleSelectionLine);
+    // The line prices from the size table and the price per square metre as they are now.
+    connect(&m_sizes, &QAbstractItemModel::dataChanged, this, &MainWindow::scheduleSelectionLine);
+    connect(&m_sizes, &QAbstractItemModel::rowsInserted, this, &MainWindow::scheduleSelectionLine);
+    connect(&m_sizes, &QAbstractItemModel::rowsRemoved, this, &MainWindow::scheduleSelectionLine);
+    connect(&m_sizes, &QAbstractItemModel::modelReset, this, &MainWindow::scheduleSelectionLine);
+    connect(m_form.编辑框_一平米, &QLineEdit::textChanged, this, &MainWindow::scheduleSelectionLine);
+    showSelectionLine();
+
     restorePlacement();
     startUp();
 }
@@ -183,10 +209,100 @@ void MainWindow::restorePlacement()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     // A place that cannot be written is worth no message: the next start opens at the
     // layout's place.
     (void)m_settings.setPlacement({ normalGeometry(), isMaximized() });
+    m_workingCopyTimer.stop();
+    // Closed as usual, nothing is to be offered back; a copy left behind is only offered again.
+    (void)QFile::remove(workingCopyPath());
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::mayClose()
+{
+    if (!m_changed)
+        return true;
+    switch (m_dialogs.askToSave(this, Message::UNSAVED_CHANGES.toString())) {
+    case SaveChoice::Save:
+        return saveJob();
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::markChanged()
+{
+    if (m_loading)
+        return;
+    m_changed = true;
+    if (!m_workingCopyTimer.isActive())
+        m_workingCopyTimer.start();
+}
+
+void MainWindow::markSaved()
+{
+    m_changed = false;
+    m_workingCopyTimer.stop();
+    (void)QFile::remove(workingCopyPath());
+}
+
+QString MainWindow::workingCopyPath() const
+{
+    return QDir(m_dataDir).filePath(Message::AUTOSAVE_FILE.toString());
+}
+
+void MainWindow::writeWorkingCopy()
+{
+    if (!m_changed)
+        return;
+    // A working copy that cannot be written is tried again after the next change; the work
+    // itself is still on screen.
+    (void)cmcheck::saveJob(currentJob(), workingCopyPath());
+}
+
+void MainWindow::offerWorkingCopy()
+{
+    const QString path = workingCopyPath();
+    if (!QFileInfo::exists(path))
+        return;
+    if (m_dialogs.askYesNo(this, Message::RECOVER_WORK.toString(), Message::RECOVER.toString(),
+            Message::DO_NOT_RECOVER.toString())) {
+        JobLoad loaded = loadJob(path);
+        if (loaded.job) {
+            showJob(std::move(*loaded.job));
+            // Offered back, the work is still saved nowhere else: the copy stays until it is.
+            m_changed = true;
+            return;
+        }
+        m_dialogs.showMessage(this, OrderMessage::jobRefused(path, loaded.error), MessageKind::Critical);
+    }
+    (void)QFile::remove(path);
+}
+
+void MainWindow::scheduleSelectionLine()
+{
+    if (m_selectionLinePending)
+        return;
+    m_selectionLinePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_selectionLinePending = false;
+        showSelectionLine();
+    });
+}
+
+void MainWindow::showSelectionLine()
+{
+    // The figure a quote of the ticked pictures would total, priced from the table as it is now.
+    const OrderFigures selected = orderFigures(m_pictures, priceBook());
+    m_form.透明标签_已选->setText(Message::SELECTION_LINE.toString().arg(
+        QString::number(selected.pictures), QString::number(selected.prints), fenToText(selected.total)));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -212,6 +328,7 @@ void MainWindow::startUp()
     showOutcome(m_sizeEditor.start());
     m_readiness.setOptions(loadReadinessOptions(m_dataDir));
     showReadinessOptions();
+    offerWorkingCopy();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -237,11 +354,18 @@ void MainWindow::scanFolder(const QString& folder)
 {
     if (m_scan.isRunning() || folder.isEmpty())
         return;
+    // The same folder again (F5, a drop, the dialog) keeps the operator's work on its files.
+    m_keepingRows = !m_scannedFolder.isEmpty()
+        && folderPathWithSeparator(folder) == folderPathWithSeparator(m_scannedFolder)
+        && m_pictures.rowCount() > 0;
     m_scannedFolder = folder;
     // A folder that cannot be remembered is only not offered next time.
     (void)m_settings.setLastFolder(FolderUse::Scan, folder);
     m_form.rescanFolderAction->setEnabled(true);
-    m_pictures.clear();
+    if (m_keepingRows)
+        m_rowsBefore = m_pictures.takeRows();
+    else
+        m_pictures.clear();
     m_form.透明标签3->setText(folderPathWithSeparator(folder));
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     new ScanProgressDialog(m_scan, this);
@@ -251,10 +375,22 @@ void MainWindow::scanFolder(const QString& folder)
 void MainWindow::showScanResult()
 {
     ScanResult result = m_scan.takeResult();
+    const std::vector<PictureRow> before = std::exchange(m_rowsBefore, {});
+    const RescanCounts kept = keepOperatorState(before, result.rows);
+    m_loading = true;
     m_pictures.appendRows(std::move(result.rows));
+    m_loading = false;
+    // A folder newly listed holds none of the operator's work yet; listed again, it keeps
+    // whatever was unsaved.
+    if (!m_keepingRows)
+        m_changed = false;
     // After a cancel, the files listed rather than those found.
     m_form.编辑框3->setText(numberToText(m_pictures.rowCount()));
     QGuiApplication::restoreOverrideCursor();
+    if (m_keepingRows)
+        m_dialogs.showMessage(this,
+            Message::RESCAN_KEPT.toString().arg(
+                QString::number(kept.kept), QString::number(kept.added), QString::number(kept.gone)));
     if (!result.unreadable.empty())
         m_dialogs.showMessage(this, unreadableMessage(result.unreadable));
 }
@@ -292,22 +428,35 @@ void MainWindow::openQuickLook(ReportList* list)
         });
     }
     m_quickLookList = list;
+    // A name that repeats in the list is shown as its path relative to the folder listed.
+    QStringList names;
+    QStringList folders;
+    names.reserve(m_pictures.rowCount());
+    folders.reserve(m_pictures.rowCount());
+    for (int row = 0; row < m_pictures.rowCount(); ++row) {
+        names << m_pictures.cell(row, PictureColumn::NAME);
+        folders << m_pictures.cell(row, PictureColumn::FOLDER);
+    }
+    const auto shownNames = std::make_shared<const QStringList>(displayNames(names, folders));
+    const auto itemOf = [this, shownNames](int picture) {
+        QuickLookItem item = quickLookItem(m_pictures.row(picture), m_sizes.entries());
+        item.name = shownNames->value(picture, item.name);
+        return item;
+    };
     QuickLookRows rows;
     if (list == m_form.超级列表框1) {
         rows.count = [this] { return m_view.rowCount(); };
-        rows.item = [this](int row) {
-            return quickLookItem(m_pictures.row(m_view.pictureRow(row)), m_sizes.entries());
-        };
+        rows.item = [this, itemOf](int row) { return itemOf(m_view.pictureRow(row)); };
     } else {
         // A sorted row holds a name and a path: the picture list tells the rest while it has
         // the picture.
         const auto* sorted = static_cast<const SortedListModel*>(list->model());
         rows.count = [sorted] { return sorted->rowCount(); };
-        rows.item = [this, sorted](int row) {
+        rows.item = [this, sorted, itemOf](int row) {
             const QString path = sorted->cell(row, SortedColumn::PATH);
             for (int picture = 0; picture < m_pictures.rowCount(); ++picture) {
                 if (m_pictures.cell(picture, PictureColumn::PATH) == path)
-                    return quickLookItem(m_pictures.row(picture), m_sizes.entries());
+                    return itemOf(picture);
             }
             return QuickLookItem { sorted->cell(row, SortedColumn::NAME), path, {}, {}, {}, {}, {}, {} };
         };
@@ -409,7 +558,7 @@ void MainWindow::importPreset()
     const std::optional<qsizetype> chosen = m_dialogs.chooseItem(this,
         Message::PRESET_DIALOG_TITLE.toString(), Message::PRESET_DIALOG_LABEL.toString(), sizePresetNames());
     if (chosen)
-        showOutcome(m_sizeEditor.addMissing(sizePresets().at(*chosen).sizes));
+        showOutcome(m_sizeEditor.addPreset(sizePresets().at(*chosen).sizes));
 }
 
 void MainWindow::checkSizes() { matchStandardSizes(m_pictures, m_sizes, m_readiness.options()); }
@@ -458,11 +607,13 @@ void MainWindow::showCopyReport()
 {
     const CopyReport report = m_copy.takeReport();
     QGuiApplication::restoreOverrideCursor();
+    // The copy by size says all it has to say, its order list included, in one message of its own.
+    if (const std::shared_ptr<EditOutcome> note = std::exchange(m_orderListNote, nullptr)) {
+        showOutcome(*note);
+        return;
+    }
     m_dialogs.showMessage(
         this, report.message(), report.failures.empty() ? MessageKind::Information : MessageKind::Warning);
-    // The copy by size says where its order list went, or why it is missing.
-    if (const std::shared_ptr<EditOutcome> note = std::exchange(m_orderListNote, nullptr))
-        showOutcome(*note);
 }
 
 void MainWindow::openJob()
@@ -479,20 +630,28 @@ void MainWindow::openJob()
         return;
     }
     showJob(std::move(*loaded.job));
+    markSaved();
 }
 
-void MainWindow::saveJob()
+bool MainWindow::saveJob()
 {
+    const QString suffix = u'.' + QString::fromLatin1(JOB_SUFFIX);
     QString path = m_dialogs.chooseSaveFile(this, Message::SAVE_JOB_TITLE.toString(),
-        QStringLiteral("任务.%1").arg(QString::fromLatin1(JOB_SUFFIX)), Message::JOB_FILTER.toString());
+        suggestedSavePath(FolderUse::Job, suffix, QStringLiteral("任务") + suffix),
+        Message::JOB_FILTER.toString());
     if (path.isEmpty())
-        return;
+        return false;
+    rememberSaveFolder(FolderUse::Job, path);
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + QString::fromLatin1(JOB_SUFFIX);
     const QString error = cmcheck::saveJob(currentJob(), path);
     m_dialogs.showMessage(this,
         error.isEmpty() ? OrderMessage::JOB_SAVED : OrderMessage::notWritten(path, error),
         error.isEmpty() ? MessageKind::Information : MessageKind::Critical);
+    if (!error.isEmpty())
+        return false;
+    markSaved();
+    return true;
 }
 
 Job MainWindow::currentJob()
@@ -511,6 +670,7 @@ Job MainWindow::currentJob()
 
 void MainWindow::showJob(Job job)
 {
+    m_loading = true;
     m_pictures.clear();
     m_pictures.appendRows(std::move(job.rows));
     m_form.透明标签3->setText(job.folder);
@@ -527,6 +687,7 @@ void MainWindow::showJob(Job job)
         controls.model->appendRows(job.sorted.rows(orientation));
         controls.count->setText(job.countCaptions[static_cast<std::size_t>(orientation)]);
     }
+    m_loading = false;
 }
 
 void MainWindow::exportList()
@@ -536,19 +697,25 @@ void MainWindow::exportList()
         return;
     }
     const QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_LIST_TITLE.toString(),
-        QStringLiteral("图片清单.xlsx"), Message::LIST_FILTER.toString());
+        suggestedSavePath(FolderUse::List, QStringLiteral(" 图片清单.xlsx"), QStringLiteral("图片清单.xlsx")),
+        Message::LIST_FILTER.toString());
     if (path.isEmpty())
         return;
+    rememberSaveFolder(FolderUse::List, path);
     showOutcome(writeListFile(m_pictures, path));
 }
 
 void MainWindow::exportQuote()
 {
-    QuoteStart start = startQuote(m_pictures);
+    QuoteStart start = startQuote(m_pictures, priceBook());
+    if (start.leftOut > 0)
+        m_dialogs.showMessage(this, OrderMessage::notPicturesLeftOut(start.leftOut), MessageKind::Warning);
     if (!start.quote) {
         showOutcome(start.refusal);
         return;
     }
+    if (!start.zeroLines.isEmpty() && !m_dialogs.confirm(this, zeroLinesQuestion(start.zeroLines)))
+        return;
     const StudioDetails stored = readStudioDetails(m_dataDir);
     StudioDetails studio = stored;
     QString customer = m_customer;
@@ -557,11 +724,18 @@ void MainWindow::exportQuote()
     m_customer = customer;
     showOutcome(keepStudioDetails(m_dataDir, stored, studio));
     const QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_QUOTE_TITLE.toString(),
-        suggestedQuoteName(customer), Message::QUOTE_FILTER.toString());
+        suggestedSavePath(FolderUse::Quote, QStringLiteral(" 报价单.pdf"), suggestedQuoteName(customer)),
+        Message::QUOTE_FILTER.toString());
     if (path.isEmpty())
         return;
+    rememberSaveFolder(FolderUse::Quote, path);
     showOutcome(
         writeQuoteFile(std::move(*start.quote), { studio, customer, QDate::currentDate(), path }, m_dataDir));
+}
+
+PriceBook MainWindow::priceBook() const
+{
+    return { m_sizes.entries(), m_form.编辑框_一平米->text(), m_readiness.options().minPpi };
 }
 
 void MainWindow::copyBySize()
@@ -569,12 +743,14 @@ void MainWindow::copyBySize()
     // Until its progress window shows, a running copy leaves the window open to clicks.
     if (m_copy.isRunning())
         return;
-    SizeCopyStart start = startSizeCopy(m_pictures);
+    SizeCopyStart start = startSizeCopy(m_pictures, priceBook());
     if (start.items.empty()) {
         showOutcome(start.refusal);
         return;
     }
-    const QString folder = m_dialogs.chooseFolder(this, Message::COPY_BY_SIZE_TITLE.toString(), QString());
+    const QString last = m_settings.lastFolder(FolderUse::SizeCopy);
+    const QString folder = m_dialogs.chooseFolder(
+        this, Message::COPY_BY_SIZE_TITLE.toString(), last.isEmpty() ? m_scannedFolder : last);
     if (folder.isEmpty()) {
         m_dialogs.showMessage(this, Message::NO_SIZE_FOLDER_CHOSEN.toString(), MessageKind::Warning);
         return;
@@ -583,15 +759,29 @@ void MainWindow::copyBySize()
         showOutcome(inside);
         return;
     }
+    // A folder that cannot be remembered is only not offered next time.
+    (void)m_settings.setLastFolder(FolderUse::SizeCopy, folder);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     new CopyProgressDialog(m_copy, this);
     auto note = std::make_shared<EditOutcome>();
     m_orderListNote = note;
-    m_copy.start([items = std::move(start.items), folder, note](const CopyOptions& options) {
-        const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
-        *note = orderListOutcome(report, folder);
-        return report.copy;
-    });
+    m_copy.start(
+        [items = std::move(start.items), folder, note, leftOut = start.leftOut](const CopyOptions& options) {
+            const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
+            *note = sizeCopyOutcome(report, folder, leftOut);
+            return report.copy;
+        });
+}
+
+QString MainWindow::suggestedSavePath(FolderUse use, const QString& ending, const QString& fallbackName) const
+{
+    return cmcheck::suggestedSavePath(m_settings.lastFolder(use), m_scannedFolder, ending, fallbackName);
+}
+
+void MainWindow::rememberSaveFolder(FolderUse use, const QString& path)
+{
+    // A folder that cannot be remembered is only not offered next time.
+    (void)m_settings.setLastFolder(use, QFileInfo(path).absolutePath());
 }
 
 MainWindow::SortedControls MainWindow::sortedControls(Orientation orientation)

@@ -11,6 +11,7 @@
 #include "mainwindowform.h"
 #include "matching/readinesskeeper.h"
 #include "order/jobfile.h"
+#include "order/orderpricing.h"
 #include "pictureviewmodel.h"
 #include "preview/thumbnailloader.h"
 #include "reportlist.h"
@@ -21,6 +22,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -57,7 +59,9 @@ public:
 protected:
     // A change of the inside's size goes to the form's controls.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closing keeps where the window stood for the next start.
+    // Closing with work not saved as a job asks whether to save it first (保存 / 不保存 / 取消);
+    // a closing that goes ahead keeps where the window stood for the next start and drops the
+    // working copy.
     void closeEvent(QCloseEvent* event) override;
     // A folder dropped onto the window is listed as if chosen in the dialog; a file, its folder.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -71,9 +75,24 @@ private:
     void startUp();
     // 选择文件夹… (按钮1, Ctrl+O): pick a folder and list every file below it.
     void chooseFolderToScan();
-    // Lists every file below folder in place of the rows shown; nothing while a scan runs.
+    // Lists every file below folder in place of the rows shown; nothing while a scan runs. The
+    // folder listed already keeps the operator's work on every file still there.
     void scanFolder(const QString& folder);
     void showScanResult();
+
+    // The operator's work since the job was last saved or opened: changed marks it, and a
+    // working copy is written to the data folder soon after (autosave.cmjob), which the next
+    // start offers back when the window was not closed as usual.
+    void markChanged();
+    void markSaved();
+    void writeWorkingCopy();
+    void offerWorkingCopy();
+    [[nodiscard]] QString workingCopyPath() const;
+    // The answer to closing with unsaved work: true when the window may close.
+    [[nodiscard]] bool mayClose();
+    // The line below the list, recounted once the event loop is back.
+    void scheduleSelectionLine();
+    void showSelectionLine();
     // Row notification of 超级列表框1: the current row's file in the file manager.
     void revealCurrentFile();
     // A list's thumbnails and its quick look (menu item "预览", Shift+Space, Space without
@@ -118,12 +137,20 @@ private:
     // Menu "文件": a saved job opened or saved, the list or a quote exported, the ticked
     // pictures copied into one folder per size.
     void openJob();
-    void saveJob();
+    // True once the job is written.
+    bool saveJob();
     [[nodiscard]] Job currentJob();
     void showJob(Job job);
+    // A save dialog's start: the folder used last for use, else the folder listed, and a name
+    // made of the listed folder's name and ending (else fallbackName).
+    [[nodiscard]] QString suggestedSavePath(
+        FolderUse use, const QString& ending, const QString& fallbackName) const;
+    void rememberSaveFolder(FolderUse use, const QString& path);
     void exportList();
     void exportQuote();
     void copyBySize();
+    // What the order is priced from now: the size table, the price box and [quality] minPpi.
+    [[nodiscard]] PriceBook priceBook() const;
 
     // The model and the controls of one sorted list.
     struct SortedControls {
@@ -162,6 +189,14 @@ private:
     // What the copy by size said about its order list, shown after the copy's report.
     std::shared_ptr<EditOutcome> m_orderListNote;
     QString m_customer; // the last quote's customer
+    bool m_changed = false;
+    // Set while rows are put in place by a scan or a job, whose cells change by themselves.
+    bool m_loading = false;
+    QTimer m_workingCopyTimer;
+    bool m_selectionLinePending = false;
+    // The rows of the folder listed before, while the same folder is listed again.
+    std::vector<PictureRow> m_rowsBefore;
+    bool m_keepingRows = false;
 };
 
 } // namespace cmcheck

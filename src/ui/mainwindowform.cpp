@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <array>
 #include <initializer_list>
@@ -137,7 +138,8 @@ void MainWindowForm::setUp(QMainWindow& window)
 
     QWidget* page = 高级选择夹1->addPage(Message::PAGE_CHECK.toString());
     超级列表框1 = list(page, u"超级列表框1", { 2, 27, 594, 324 },
-        { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60, 90, 60, 50, 110, 50 });
+        { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60, 90, 60, 50, 110, 50, 80, 120 });
+    超级列表框1->setGrowingColumn(0);
     按钮1 = button(page, u"按钮1", Message::CHOOSE_FOLDER, { 3, 352, 72, 24 });
     按钮1->setToolTip(shortcutTip(*chooseFolderAction) + u'\n' + shortcutTip(*rescanFolderAction));
     透明标签3
@@ -250,6 +252,11 @@ void MainWindowForm::setUp(QMainWindow& window)
     for (QWidget* control : std::initializer_list<QWidget*> {
              高级选择夹2, 透明标签13, 编辑框_一平米, 透明标签14, 按钮_修改, 编辑框6, 分组框_匹配与清晰度 })
         follow(control, Grow::RIGHT);
+
+    // Below the inside, so that the layout above keeps its places.
+    透明标签_已选 = new QLabel(&window);
+    透明标签_已选->setObjectName(QStringLiteral("透明标签_已选"));
+    window.statusBar()->addWidget(透明标签_已选, 1);
 
     // The inside at the layout's size.
     window.resize(window.minimumSizeHint());

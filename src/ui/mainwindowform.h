@@ -88,6 +88,8 @@ struct MainWindowForm {
     QLabel* 透明标签15 = nullptr;
     QLabel* 透明标签_筛选 = nullptr;
     QComboBox* 组合框_筛选 = nullptr;
+    // The line at the window's foot: what the ticked pictures come to, "已选 N 张 · M 份 · 合计 X 元".
+    QLabel* 透明标签_已选 = nullptr;
 
     // Page "分类保存"
     ReportList* 超级列表框2 = nullptr;

@@ -34,6 +34,27 @@ inline constexpr QStringView QUOTE_FILTER = u"PDF 文件 (*.pdf);;Excel 工作�
 inline constexpr QStringView COPY_BY_SIZE_TITLE = u"请选择按尺寸转存的目录";
 inline constexpr QStringView NO_SIZE_FOLDER_CHOSEN = u"请指定按尺寸转存的文件夹！";
 inline constexpr QStringView QUOTE_DETAILS_TITLE = u"报价单信息";
+
+// Keeping the operator's work: closing with changes, the working copy kept in the data folder,
+// listing the same folder again.
+inline constexpr QStringView UNSAVED_CHANGES = u"当前的工作有改动尚未保存为任务。关闭前要保存吗？";
+inline constexpr QStringView SAVE = u"保存";
+inline constexpr QStringView DISCARD = u"不保存";
+inline constexpr QStringView CANCEL = u"取消";
+inline constexpr QStringView RECOVER_WORK = u"恢复上次的工作？";
+inline constexpr QStringView RECOVER = u"恢复";
+inline constexpr QStringView DO_NOT_RECOVER = u"不恢复";
+// The working copy's file in the data folder.
+inline constexpr QStringView AUTOSAVE_FILE = u"autosave.cmjob";
+// After the same folder is listed again: %1 files kept their ticks, 份数 and corrections, %2
+// are new, %3 are gone.
+inline constexpr QStringView RESCAN_KEPT
+    = u"已保留 %1 个文件的勾选、份数、冲印尺寸和改动；新增 %2 个文件，%3 个文件已不在文件夹中。";
+
+// The line below the picture list: ticked pictures, prints, and what they cost.
+inline constexpr QStringView SELECTION_LINE = u"已选 %1 张 · %2 份 · 合计 %3 元";
+// The tooltip of a row whose file is not a picture that can be read.
+inline constexpr QStringView NOT_A_PICTURE = u"不是可读的图片（无法读取、空文件或文本等），不计入订单";
 inline constexpr QStringView STUDIO_NAME = u"影楼名称";
 inline constexpr QStringView STUDIO_PHONE = u"电话";
 inline constexpr QStringView STUDIO_ADDRESS = u"地址";

@@ -4,6 +4,7 @@
 #include "catalogue/picturelistmodel.h"
 #include "matching/matchingmessages.h"
 #include "measure/numbertext.h"
+#include "messages.h"
 
 #include <QColor>
 #include <QTimer>
@@ -77,6 +78,15 @@ int PictureViewModel::pictureRow(int viewRow) const
 
 QVariant PictureViewModel::data(const QModelIndex& index, int role) const
 {
+    if (role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
+        // A file that is not a readable picture is greyed, and its tooltip says so.
+        const int row = pictureRow(index.row());
+        if (row >= 0 && !m_pictures.row(row).isPicture()) {
+            if (role == Qt::ToolTipRole)
+                return Message::NOT_A_PICTURE.toString();
+            return QColor(Qt::gray);
+        }
+    }
     if (role == Qt::ForegroundRole && index.column() == PictureColumn::QUALITY)
         return qualityColour(QSortFilterProxyModel::data(index, Qt::DisplayRole).toString());
     return QSortFilterProxyModel::data(index, role);

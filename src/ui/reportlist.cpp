@@ -4,6 +4,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace cmcheck {
 
@@ -60,10 +63,28 @@ void ReportList::setModel(QAbstractItemModel* model)
     applyColumnWidths();
 }
 
+void ReportList::setGrowingColumn(int column)
+{
+    m_growingColumn = column;
+    m_layoutWidth = width();
+    applyColumnWidths();
+}
+
 void ReportList::applyColumnWidths()
 {
-    for (std::size_t column = 0; column < m_widths.size(); ++column)
-        horizontalHeader()->resizeSection(static_cast<int>(column), m_widths[column]);
+    for (std::size_t column = 0; column < m_widths.size(); ++column) {
+        int columnWidth = m_widths[column];
+        if (static_cast<int>(column) == m_growingColumn && columnWidth > 0)
+            columnWidth += std::max(0, width() - m_layoutWidth);
+        horizontalHeader()->resizeSection(static_cast<int>(column), columnWidth);
+    }
+}
+
+void ReportList::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (m_growingColumn >= 0)
+        applyColumnWidths();
 }
 
 void ReportList::keyPressEvent(QKeyEvent* event)

@@ -19,6 +19,8 @@ public:
     explicit ReportList(QWidget* parent = nullptr);
 
     void setColumnWidths(std::vector<int> widths);
+    // The column that takes the width the list gains beyond its width now, as the window grows.
+    void setGrowingColumn(int column);
     // The column whose cells name a file and the column that holds its path: a name cell's
     // tooltip is the path.
     void setPathColumns(int nameColumn, int pathColumn);
@@ -37,11 +39,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColumnWidths();
 
     std::vector<int> m_widths;
+    int m_growingColumn = -1;
+    int m_layoutWidth = 0; // the list's width when the growing column was set
     CellTipDelegate* m_tips;
 };
 

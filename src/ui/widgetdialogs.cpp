@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -83,6 +84,12 @@ QString WidgetDialogs::chooseOpenFile(QWidget* parent, const QString& title, con
         parent, title, QString(), filter, nullptr, QFileDialog::DontUseNativeDialog);
 }
 
+bool WidgetDialogs::confirm(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 bool WidgetDialogs::askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer)
 {
     QDialog dialog(parent);
@@ -109,6 +116,31 @@ bool WidgetDialogs::askQuoteDetails(QWidget* parent, StudioDetails& studio, QStr
         note->text().trimmed() };
     customer = customerName->text().trimmed();
     return true;
+}
+
+SaveChoice WidgetDialogs::askToSave(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(Message::SAVE.toString(), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(Message::DISCARD.toString(), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(Message::CANCEL.toString(), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveChoice::Save;
+    return box.clickedButton() == discard ? SaveChoice::Discard : SaveChoice::Cancel;
+}
+
+bool WidgetDialogs::askYesNo(QWidget* parent, const QString& text, const QString& yes, const QString& no)
+{
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::NoButton, parent);
+    QPushButton* yesButton = box.addButton(yes, QMessageBox::YesRole);
+    QPushButton* noButton = box.addButton(no, QMessageBox::NoRole);
+    box.setDefaultButton(yesButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
 }
 
 } // namespace cmcheck

@@ -20,7 +20,11 @@ public:
         QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
     [[nodiscard]] QString chooseOpenFile(
         QWidget* parent, const QString& title, const QString& filter) override;
+    [[nodiscard]] bool confirm(QWidget* parent, const QString& text) override;
     [[nodiscard]] bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) override;
+    [[nodiscard]] SaveChoice askToSave(QWidget* parent, const QString& text) override;
+    [[nodiscard]] bool askYesNo(
+        QWidget* parent, const QString& text, const QString& yes, const QString& no) override;
 };
 
 } // namespace cmcheck

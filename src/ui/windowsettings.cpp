@@ -26,9 +26,17 @@ namespace {
         case FolderUse::Portrait:
             return QStringLiteral("portrait");
         case FolderUse::Square:
+            return QStringLiteral("square");
+        case FolderUse::Job:
+            return QStringLiteral("job");
+        case FolderUse::List:
+            return QStringLiteral("list");
+        case FolderUse::Quote:
+            return QStringLiteral("quote");
+        case FolderUse::SizeCopy:
             break;
         }
-        return QStringLiteral("square");
+        return QStringLiteral("sizeCopy");
     }
 
     bool written(QSettings* settings)

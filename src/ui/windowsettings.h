@@ -21,14 +21,14 @@ struct WindowPlacement {
 [[nodiscard]] QRect placedOnScreen(const QRect& stored, const QRect& available, const QSize& minimum);
 
 // What a folder dialog asks for; each opens at the folder chosen last for the same purpose.
-enum class FolderUse { Scan, Landscape, Portrait, Square };
+enum class FolderUse { Scan, Landscape, Portrait, Square, Job, List, Quote, SizeCopy };
 
 [[nodiscard]] FolderUse copyFolderUse(Orientation orientation);
 
 // The window's part of cmcheck.ini in the data folder: group [window] with left, top, width,
-// height and maximized, group [folders] with scan, landscape, portrait and square. Reading never
-// creates the file; a value that is missing or not a number reads as none. Writing keeps every
-// other group of the file.
+// height and maximized, group [folders] with scan, landscape, portrait, square, job, list, quote
+// and sizeCopy. Reading never creates the file; a value that is missing or not a number reads as
+// none. Writing keeps every other group of the file.
 class WindowSettings {
 public:
     explicit WindowSettings(const QString& dataDir);

@@ -102,10 +102,10 @@ namespace {
         // Names of 8 characters: 800 x 400 pixels at 300 x 150 dpi.
         EXPECT_EQ(result.rows[0].cells(),
             QStringList({ "notes.txt", "", "", "", "", "", "", "", "", folder + "notes.txt", "", "", "", "",
-                "", "", "1" }));
+                "", "", "1", "", "" }));
         EXPECT_EQ(result.rows[1].cells(),
             QStringList({ "pic1.jpg", "800", "400", "6.77", "6.77", "118", "137224", "300", "150",
-                folder + "pic1.jpg", "", "", "无（按96）", "", "", "", "1" }));
+                folder + "pic1.jpg", "", "", "无（按96）", "", "", "", "1", "", "" }));
         EXPECT_EQ(result.rows[2].cell(PictureColumn::NAME), "pic2.png");
         EXPECT_EQ(result.rows[3].cell(PictureColumn::PATH), folder + "pic3.tif");
     }
@@ -253,13 +253,24 @@ namespace {
 
         ASSERT_EQ(result.rows.size(), 2U);
         EXPECT_EQ(result.rows[0].cell(PictureColumn::WIDTH_PX), "40");
-        EXPECT_EQ(result.rows[1].cells(),
+        EXPECT_EQ(result.rows[1].cells().mid(0, PictureColumn::FOLDER),
             QStringList({ QString::fromStdString(TooLongPath::fileName()), "", "", "", "", "", "", "", "",
-                file, "", "", "", "", "", "", "1" }));
+                file, "", "", "", "", "", "", "1", "" }));
         ASSERT_EQ(result.unreadable.size(), 2U);
         EXPECT_EQ(result.unreadable[0].path, folder);
         EXPECT_EQ(result.unreadable[1].path, file);
         EXPECT_EQ(result.unreadable[1].error, std::errc::filename_too_long);
+    }
+
+    TEST_F(FolderScan, NamesEachFilesFolderRelativeToTheFolderListed)
+    {
+        make({ "封面.jpg", "精修/封面.jpg", "精修/大图/封面.jpg" });
+        const ScanResult result = scanFolder(m_dir.path(), withProbe());
+        ASSERT_EQ(result.rows.size(), 3U);
+        const QString below = QStringLiteral("精修") + QDir::separator();
+        EXPECT_EQ(result.rows[0].cell(PictureColumn::FOLDER), "");
+        EXPECT_EQ(result.rows[1].cell(PictureColumn::FOLDER), "精修");
+        EXPECT_EQ(result.rows[2].cell(PictureColumn::FOLDER), below + "大图");
     }
 
     TEST_F(FolderScan, AnEmptyFolderGivesNoRows)
@@ -283,16 +294,16 @@ namespace {
         ASSERT_EQ(result.rows.size(), 4U);
         EXPECT_EQ(result.rows[0].cells(),
             QStringList({ "a.bmp", "40", "20", "0.34", "0.17", "118", "137224", "299.9994", "299.9994",
-                folder + "a.bmp", "", "", "BMP", "", "", "", "1" }));
+                folder + "a.bmp", "", "", "BMP", "", "", "", "1", "", "" }));
         EXPECT_EQ(result.rows[1].cells(),
             QStringList({ "b.bmp", "300", "200", "7.94", "10.58", "38", "137224", "96.012", "48.006",
-                folder + "b.bmp", "", "", "BMP", "", "", "", "1" }));
+                folder + "b.bmp", "", "", "BMP", "", "", "", "1", "", "" }));
         EXPECT_EQ(result.rows[2].cells(),
             QStringList({ "c.bmp", "16", "8", "0.42", "0.21", "38", "196865", "96", "96", folder + "c.bmp",
-                "", "", "无（按96）", "", "", "", "1" }));
+                "", "", "无（按96）", "", "", "", "1", "", "" }));
         EXPECT_EQ(result.rows[3].cells(),
             QStringList({ "readme.txt", "", "", "", "", "", "", "", "", folder + "readme.txt", "", "", "", "",
-                "", "", "1" }));
+                "", "", "1", "", "" }));
     }
 
 } // namespace

@@ -125,7 +125,36 @@ namespace {
         EXPECT_EQ(captions,
             QStringList({ "图片名称", "宽PX", "高PX", "宽CM", "高CM", "像素/厘米", "像素格式", "像素/英寸",
                 "垂直分辨率", "图片路径", "对应尺寸名称", "成本", "分辨率来源", "印刷精度", "清晰度",
-                "建议尺寸", "份数" }));
+                "建议尺寸", "份数", "冲印尺寸", "文件夹" }));
+    }
+
+    TEST(PictureListModel, ThePrintSizeFollowsTheMatchUntilItIsSetToAnotherSize)
+    {
+        PictureListModel model;
+        model.appendRow();
+        model.appendRow();
+        const auto match = [&model](const char* size) {
+            for (int row = 0; row < model.rowCount(); ++row)
+                model.setCell(row, PictureColumn::SIZE_NAME, QString::fromUtf8(size));
+        };
+        match("6寸");
+        EXPECT_EQ(model.printSize(0), u"6寸");
+        match("未设置此尺寸");
+        EXPECT_EQ(model.printSize(0), QString()) << "no size matched is no print size";
+        match("8寸");
+        EXPECT_EQ(model.printSize(0), u"8寸");
+
+        EXPECT_TRUE(model.setData(model.index(1, PictureColumn::PRINT_SIZE), QStringLiteral(" 10寸 ")));
+        EXPECT_EQ(model.cell(1, PictureColumn::PRINT_SIZE), u"10寸");
+        match("6寸");
+        EXPECT_EQ(model.printSize(0), u"6寸");
+        EXPECT_EQ(model.printSize(1), u"10寸") << "a size chosen by hand stays";
+
+        model.setTicked(0, true);
+        EXPECT_EQ(model.setTickedPrintSizes(QStringLiteral("5寸")), 1);
+        EXPECT_EQ(model.printSize(0), u"5寸");
+        model.setPrintSize(1, {});
+        EXPECT_EQ(model.printSize(1), QString());
     }
 
     TEST(PictureListModel, AScannedPictureIsOnePrint)

@@ -68,17 +68,18 @@ namespace {
                 "日期：" + QDate::currentDate().toString("yyyy-MM-dd"), "报价单号：" + day + "-001", "" }));
         EXPECT_EQ(lines.mid(7, 3),
             QStringList({ "序号,图片名称,尺寸,单价,份数,金额", "1,wide.jpg,6寸 4R/横,2.68,1,2.68",
-                "2,tall.jpg,10.16 × 15.24 厘米,0.46,1,0.46" }));
+                "2,tall.jpg,按面积 10.16 × 15.24 厘米,0.46,1,0.46" }));
         EXPECT_TRUE(lines.contains("合计,2,2,3.14")) << lines.join('\n').toStdString();
         EXPECT_TRUE(run.out.contains("合计：3.14 元")) << run.out.toStdString();
 
+        // Without a price per square metre, tall.jpg's line is 0.00 and has to be allowed.
         ASSERT_EQ(runCliWith({ "quote", path("pics"), "--output", path("q2"), "--format", "xlsx",
-                                 "--data-dir", data() })
+                                 "--allow-zero", "--data-dir", data() })
                       .code,
             0);
         EXPECT_TRUE(readText(path("q2")).startsWith("PK")) << "an XLSX is a zip";
-        const CliRun third
-            = runCliWith({ "quote", path("pics"), "--output", path("q3.csv"), "--data-dir", data() });
+        const CliRun third = runCliWith(
+            { "quote", path("pics"), "--output", path("q3.csv"), "--allow-zero", "--data-dir", data() });
         EXPECT_TRUE(third.out.contains("报价单号：" + day + "-003")) << third.out.toStdString();
     }
 
@@ -89,7 +90,9 @@ namespace {
         environment.remove("QT_QPA_PLATFORM");
         environment.remove("DISPLAY");
         cli.setProcessEnvironment(environment);
-        cli.start(CMCHECK_CLI, { "quote", path("pics"), "--output", path("q.pdf"), "--data-dir", data() });
+        cli.start(CMCHECK_CLI,
+            { "quote", path("pics"), "--output", path("q.pdf"), "--price-per-m2", "30", "--data-dir",
+                data() });
         ASSERT_TRUE(cli.waitForFinished(60'000));
         EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
         EXPECT_TRUE(readText(path("q.pdf")).startsWith("%PDF"));
@@ -118,8 +121,52 @@ namespace {
             QStringList({ "6寸 4R_横", "未设置此尺寸", "订单清单.csv" }));
         EXPECT_TRUE(QFile::exists(path("lab/6寸 4R_横/wide.jpg")));
         EXPECT_TRUE(QFile::exists(path("lab/未设置此尺寸/tall.jpg")));
+        EXPECT_TRUE(readText(path("lab/订单清单.csv"))
+                        .contains("6寸 4R_横,wide.jpg," + path("pics/wide.jpg")
+                            + ",6寸 4R/横,1,2.68,2.68,已转存\r\n"));
+    }
+
+    TEST_F(OrderCommands, AJobGivesTheTicksQuantitiesAndPrintSizesAndZeroLinesNeedAllowing)
+    {
+        QFile job(path("order.cmjob"));
+        ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+        job.write(QStringLiteral(R"({"format": "cmcheck-job", "version": 1, "folder": "", "fileCount": "",
+            "total": "", "columns": ["path", "quantity", "printSize"], "rows": [
+            {"ticked": false, "cells": ["%1", "1", ""]}, {"ticked": true, "cells": ["%2", "3", "6寸 4R/横"]}],
+            "sorted": {"landscape": [], "portrait": [], "square": []},
+            "countCaptions": {"landscape": "", "portrait": "", "square": ""}})")
+                      .arg(path("pics/wide.jpg"), path("pics/sub/tall.jpg"))
+                      .toUtf8());
+        job.close();
+
+        const CliRun quote = runCliWith({ "quote", path("pics"), "--output", path("q.csv"), "--job",
+            path("order.cmjob"), "--data-dir", data() });
+        ASSERT_EQ(quote.code, 0) << quote.err.toStdString();
+        const QStringList lines = readText(path("q.csv")).split("\r\n");
+        EXPECT_TRUE(lines.contains("1,tall.jpg,6寸 4R/横,2.68,3,8.04")) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains("合计,1,3,8.04")) << lines.join('\n').toStdString();
+
+        const CliRun sorted = runCliWith({ "sort", path("pics"), "--by-size-to", path("lab"), "--job",
+            path("order.cmjob"), "--data-dir", data() });
+        ASSERT_EQ(sorted.code, 0) << sorted.err.toStdString();
+        EXPECT_TRUE(QFile::exists(path("lab/6寸 4R_横/tall.jpg")));
+        EXPECT_FALSE(QFile::exists(path("lab/6寸 4R_横/wide.jpg")));
+
+        ASSERT_EQ(runCliWith({ "sizes", "modify", "6寸 4R/横", "6寸 4R/横", "15.24", "10.16", "0",
+                                 "--data-dir", data() })
+                      .code,
+            0);
+        const CliRun zero = runCliWith({ "quote", path("pics"), "--output", path("z.csv"), "--job",
+            path("order.cmjob"), "--data-dir", data() });
+        EXPECT_EQ(zero.code, 1);
         EXPECT_TRUE(
-            readText(path("lab/订单清单.csv")).contains("6寸 4R_横,wide.jpg,6寸 4R/横,1,2.68,2.68\r\n"));
+            zero.err.contains("以下图片的金额为 0.00（加 --allow-zero 仍可导出）：\ntall.jpg（6寸 4R/横）"))
+            << zero.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("z.csv")));
+        EXPECT_EQ(runCliWith({ "quote", path("pics"), "--output", path("z.csv"), "--job", path("order.cmjob"),
+                                 "--allow-zero", "--data-dir", data() })
+                      .code,
+            0);
     }
 
     TEST_F(OrderCommands, ListWritesEveryRowWithTheListsColumns)
@@ -132,7 +179,9 @@ namespace {
         ASSERT_EQ(lines.size(), 3);
         EXPECT_TRUE(lines[0].startsWith("\uFEFF图片名称,宽PX,高PX,宽CM,高CM")) << lines[0].toStdString();
         EXPECT_TRUE(lines[1].startsWith("wide.jpg,1800,1200,15.24,10.16,")) << lines[1].toStdString();
-        EXPECT_TRUE(lines[1].contains(",6寸 4R/横,2.675")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(",6寸 4R/横,2.68,")) << lines[1].toStdString();
+        // 冲印尺寸, then the folder (the listed folder's own file: none), then 已选.
+        EXPECT_TRUE(lines[1].endsWith(",6寸 4R/横,,是")) << lines[1].toStdString();
     }
 
 } // namespace

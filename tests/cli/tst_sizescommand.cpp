@@ -209,25 +209,27 @@ namespace {
         EXPECT_TRUE(missing.err.startsWith("无法导入 " + QDir::toNativeSeparators(file("gone.csv")) + "："));
     }
 
-    TEST_F(SizesCommand, APresetAddsOnlyTheNamesNotYetInTheTable)
+    TEST_F(SizesCommand, APresetAddsBothOrientationsAndKeepsTheOperatorsOwnSizes)
     {
         ASSERT_EQ(data({ "sizes", "add", "2寸", "3.6", "5", "8" }).code, 0);
         const CliRun first = data({ "sizes", "preset", "证件照" });
         EXPECT_EQ(first.code, 0) << first.err.toStdString();
-        EXPECT_EQ(first.out, "已导入 3 个尺寸，跳过 1 个已有的尺寸。\n");
-        EXPECT_EQ(
-            listed(), HEADER + "2寸\t3.6\t5\t8\n1寸\t2.5\t3.5\t0\n小2寸\t3.3\t4.8\t0\n大2寸\t3.5\t5.3\t0\n")
-            << "the operator's own 2寸 keeps its size and price";
+        EXPECT_EQ(first.out, "已导入 7 个尺寸，跳过 1 个已有的尺寸。\n");
+        EXPECT_EQ(listed(),
+            HEADER
+                + "2寸\t3.6\t5\t8\n1寸\t2.5\t3.5\t0\n1寸\t3.5\t2.5\t0\n小2寸\t3.3\t4.8\t0\n"
+                  "小2寸\t4.8\t3.3\t0\n2寸\t5\t3.6\t8\n大2寸\t3.5\t5.3\t0\n大2寸\t5.3\t3.5\t0\n")
+            << "the operator's own 2寸 keeps its size and price and gains its turned row";
 
         const CliRun again = data({ "sizes", "preset", "证件照" });
         EXPECT_EQ(again.code, 0);
-        EXPECT_EQ(again.out, "已导入 0 个尺寸，跳过 4 个已有的尺寸。\n");
+        EXPECT_EQ(again.out, "已导入 0 个尺寸，跳过 8 个已有的尺寸。\n");
 
         ASSERT_EQ(data({ "sizes", "preset", "照片冲印" }).code, 0);
-        EXPECT_TRUE(listed().endsWith("6寸\t15.24\t10.16\t0\n7寸\t17.78\t12.7\t0\n8寸\t20.32\t15.24\t0\n"
-                                      "10寸\t25.4\t20.32\t0\n12寸\t30.48\t25.4\t0\n16寸\t40.64\t30.48\t0\n"
-                                      "20寸\t50.8\t40.64\t0\n24寸\t60.96\t50.8\t0\n"))
+        EXPECT_TRUE(listed().endsWith("20寸\t50.8\t40.64\t0\n20寸\t40.64\t50.8\t0\n"
+                                      "24寸\t60.96\t50.8\t0\n24寸\t50.8\t60.96\t0\n"))
             << "inch sizes keep every digit through the single-precision table";
+        EXPECT_TRUE(listed().contains("6寸\t15.24\t10.16\t0\n6寸\t10.16\t15.24\t0\n"));
     }
 
     TEST_F(SizesCommand, AnUnknownPresetIsAUsageErrorAndTouchesNothing)

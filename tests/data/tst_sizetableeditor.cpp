@@ -417,6 +417,21 @@ namespace {
                 { "8寸", "20", "25", "12.5" } }));
     }
 
+    TEST_F(SizeTableEditorTest, APresetAddsBothOrientationsOnceKeepingAPriceAlreadySet)
+    {
+        add({ "6寸", "15.24", "10.16", "2.5" });
+        const EditOutcome outcome = m_editor.addPreset({ { "6寸", "15.24", "10.16", "0" },
+            { "方", "10", "10", "0" }, { "8寸", "20.32", "15.24", "0" } });
+        EXPECT_EQ(outcome.messages, QStringList { "已导入 4 个尺寸，跳过 1 个已有的尺寸。" });
+        EXPECT_EQ(rowsAfterRestart(),
+            (Rows { { "6寸", "15.24", "10.16", "2.5" }, { "6寸", "10.16", "15.24", "2.5" },
+                { "方", "10", "10", "0" }, { "8寸", "20.32", "15.24", "0" },
+                { "8寸", "15.24", "20.32", "0" } }));
+        // Imported again, the set adds nothing.
+        EXPECT_EQ(m_editor.addPreset({ { "6寸", "15.24", "10.16", "0" } }).messages,
+            QStringList { "已导入 0 个尺寸，跳过 2 个已有的尺寸。" });
+    }
+
     TEST_F(SizeTableEditorTest, AddMissingSkipsNamesAlreadyThereExactlyAndCountsThem)
     {
         add({ "A4", "20", "30", "5" });

@@ -1,8 +1,10 @@
 #include "catalogue/picturelistmodel.h"
 #include "data/sizelistmodel.h"
+#include "data/sizepresets.h"
 #include "matching/readiness.h"
 #include "matching/readinesskeeper.h"
 #include "matching/standardsizecheck.h"
+#include "measure/numbertext.h"
 #include "probeprinter.h"
 #include "qstringprinter.h"
 
@@ -138,9 +140,9 @@ namespace {
 
     // 6寸 is 6 × 4 inches, so 1500 × 1000 pixels print it at exactly 250 ppi.
     INSTANTIATE_TEST_SUITE_P(Cases, PictureReadiness,
-        testing::Values(ReadinessCase { "phone_picture_at_72_dpi_suggests_12_inch_with_cropping",
-                            picture("4032", "3024", "142.24", "106.68", "未设置此尺寸"), {},
-                            { "", "", "12寸（需裁切）" } },
+        testing::Values(
+            ReadinessCase { "phone_picture_at_72_dpi_suggests_the_least_cropping_size",
+                picture("4032", "3024", "142.24", "106.68", "未设置此尺寸"), {}, { "", "", "A4（需裁切）" } },
             ReadinessCase { "the_suggestion_ignores_the_stored_dpi",
                 picture("1800", "1200", "63.5", "42.33", "未设置此尺寸"), {}, { "", "", "6寸" } },
             ReadinessCase { "print_ready_6_inch", picture("1800", "1200", "15.24", "10.16", "6寸"), {},
@@ -174,6 +176,49 @@ namespace {
             ReadinessCase { "a_file_without_pixels_gets_nothing", picture("", "", "", "", "未设置此尺寸"), {},
                 { "", "", "" } }),
         caseName<ReadinessCase>);
+
+    // ---- suggestions among the three sets of common sizes ----
+
+    struct SuggestionCase {
+        std::string name;
+        const char* widthPx;
+        const char* heightPx;
+        const char* suggested;
+    };
+    CMCHECK_PRINT_AS_NAME(SuggestionCase)
+
+    class Suggestion : public testing::TestWithParam<SuggestionCase> { };
+
+    TEST_P(Suggestion, FitsWithoutCropWhereItCanAndStaysWithItsKindOfSize)
+    {
+        QList<SizeEntry> sizes;
+        for (const SizePreset& preset : sizePresets()) {
+            for (const SizeTexts& size : preset.sizes)
+                sizes.append({ size.name, static_cast<float>(textToNumber(size.width)),
+                    static_cast<float>(textToNumber(size.height)), 0 });
+        }
+        const QString widthPx = QString::fromUtf8(GetParam().widthPx);
+        const QString heightPx = QString::fromUtf8(GetParam().heightPx);
+        EXPECT_EQ(assessReadiness(picture(widthPx, heightPx, "1", "1"), sizes, {}).suggestedSize,
+            QString::fromUtf8(GetParam().suggested));
+    }
+
+    // Pixel sizes at 300 ppi unless said otherwise.
+    INSTANTIATE_TEST_SUITE_P(Cases, Suggestion,
+        testing::Values(SuggestionCase { "an_exact_6_inch_file_gets_6_inch_not_a6", "1800", "1200", "6寸" },
+            SuggestionCase { "an_exact_8_inch_file_gets_8_inch_not_a5", "2400", "1800", "8寸" },
+            SuggestionCase { "an_exact_10_inch_file_gets_10_inch_not_a4", "3000", "2400", "10寸" },
+            SuggestionCase { "an_exact_16_inch_file_gets_16_inch_not_a3", "4800", "3600", "16寸" },
+            SuggestionCase { "a_portrait_6_inch_file_gets_6_inch", "1200", "1800", "6寸" },
+            SuggestionCase { "an_a4_scan_gets_a4", "2480", "3508", "A4" },
+            SuggestionCase { "a_phone_picture_gets_the_largest_uncropped_print", "4032", "3024", "16寸" },
+            SuggestionCase {
+                "a_picture_of_no_sizes_shape_gets_the_least_cropping_size", "3000", "1800", "6寸（需裁切）" },
+            SuggestionCase { "a_small_landscape_png_gets_no_id_photo_size", "1200", "800", "无" },
+            SuggestionCase { "a_2_inch_id_photo_gets_2_inch", "413", "579", "2寸" },
+            SuggestionCase { "a_1_inch_id_photo_gets_1_inch", "295", "413", "1寸" },
+            SuggestionCase { "a_large_upright_picture_gets_no_id_photo_size", "2400", "3360", "7寸" }),
+        caseName<SuggestionCase>);
 
     // ---- keeping the list current ----
 

@@ -75,7 +75,7 @@ namespace {
                 PictureRow::fromProbe(u"notes.txt", u"/photos/notes.txt", ProbeResult {}), "未设置此尺寸" }),
         caseName<MatchCase>);
 
-    TEST(StandardSizeCheckList, ChecksEveryRowAndWritesNothingButColumn10)
+    TEST(StandardSizeCheckList, ChecksEveryRowAndWritesNothingButTheSizeAndThePrintSize)
     {
         PictureListModel pictures;
         pictures.appendRows({ picture(1800, 1200), picture(1200, 1800), picture(2400, 3000) });
@@ -90,12 +90,14 @@ namespace {
         matchStandardSizes(pictures, sizes);
 
         const QStringList expected { "6寸", "未设置此尺寸", "8寸" };
+        const QStringList printSizes { "6寸", "", "8寸" };
         ASSERT_EQ(pictures.rowCount(), 3);
         for (int row = 0; row < 3; ++row) {
             EXPECT_EQ(pictures.cell(row, PictureColumn::SIZE_NAME), expected[row]) << "row " << row;
+            EXPECT_EQ(pictures.cell(row, PictureColumn::PRINT_SIZE), printSizes[row]) << "row " << row;
             PictureRow unchanged = pictures.row(row);
-            unchanged.setCell(PictureColumn::SIZE_NAME,
-                before[static_cast<std::size_t>(row)].cell(PictureColumn::SIZE_NAME));
+            for (const int column : { PictureColumn::SIZE_NAME, PictureColumn::PRINT_SIZE })
+                unchanged.setCell(column, before[static_cast<std::size_t>(row)].cell(column));
             EXPECT_EQ(unchanged, before[static_cast<std::size_t>(row)]) << "row " << row;
         }
     }

@@ -1,3 +1,4 @@
+#include "catalogue/picturelistmodel.h"
 #include "order/jobfile.h"
 #include "probeprinter.h"
 #include "qstringprinter.h"
@@ -34,6 +35,7 @@ namespace {
         job.rows[1].setCell(PictureColumn::WIDTH_CM, QStringLiteral("改过的 12.7")); // an edit
         job.rows[0].setCell(PictureColumn::QUANTITY, QStringLiteral("3"));
         job.rows[2].setCell(PictureColumn::QUANTITY, QStringLiteral("9999"));
+        job.rows[2].setCell(PictureColumn::PRINT_SIZE, QStringLiteral("8寸")); // printed larger
         job.sorted.landscape = { { QStringLiteral("a.jpg"), QStringLiteral("/照片/a.jpg") } };
         job.sorted.square = { { QStringLiteral("c.jpg"), QStringLiteral("/照片/c.jpg") },
             { QStringLiteral("c.jpg"), QStringLiteral("/照片/c.jpg") } };
@@ -42,7 +44,7 @@ namespace {
         return job;
     }
 
-    TEST(JobFile, RoundTripsEveryCellTickQuantitySortedListAndCaption)
+    TEST(JobFile, RoundTripsEveryCellTickQuantityPrintSizeSortedListAndCaption)
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("任务.cmjob"));
@@ -165,6 +167,35 @@ namespace {
         EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::COST), QString());
         EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::QUANTITY), u"1");
         EXPECT_TRUE(loaded.job->rows[0].isTicked());
+    }
+
+    TEST(JobFile, AJobFromBeforePrintSizesPrintsEachPictureAtItsMatchedSize)
+    {
+        QTemporaryDir dir;
+        std::string content = HEAD
+            + R"("rows": [{"ticked": true, "cells": ["a.jpg", "6寸"]}, {"ticked": true, "cells": ["b.jpg", "未设置此尺寸"]}]})";
+        content.replace(content.find(R"(["name", "path"])"), 16, R"(["name", "sizeName"])");
+        const JobLoad loaded = loadJob(writeJobText(dir, content));
+        ASSERT_TRUE(loaded.job) << loaded.error.toStdString();
+        ASSERT_EQ(loaded.job->rows.size(), 2U);
+        EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::PRINT_SIZE), u"6寸");
+        EXPECT_EQ(loaded.job->rows[1].cell(PictureColumn::PRINT_SIZE), QString());
+    }
+
+    TEST(JobFile, ItsChoicesGoOntoThePicturesOfTheSamePath)
+    {
+        Job job = sampleJob();
+        PictureListModel pictures;
+        pictures.appendRows({ row("c.jpg", true), row("new.jpg", true), row("a.jpg", false) });
+
+        EXPECT_EQ(applyJobChoices(pictures, job), 2);
+
+        EXPECT_TRUE(pictures.isTicked(0));
+        EXPECT_EQ(pictures.cell(0, PictureColumn::QUANTITY), u"9999");
+        EXPECT_EQ(pictures.printSize(0), u"8寸");
+        EXPECT_FALSE(pictures.isTicked(1)) << "a picture the job does not hold is not ordered";
+        EXPECT_TRUE(pictures.isTicked(2));
+        EXPECT_EQ(pictures.cell(2, PictureColumn::QUANTITY), u"3");
     }
 
 } // namespace

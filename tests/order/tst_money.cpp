@@ -88,7 +88,7 @@ namespace {
             QStringLiteral("10.16"), QString::fromUtf8(price), QString::fromUtf8(quantity) };
     }
 
-    TEST(BuildQuote, SumsRoundedLinesExactlyInFenAndSubtotalsBySize)
+    TEST(BuildQuote, EachLineIsItsPrintedUnitPriceTimesItsQuantityAndTheTotalTheirSum)
     {
         // Ten lines of 0.1 元: a double sum gives 0.9999999999999999; fen give 1.00 exactly.
         std::vector<OrderItem> items(10, item("a.jpg", "5寸", "0.1"));
@@ -103,11 +103,11 @@ namespace {
         ASSERT_EQ(quote.lines.size(), 13U);
         EXPECT_EQ(quote.lines[10].size, u"15.24 × 10.16 厘米");
         EXPECT_EQ(quote.lines[10].unitPrice, 46);
-        EXPECT_EQ(quote.lines[10].amount, 139);
-        EXPECT_EQ(quote.lines[11].amount, 535); // 5.35, not 2 × 2.68
+        EXPECT_EQ(quote.lines[10].amount, 138); // 0.46 × 3 as printed, not 0.4645152 × 3 rounded
+        EXPECT_EQ(quote.lines[11].amount, 536); // 2.68 × 2, not 2.675 × 2 rounded
         EXPECT_EQ(quote.lines[12].number, 13);
         const std::vector<SizeSubtotal> subtotals { { QStringLiteral("5寸"), 10, 10, 100 },
-            { QStringLiteral("15.24 × 10.16 厘米"), 2, 4, 185 }, { QStringLiteral("6寸"), 1, 2, 535 } };
+            { QStringLiteral("15.24 × 10.16 厘米"), 2, 4, 184 }, { QStringLiteral("6寸"), 1, 2, 536 } };
         EXPECT_EQ(quote.subtotals, subtotals);
         EXPECT_EQ(quote.prints, 16);
         EXPECT_EQ(fenToText(quote.total), u"8.20");
@@ -115,13 +115,17 @@ namespace {
 
     TEST(BuildQuote, NamesEveryPictureItCannotPrice)
     {
-        const QuoteBuild build = buildQuote({ item("a.jpg", "5寸", "", "1"), item("b.jpg", "5寸", "3", "0"),
-            item("c.jpg", "5寸", "3", "2") });
+        const QuoteBuild build = buildQuote(
+            { item("a.jpg", "5寸", "", "1"), item("b.jpg", "5寸", "3", "0"), item("c.jpg", "5寸", "3", "2"),
+                item("d.jpg", "5寸", "-100", "1"), item("e.jpg", "5寸", "0.004", "2") });
         EXPECT_EQ(build.problems,
             QStringList({ QStringLiteral("a.jpg：单价“”不是数字，请先点击“计算选中图片成本”"),
-                QStringLiteral("b.jpg：份数“0”不是 1 到 9999 之间的整数") }));
-        ASSERT_EQ(build.quote.lines.size(), 1U);
+                QStringLiteral("b.jpg：份数“0”不是 1 到 9999 之间的整数"),
+                QStringLiteral("d.jpg：单价“-100”是负数") }));
+        ASSERT_EQ(build.quote.lines.size(), 2U);
         EXPECT_EQ(build.quote.total, 600);
+        EXPECT_EQ(build.zeroLines, QStringList { QStringLiteral("e.jpg（5寸）") })
+            << "a price below half a fen prints 0.00 and is named";
     }
 
 } // namespace

@@ -124,7 +124,7 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
         EXPECT_EQ(cellOf(book, "B10").value(u"value").toString(), u"婚纱照_001.jpg");
         EXPECT_EQ(cellOf(book, "D10").value(u"type").toString(), u"float");
         EXPECT_DOUBLE_EQ(cellOf(book, "D10").value(u"stored").toDouble(), 2.68);
-        EXPECT_DOUBLE_EQ(cellOf(book, "F10").value(u"stored").toDouble(), 5.35);
+        EXPECT_DOUBLE_EQ(cellOf(book, "F10").value(u"stored").toDouble(), 5.36); // the printed 2.68 × 2
         EXPECT_EQ(cellOf(book, "C12").value(u"value").toString(), u"15.24 × 10.16 厘米");
         // Subtotals after a gap and their title, then the total.
         EXPECT_EQ(cellOf(book, "E10").value(u"type").toString(), u"int");
@@ -136,11 +136,11 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
         EXPECT_EQ(cellOf(book, "C18").value(u"stored").toInt(), 7);
         EXPECT_EQ(cellOf(book, "A18").value(u"value").toString(), u"合计");
         EXPECT_EQ(cellOf(book, "D18").value(u"value").toString(), u"=SUM(F10:F12)");
-        EXPECT_DOUBLE_EQ(cellOf(book, "D18").value(u"stored").toDouble(), 12.09);
+        EXPECT_DOUBLE_EQ(cellOf(book, "D18").value(u"stored").toDouble(), 12.10);
         EXPECT_EQ(cellOf(book, "A20").value(u"value").toString(), u"报价七日内有效");
     }
 
-    TEST_F(Sheets, ListXlsxKeepsNamesAsTextsSumsTheCostAndSizesColumnsByTheirText)
+    TEST_F(Sheets, ListXlsxKeepsNamesAsTextsSumsTheTickedOrderAndSizesColumnsByTheirText)
     {
         PictureListModel pictures;
         const int row = pictures.appendRow();
@@ -150,6 +150,8 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
         pictures.setCell(row, PictureColumn::PATH, QStringLiteral("/照片/一个很长的文件夹名字/123"));
         pictures.setCell(row, PictureColumn::SIZE_NAME, QStringLiteral("10"));
         pictures.setCell(row, PictureColumn::COST, QStringLiteral("12.5"));
+        pictures.setCell(row, PictureColumn::QUANTITY, QStringLiteral("2"));
+        pictures.setTicked(row, true);
         const int second = pictures.appendRow();
         pictures.setCell(second, PictureColumn::COST, QStringLiteral("0.25"));
         const QString path = m_dir.filePath(QStringLiteral("list.xlsx"));
@@ -162,9 +164,15 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
         EXPECT_EQ(cellOf(book, "B2").value(u"type").toString(), u"int");
         EXPECT_EQ(cellOf(book, "D2").value(u"type").toString(), u"float");
         EXPECT_EQ(cellOf(book, "K2").value(u"type").toString(), u"str");
-        EXPECT_EQ(cellOf(book, "A4").value(u"value").toString(), u"合计");
-        EXPECT_EQ(cellOf(book, "L4").value(u"value").toString(), u"=SUM(L2:L3)");
-        EXPECT_DOUBLE_EQ(cellOf(book, "L4").value(u"stored").toDouble(), 12.75);
+        // The total counts the ticked rows only, each cost times its 份数.
+        EXPECT_EQ(cellOf(book, "A4").value(u"value").toString(), u"合计（已选 1 张，成本 × 份数）");
+        EXPECT_EQ(cellOf(book, "T1").value(u"value").toString(), u"已选");
+        EXPECT_EQ(cellOf(book, "T2").value(u"value").toString(), u"是");
+        EXPECT_EQ(
+            cellOf(book, "L4").value(u"value").toString(), u"=SUMPRODUCT(--(T2:T3=\"是\"),L2:L3,Q2:Q3)");
+        EXPECT_DOUBLE_EQ(cellOf(book, "L4").value(u"stored").toDouble(), 25.0);
+        EXPECT_EQ(cellOf(book, "Q4").value(u"value").toString(), u"=SUMPRODUCT(--(T2:T3=\"是\"),Q2:Q3)");
+        EXPECT_DOUBLE_EQ(cellOf(book, "Q4").value(u"stored").toDouble(), 2.0);
         // The path has 11 CJK characters and 6 others: at least 28 columns wide.
         EXPECT_GE(book.value(u"widths").toObject().value(u"J").toDouble(), 28.0);
     }
@@ -204,10 +212,10 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
         EXPECT_TRUE(pageTexts.first().contains(QStringLiteral("客户：张三")));
         EXPECT_TRUE(text.contains(QStringLiteral("婚纱照_200.jpg")));
         EXPECT_TRUE(text.contains(QStringLiteral("15.24×10.16厘米")));
-        // 134 lines of 6寸 at 5.35 and 66 of three area-priced prints at 1.39: 808.64 元.
-        EXPECT_EQ(fenToText(quote.total), u"808.64");
+        // 134 lines of 6寸 at 2.68 × 2 and 66 of three area-priced prints at 0.46: 809.32 元.
+        EXPECT_EQ(fenToText(quote.total), u"809.32");
         EXPECT_TRUE(pageTexts.last().contains(QStringLiteral("合计"))) << pageTexts.last().toStdString();
-        EXPECT_TRUE(pageTexts.last().contains(QStringLiteral("808.64元"))) << pageTexts.last().toStdString();
+        EXPECT_TRUE(pageTexts.last().contains(QStringLiteral("809.32元"))) << pageTexts.last().toStdString();
     }
 
     TEST_F(Sheets, CsvHasABomQuotesFieldsAndNeutralisesFormulas)

@@ -1,4 +1,6 @@
 #include "casename.h"
+#include "catalogue/picturelistmodel.h"
+#include "order/orderactions.h"
 #include "order/sizecopy.h"
 #include "probeprinter.h"
 #include "qstringprinter.h"
@@ -6,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -82,19 +86,26 @@ namespace {
         EXPECT_EQ(report.copy.failures[0].name, u"gone.jpg");
 
         EXPECT_EQ(report.orderListPath, dest.filePath(QStringLiteral("订单清单.csv")));
-        EXPECT_EQ(readFile(report.orderListPath),
-            QStringLiteral("\uFEFF文件夹,文件名,尺寸,份数,单价,金额\r\n"
-                           "6寸,a.jpg,6寸,2,2.68,5.35\r\n"
-                           "8_10寸,b.jpg,8/10寸,1,,\r\n"
-                           "未设置此尺寸,c.jpg,15.24 × 10.16 厘米,3,0.46,1.39\r\n"
-                           "6寸,gone.jpg,6寸,1,2.68,2.68\r\n")
-                .toUtf8());
+        const QString from = source.path() + u'/';
+        EXPECT_EQ(QString::fromUtf8(readFile(report.orderListPath)),
+            QStringLiteral("文件夹,文件名,源文件,尺寸,份数,单价,金额,状态\r\n"
+                           "6寸,a (2).jpg,%1a.jpg,6寸,2,2.68,5.36,已转存\r\n"
+                           "6寸,gone.jpg,%1gone.jpg,6寸,1,2.68,,未转存：源文件不存在\r\n"
+                           "8_10寸,b.jpg,%1b.jpg,8/10寸,1,,,已转存\r\n"
+                           "未设置此尺寸,c.jpg,%1c.jpg,15.24 × 10.16 厘米,3,0.46,1.38,已转存\r\n")
+                .arg(from));
 
-        // A second copy into the same place finds every file there already and keeps the list.
+        // A second copy into the same place finds every file there already and rewrites the list.
         const SizeCopyReport again = copyBySize(items, dest.path());
         EXPECT_EQ(again.copy.copied, 3);
+        EXPECT_EQ(again.copy.alreadyThere, 3);
         EXPECT_EQ(again.orderListPath, report.orderListPath);
         EXPECT_FALSE(QFile::exists(dest.filePath(QStringLiteral("6寸/a (3).jpg"))));
+        EXPECT_FALSE(QFile::exists(dest.filePath(QStringLiteral("订单清单 (2).csv"))));
+        EXPECT_TRUE(
+            QString::fromUtf8(readFile(again.orderListPath))
+                .contains(
+                    QStringLiteral("6寸,a (2).jpg,%1a.jpg,6寸,2,2.68,5.36,已在目标文件夹\r\n").arg(from)));
     }
 
     struct CollisionCase {
@@ -167,6 +178,128 @@ namespace {
         EXPECT_EQ(readFile(dest.filePath(QStringLiteral("订单清单.csv"))), "yesterday's order");
         EXPECT_EQ(report.orderListPath, dest.filePath(QStringLiteral("订单清单 (2).csv")));
     }
+
+    // A customer's folder, the pictures of its list, and the lab's folder they are copied into.
+    struct CopyFixture {
+        QTemporaryDir source;
+        QTemporaryDir dest;
+        PictureListModel pictures;
+
+        // A ticked 6寸 picture at path (under source) holding bytes; no file when bytes is null.
+        void addPicture(const QString& path, const char* bytes, bool picture = true)
+        {
+            if (bytes != nullptr) {
+                QDir(source.path()).mkpath(QFileInfo(source.filePath(path)).path());
+                writeFile(source.filePath(path), bytes);
+            }
+            const int row = pictures.appendRow();
+            pictures.setCell(row, PictureColumn::NAME, QFileInfo(path).fileName());
+            pictures.setCell(row, PictureColumn::PATH, source.filePath(path));
+            if (picture) {
+                pictures.setCell(row, PictureColumn::WIDTH_PX, QStringLiteral("1800"));
+                pictures.setCell(row, PictureColumn::HEIGHT_PX, QStringLiteral("1200"));
+                pictures.setCell(row, PictureColumn::WIDTH_CM, QStringLiteral("15.24"));
+                pictures.setCell(row, PictureColumn::HEIGHT_CM, QStringLiteral("10.16"));
+                pictures.setCell(row, PictureColumn::SIZE_NAME, QStringLiteral("6寸"));
+            } else {
+                pictures.setCell(row, PictureColumn::SIZE_NAME, QStringLiteral("未设置此尺寸"));
+            }
+            pictures.setTicked(row, true);
+        }
+
+        // The copy by size as the window runs it; its closing message.
+        QString copy()
+        {
+            const PriceBook book { { { QStringLiteral("6寸"), 15.24F, 10.16F, 2.675F } }, QStringLiteral("0"),
+                150 };
+            const SizeCopyStart start = startSizeCopy(pictures, book);
+            const EditOutcome outcome
+                = sizeCopyOutcome(copyBySize(start.items, dest.path()), dest.path(), start.leftOut);
+            return outcome.messages.join(u'\n');
+        }
+    };
+
+    struct CopyCase {
+        std::string name;
+        std::function<void(CopyFixture&)> first;
+        std::function<void(CopyFixture&)> second; // a second run after these changes, when set
+        QStringList list; // the list's lines after its captions, "{src}" for the source folder
+        QStringList said; // lines the closing message holds
+    };
+    CMCHECK_PRINT_AS_NAME(CopyCase)
+
+    class CopyBySizeList : public testing::TestWithParam<CopyCase> { };
+
+    TEST_P(CopyBySizeList, DescribesTheFolderAsItIsNow)
+    {
+        CopyFixture fixture;
+        GetParam().first(fixture);
+        QString said = fixture.copy();
+        if (GetParam().second) {
+            GetParam().second(fixture);
+            said = fixture.copy();
+        }
+
+        const QString src = fixture.source.path() + u'/';
+        QStringList expected { QStringLiteral("文件夹,文件名,源文件,尺寸,份数,单价,金额,状态") };
+        for (const QString& line : GetParam().list)
+            expected << QString(line).replace(QStringLiteral("{src}"), src);
+        const QString list
+            = QString::fromUtf8(readFile(fixture.dest.filePath(QStringLiteral("订单清单.csv"))));
+        EXPECT_EQ(list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
+        for (const QString& line : GetParam().said)
+            EXPECT_TRUE(said.split(u'\n').contains(line)) << said.toStdString();
+        EXPECT_TRUE(
+            said.endsWith(QStringLiteral("已导出：") + fixture.dest.filePath(QStringLiteral("订单清单.csv"))))
+            << said.toStdString();
+        EXPECT_EQ(
+            QDir(fixture.dest.path()).entryList({ QStringLiteral("*.csv") }), QStringList { "订单清单.csv" });
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Order, CopyBySizeList,
+        testing::Values(CopyCase { "two_pictures_of_one_name_are_listed_by_their_names_in_the_folder",
+                            [](CopyFixture& f) {
+                                f.addPicture(QStringLiteral("a/封面.jpg"), "cover a");
+                                f.addPicture(QStringLiteral("b/封面.jpg"), "cover b");
+                            },
+                            {},
+                            { "6寸,封面.jpg,{src}a/封面.jpg,6寸,1,2.68,2.68,已转存",
+                                "6寸,封面 (2).jpg,{src}b/封面.jpg,6寸,1,2.68,2.68,已转存" },
+                            { "6寸/封面.jpg 已另存为 6寸/封面 (2).jpg" } },
+            CopyCase { "a_missing_source_is_listed_as_not_copied_without_an_amount",
+                [](CopyFixture& f) {
+                    f.addPicture(QStringLiteral("a.jpg"), "a");
+                    f.addPicture(QStringLiteral("gone.jpg"), nullptr);
+                },
+                {},
+                { "6寸,a.jpg,{src}a.jpg,6寸,1,2.68,2.68,已转存",
+                    "6寸,gone.jpg,{src}gone.jpg,6寸,1,2.68,,未转存：源文件不存在" },
+                { "转存未全部完成：成功 1 个，失败 1 个。", "gone.jpg：源文件不存在" } },
+            CopyCase { "a_file_already_in_the_lab_folder_is_counted",
+                [](CopyFixture& f) {
+                    f.addPicture(QStringLiteral("a.jpg"), "a");
+                    QDir(f.dest.path()).mkdir(QStringLiteral("6寸"));
+                    writeFile(f.dest.filePath(QStringLiteral("6寸/a.jpg")), "a");
+                },
+                {}, { "6寸,a.jpg,{src}a.jpg,6寸,1,2.68,2.68,已在目标文件夹" },
+                { "1 个文件已在目标文件夹中，未重复保存" } },
+            CopyCase { "a_second_run_rewrites_the_one_list_with_both_runs_files",
+                [](CopyFixture& f) { f.addPicture(QStringLiteral("a.jpg"), "a"); },
+                [](CopyFixture& f) {
+                    f.pictures.setTicked(0, false);
+                    f.addPicture(QStringLiteral("b.jpg"), "b");
+                },
+                { "6寸,a.jpg,{src}a.jpg,6寸,1,2.68,2.68,已转存",
+                    "6寸,b.jpg,{src}b.jpg,6寸,1,2.68,2.68,已转存" },
+                { "转存成功！" } },
+            CopyCase { "a_ticked_text_file_is_neither_copied_nor_listed",
+                [](CopyFixture& f) {
+                    f.addPicture(QStringLiteral("a.jpg"), "a");
+                    f.addPicture(QStringLiteral("客户要求.txt"), "please", false);
+                },
+                {}, { "6寸,a.jpg,{src}a.jpg,6寸,1,2.68,2.68,已转存" },
+                { "1 个文件不是可读的图片，未计入订单。" } }),
+        caseName<CopyCase>);
 
 } // namespace
 } // namespace cmcheck

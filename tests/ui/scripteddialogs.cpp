@@ -25,9 +25,11 @@ void ScriptedDialogs::showMessage(QWidget*, const QString& text, MessageKind kin
         m_whileShown(text);
 }
 
-QString ScriptedDialogs::chooseSaveFile(QWidget*, const QString& title, const QString&, const QString&)
+QString ScriptedDialogs::chooseSaveFile(
+    QWidget*, const QString& title, const QString& suggested, const QString&)
 {
     m_fileTitles << title;
+    m_suggested << suggested;
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
@@ -35,6 +37,12 @@ QString ScriptedDialogs::chooseOpenFile(QWidget*, const QString& title, const QS
 {
     m_fileTitles << title;
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+bool ScriptedDialogs::confirm(QWidget*, const QString& text)
+{
+    m_questions << text;
+    return !m_confirms.isEmpty() && m_confirms.takeFirst();
 }
 
 bool ScriptedDialogs::askQuoteDetails(QWidget*, StudioDetails& studio, QString& customer)
@@ -45,6 +53,18 @@ bool ScriptedDialogs::askQuoteDetails(QWidget*, StudioDetails& studio, QString& 
     std::tie(studio, customer) = m_quoteDetails.front();
     m_quoteDetails.erase(m_quoteDetails.begin());
     return true;
+}
+
+SaveChoice ScriptedDialogs::askToSave(QWidget*, const QString& text)
+{
+    m_questions << text;
+    return m_saveChoices.isEmpty() ? SaveChoice::Cancel : m_saveChoices.takeFirst();
+}
+
+bool ScriptedDialogs::askYesNo(QWidget*, const QString& text, const QString&, const QString&)
+{
+    m_questions << text;
+    return !m_yesNo.isEmpty() && m_yesNo.takeFirst();
 }
 
 } // namespace cmcheck::test

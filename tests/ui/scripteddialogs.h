@@ -26,6 +26,12 @@ public:
     }
     // The item a later chooseItem picks, by its text; an item not offered, or none queued, cancels.
     void answerItem(const QString& item) { m_items << item; }
+    // The answer to a later confirm; none queued declines it.
+    void answerConfirm(bool yes) { m_confirms << yes; }
+    // The answers to later questions before closing; none queued is a cancel.
+    void answerSaveChoice(SaveChoice choice) { m_saveChoices << choice; }
+    // The answers to later yes-or-no questions; none queued is a no.
+    void answerYesNo(bool yes) { m_yesNo << yes; }
     // Runs while each message is up, before the operator closes it.
     void whileMessageShown(std::function<void(const QString&)> look) { m_whileShown = std::move(look); }
 
@@ -38,6 +44,10 @@ public:
     // Every list of items offered, in order.
     [[nodiscard]] const QList<QStringList>& itemsOffered() const { return m_offered; }
     [[nodiscard]] const QStringList& messages() const { return m_messages; }
+    // The texts of the questions asked (askToSave and askYesNo), in order.
+    [[nodiscard]] const QStringList& questions() const { return m_questions; }
+    // The name each save dialog suggested, in order.
+    [[nodiscard]] const QStringList& suggestedFiles() const { return m_suggested; }
     // The kind of each message, in the same order.
     [[nodiscard]] const QList<MessageKind>& messageKinds() const { return m_kinds; }
 
@@ -51,7 +61,11 @@ public:
         QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
     [[nodiscard]] QString chooseOpenFile(
         QWidget* parent, const QString& title, const QString& filter) override;
+    [[nodiscard]] bool confirm(QWidget* parent, const QString& text) override;
     [[nodiscard]] bool askQuoteDetails(QWidget* parent, StudioDetails& studio, QString& customer) override;
+    [[nodiscard]] SaveChoice askToSave(QWidget* parent, const QString& text) override;
+    [[nodiscard]] bool askYesNo(
+        QWidget* parent, const QString& text, const QString& yes, const QString& no) override;
 
 private:
     QStringList m_files;
@@ -64,6 +78,11 @@ private:
     QStringList m_items;
     QList<QStringList> m_offered;
     QStringList m_messages;
+    QList<bool> m_confirms;
+    QList<SaveChoice> m_saveChoices;
+    QList<bool> m_yesNo;
+    QStringList m_questions;
+    QStringList m_suggested;
     QList<MessageKind> m_kinds;
     std::function<void(const QString&)> m_whileShown;
 };

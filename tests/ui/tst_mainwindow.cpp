@@ -363,11 +363,12 @@ namespace {
     const QList<int> SORTED_WIDTHS { 200, 100, 100, 100, 100, 130, 0, 130, 0, 0 };
 
     INSTANTIATE_TEST_SUITE_P(Lists, ListColumns,
-        testing::Values(ListCase { "picture_list", "超级列表框1",
-                            { "图片名称", "宽PX", "高PX", "宽CM", "高CM", "像素/厘米", "像素格式",
-                                "像素/英寸", "垂直分辨率", "图片路径", "对应尺寸名称", "成本", "分辨率来源",
-                                "印刷精度", "清晰度", "建议尺寸", "份数" },
-                            { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60, 90, 60, 50, 110, 50 }, true },
+        testing::Values(
+            ListCase { "picture_list", "超级列表框1",
+                { "图片名称", "宽PX", "高PX", "宽CM", "高CM", "像素/厘米", "像素格式", "像素/英寸",
+                    "垂直分辨率", "图片路径", "对应尺寸名称", "成本", "分辨率来源", "印刷精度", "清晰度",
+                    "建议尺寸", "份数", "冲印尺寸", "文件夹" },
+                { 100, 50, 50, 50, 50, 70, 0, 70, 0, 0, 90, 60, 90, 60, 50, 110, 50, 80, 120 }, true },
             ListCase { "landscape_list", "超级列表框2", sortedCaptions("横图片名称"), SORTED_WIDTHS, false },
             ListCase { "portrait_list", "超级列表框3", sortedCaptions("竖图片名称"), SORTED_WIDTHS, false },
             ListCase { "square_list", "超级列表框4", sortedCaptions("方图片名称"), SORTED_WIDTHS, false },
@@ -829,7 +830,7 @@ namespace {
         EXPECT_EQ(dialogs.messages().last(), "没有找到名称为“”的尺寸，未做修改。");
     }
 
-    TEST_F(SizeEditor, importPresetOffersTheSetsAndAddsThePickedOneWithoutTheNamesThere)
+    TEST_F(SizeEditor, importPresetOffersTheSetsAndAddsThePickedOneBothWaysKeepingTheSizesThere)
     {
         fillEditor("A4", "20", "30", "5");
         press("按钮11");
@@ -841,9 +842,10 @@ namespace {
             dialogs.itemsOffered(), QList<QStringList>(2, QStringList({ "照片冲印", "证件照", "国际纸张" })));
         EXPECT_EQ(sizeRows(),
             QList<QStringList>({ { "A4", "20", "30", "5" }, { "A6", "10.5", "14.8", "0" },
-                { "A5", "14.8", "21", "0" }, { "A3", "29.7", "42", "0" } }));
+                { "A6", "14.8", "10.5", "0" }, { "A5", "14.8", "21", "0" }, { "A5", "21", "14.8", "0" },
+                { "A4", "30", "20", "5" }, { "A3", "29.7", "42", "0" }, { "A3", "42", "29.7", "0" } }));
         EXPECT_EQ(
-            dialogs.messages(), QStringList({ "添加成功！", "已导入 3 个尺寸，跳过 1 个已有的尺寸。" }));
+            dialogs.messages(), QStringList({ "添加成功！", "已导入 7 个尺寸，跳过 1 个已有的尺寸。" }));
     }
 
     // A data file that cannot be read is reported once at start and left byte for byte.

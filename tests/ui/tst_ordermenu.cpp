@@ -1,6 +1,8 @@
 #include "bytebuilder.h"
 #include "catalogue/collectfiles.h"
 #include "catalogue/picturelistmodel.h"
+#include "data/sizelistmodel.h"
+#include "data/sizetableeditor.h"
 #include "eventually.h"
 #include "windowtest.h"
 
@@ -19,11 +21,20 @@
 namespace cmcheck::test {
 namespace {
 
-    // The real window with three rows in its list, as after a scan, a size check and a costing.
+    // The real window with three rows in its list, as after a scan, a size check and a costing,
+    // its size table holding 6寸 at 2.675 and 30 元 per square metre.
     class OrderMenu : public WindowTest {
     protected:
         OrderMenu()
         {
+            SizeListModel sizes;
+            SizeTableEditor editor(sizes, dataDir.path());
+            EXPECT_TRUE(editor.start().ok);
+            EXPECT_TRUE(editor
+                            .add({ QStringLiteral("6寸"), QStringLiteral("15.24"), QStringLiteral("10.16"),
+                                QStringLiteral("2.675") })
+                            .ok);
+            EXPECT_TRUE(editor.savePrice(QStringLiteral("30")).ok);
             window.emplace(dialogs, desktop, dataDir.path());
             const auto add = [&](const QString& name, const QString& size, const QString& cost, bool ticked) {
                 const QString path = writeFixture(pictures.path(), name, name.toUtf8());
@@ -134,7 +145,8 @@ namespace {
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(written.readAll());
         EXPECT_TRUE(text.contains("客户：张三")) << text.toStdString();
-        EXPECT_TRUE(text.contains("1,a.jpg,6寸,2.68,1,2.68\r\n2,b.jpg,15.24 × 10.16 厘米,0.46,1,0.46\r\n"))
+        EXPECT_TRUE(
+            text.contains("1,a.jpg,6寸,2.68,1,2.68\r\n2,b.jpg,按面积 15.24 × 10.16 厘米,0.46,1,0.46\r\n"))
             << text.toStdString();
         EXPECT_TRUE(text.contains("合计,2,2,3.14")) << text.toStdString();
 
@@ -185,31 +197,48 @@ namespace {
         QFile written(quote);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(written.readAll());
-        // 2.675 × 3 is 8.025, rounded half up once for the line.
-        EXPECT_TRUE(text.contains("1,a.jpg,6寸,2.68,3,8.03\r\n2,b.jpg,15.24 × 10.16 厘米,0.46,1,0.46\r\n"))
+        // The printed 2.68 × 3, so that the line checks.
+        EXPECT_TRUE(
+            text.contains("1,a.jpg,6寸,2.68,3,8.04\r\n2,b.jpg,按面积 15.24 × 10.16 厘米,0.46,1,0.46\r\n"))
             << text.toStdString();
-        EXPECT_TRUE(text.contains("6寸,1,3,8.03\r\n")) << text.toStdString();
-        EXPECT_TRUE(text.contains("合计,2,4,8.49")) << text.toStdString();
+        EXPECT_TRUE(text.contains("6寸,1,3,8.04\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("合计,2,4,8.50")) << text.toStdString();
         EXPECT_EQ(dialogs.messages().size(), 2);
     }
 
-    TEST_F(OrderMenu, AQuoteOfUnpricedPicturesIsRefusedNamingThem)
+    TEST_F(OrderMenu, AQuoteOfAPrintSizeNotInTheTableIsRefusedNamingTheRow)
     {
-        window->pictures().setCell(0, PictureColumn::COST, QString());
+        window->pictures().setPrintSize(0, QStringLiteral("7寸"));
         window->form().exportQuoteAction->trigger();
         EXPECT_EQ(dialogs.messages(),
-            QStringList(
-                { "报价单未导出，以下图片无法计价：\na.jpg：单价“”不是数字，请先点击“计算选中图片成本”" }));
+            QStringList({ "报价单未导出，以下图片无法计价：\n第 1 行 a.jpg：冲印尺寸“7寸”不在尺寸表中" }));
         EXPECT_TRUE(dialogs.studiosShown().empty());
+    }
+
+    TEST_F(OrderMenu, AQuoteWithLinesAtZeroGoesOutOnlyWhenTheOperatorConfirms)
+    {
+        window->form().编辑框_一平米->setText(QStringLiteral("0"));
+        window->form().exportQuoteAction->trigger();
+        EXPECT_EQ(dialogs.questions(),
+            QStringList(
+                { "以下图片的金额为 0.00：\nb.jpg（按面积 15.24 × 10.16 厘米）\n仍要导出报价单吗？" }));
+        EXPECT_TRUE(dialogs.studiosShown().empty()) << "declined, nothing more is asked";
+
+        dialogs.answerConfirm(true);
+        dialogs.answerQuoteDetails({ QStringLiteral("青禾影楼"), {}, {}, {} }, QStringLiteral("张三"));
+        const QString quote = output.filePath(QStringLiteral("q.csv"));
+        dialogs.answerFile(quote);
+        window->form().exportQuoteAction->trigger();
+        EXPECT_EQ(dialogs.messages(), QStringList({ "已导出：" + quote }));
     }
 
     TEST_F(OrderMenu, CopyBySizeFillsTheSizeFoldersAndReportsTheOrderList)
     {
         dialogs.answerFolder(output.path());
         window->form().copyBySizeAction->trigger();
-        EXPECT_EVENTUALLY_EQ(dialogs.messages().size(), 2);
-        EXPECT_EQ(dialogs.messages().value(0), "转存成功！");
-        EXPECT_EQ(dialogs.messages().value(1), "已导出：" + QDir(output.path()).filePath("订单清单.csv"));
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages().value(0),
+            "转存成功！\n已导出：" + QDir(output.path()).filePath("订单清单.csv"));
         EXPECT_TRUE(QFile::exists(output.filePath("6寸/a.jpg")));
         EXPECT_TRUE(QFile::exists(output.filePath("未设置此尺寸/b.jpg")));
         EXPECT_FALSE(QFile::exists(output.filePath("6寸/c.jpg"))) << "c.jpg is not ticked";
