@@ -1,10 +1,13 @@
 #include "celleditorbinding.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTableView>
 
 #include <algorithm>
@@ -28,6 +31,22 @@ CellEditorBinding::CellEditorBinding(CellEditor& editor, QTableView& list, QLine
     connect(m_list.verticalScrollBar(), &QScrollBar::valueChanged, this, commit);
     connect(m_list.horizontalScrollBar(), &QScrollBar::valueChanged, this, commit);
     connect(m_list.horizontalHeader(), &QHeaderView::sectionResized, this, commit);
+}
+
+void CellEditorBinding::offerChoices(int column, std::function<QStringList()> choices)
+{
+    m_choiceColumn = column;
+    m_choices = std::move(choices);
+    if (m_completer != nullptr)
+        return;
+    m_completer = new QCompleter(new QStringListModel(this), this);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    connect(
+        m_completer, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& text) {
+            m_box.setText(text);
+            finishWithEnter();
+        });
 }
 
 void CellEditorBinding::watchModel()
@@ -157,6 +176,8 @@ void CellEditorBinding::hideBox()
         else if (QWidget* area = m_box.parentWidget())
             area->setFocus(Qt::OtherFocusReason);
     }
+    if (m_completer != nullptr)
+        m_completer->popup()->hide();
     m_box.hide();
 }
 
@@ -164,6 +185,17 @@ void CellEditorBinding::focusBox() { m_box.setFocus(Qt::OtherFocusReason); }
 
 QString CellEditorBinding::boxText() const { return m_box.text(); }
 
-void CellEditorBinding::setBoxText(const QString& text) { m_box.setText(text); }
+void CellEditorBinding::setBoxText(const QString& text)
+{
+    const bool offering
+        = m_completer != nullptr && m_editor.isEditing() && m_editor.column() == m_choiceColumn;
+    m_box.setCompleter(offering ? m_completer : nullptr);
+    m_box.setText(text);
+    if (!offering)
+        return;
+    static_cast<QStringListModel*>(m_completer->model())->setStringList(m_choices());
+    m_completer->setCompletionPrefix(QString());
+    m_completer->complete();
+}
 
 } // namespace cmcheck

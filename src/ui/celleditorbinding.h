@@ -5,7 +5,11 @@
 #include <QAbstractItemModel>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
+#include <functional>
+
+class QCompleter;
 class QLineEdit;
 class QTableView;
 
@@ -23,6 +27,12 @@ class CellEditorBinding final : public QObject, public CellEditor::Surface {
 
 public:
     CellEditorBinding(CellEditor& editor, QTableView& list, QLineEdit& box, QObject* parent = nullptr);
+
+    // While a cell of that column is edited, the box offers choices() in a drop-down, open as
+    // the edit begins; picking one commits it. Typing is still allowed.
+    void offerChoices(int column, std::function<QStringList()> choices);
+    // The drop-down, for tests; nullptr until choices are offered.
+    [[nodiscard]] QCompleter* choices() const { return m_completer; }
 
     [[nodiscard]] int currentRow() const override;
     [[nodiscard]] int columnCount() const override;
@@ -58,6 +68,9 @@ private:
     QTableView& m_list;
     QLineEdit& m_box;
     QPointer<QAbstractItemModel> m_model;
+    int m_choiceColumn = -1;
+    std::function<QStringList()> m_choices;
+    QCompleter* m_completer = nullptr;
 };
 
 } // namespace cmcheck

@@ -20,6 +20,7 @@
 #include "order/ordermessages.h"
 #include "order/studiodetails.h"
 #include "panelmessages.h"
+#include "printsizemenu.h"
 #include "quicklookwindow.h"
 #include "reportlist.h"
 #include "savesuggestion.h"
@@ -82,6 +83,10 @@ MainWindow::MainWindow(
     m_form.超级列表框1->addAction(reveal);
     m_form.超级列表框1->setContextMenuPolicy(Qt::ActionsContextMenu);
     addQuickLook(m_form.超级列表框1);
+    // 冲印尺寸: a drop-down of the table's names in the cell editor, the ticked rows' submenu,
+    // and Delete.
+    m_cellEditorBinding->offerChoices(PictureColumn::PRINT_SIZE, [this] { return sizeNames(m_sizes); });
+    new PrintSizeMenu(*m_form.超级列表框1, m_pictures, m_view, m_sizes, m_dialogs, this);
 
     connect(m_form.按钮1, &QPushButton::clicked, m_form.chooseFolderAction, &QAction::trigger);
     connect(m_form.chooseFolderAction, &QAction::triggered, this, &MainWindow::chooseFolderToScan);
@@ -301,8 +306,11 @@ void MainWindow::showSelectionLine()
 {
     // The figure a quote of the ticked pictures would total, priced from the table as it is now.
     const OrderFigures selected = orderFigures(m_pictures, priceBook());
-    m_form.透明标签_已选->setText(Message::SELECTION_LINE.toString().arg(
-        QString::number(selected.pictures), QString::number(selected.prints), fenToText(selected.total)));
+    QString line = Message::SELECTION_LINE.toString().arg(
+        QString::number(selected.pictures), QString::number(selected.prints), fenToText(selected.total));
+    if (selected.unpriced > 0)
+        line += Message::SELECTION_UNPRICED.toString().arg(selected.unpriced);
+    m_form.透明标签_已选->setText(line);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -53,6 +53,8 @@ inline constexpr QStringView RESCAN_KEPT
 
 // The line below the picture list: ticked pictures, prints, and what they cost.
 inline constexpr QStringView SELECTION_LINE = u"已选 %1 张 · %2 份 · 合计 %3 元";
+// Added to the line when some ticked pictures cannot be priced (the quote would refuse them).
+inline constexpr QStringView SELECTION_UNPRICED = u" · %1 张无法计价";
 // The tooltip of a row whose file is not a picture that can be read.
 inline constexpr QStringView NOT_A_PICTURE = u"不是可读的图片（无法读取、空文件或文本等），不计入订单";
 inline constexpr QStringView STUDIO_NAME = u"影楼名称";
@@ -84,6 +86,12 @@ inline constexpr QStringView CANNOT_PREVIEW = u"无法预览";
 // The lists' context-menu item, and the quick look's title: name, pixels, centimetres, the
 // matched size, the size whose print crop is drawn.
 inline constexpr QStringView QUICK_LOOK = u"预览";
+inline constexpr QStringView PRINT_SIZE_MENU = u"勾选图片的冲印尺寸";
+inline constexpr QStringView PRINT_AT_SUGGESTED = u"按建议尺寸";
+inline constexpr QStringView CLEAR_PRINT_SIZE = u"清除冲印尺寸";
+inline constexpr QStringView NO_SIZES_IN_TABLE = u"（尺寸表中没有尺寸）";
+inline constexpr QStringView NOTHING_TICKED_FOR_PRINT_SIZE
+    = u"没有勾选的图片，请先勾选要设置冲印尺寸的图片。";
 inline constexpr QStringView QUICK_LOOK_PIXELS = u"%1 × %2 像素";
 inline constexpr QStringView QUICK_LOOK_CM = u"%1 × %2 厘米";
 inline constexpr QStringView QUICK_LOOK_CROP = u"按%1裁切";

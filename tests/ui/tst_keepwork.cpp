@@ -215,6 +215,9 @@ namespace {
         tick(QStringLiteral("客户要求.txt"));
         EXPECT_EVENTUALLY_EQ(selectionLine(), "已选 2 张 · 103 份 · 合计 47.38 元");
 
+        // A size not in the table cannot be priced, and the line says so.
+        window->pictures().setPrintSize(rowOf(QStringLiteral("b.jpg")), QStringLiteral("大"));
+        EXPECT_EVENTUALLY_EQ(selectionLine(), "已选 2 张 · 103 份 · 合计 46.00 元 · 1 张无法计价");
         window->pictures().setPrintSize(rowOf(QStringLiteral("b.jpg")), QStringLiteral("小"));
         EXPECT_EVENTUALLY_EQ(selectionLine(), "已选 2 张 · 103 份 · 合计 49.00 元");
 

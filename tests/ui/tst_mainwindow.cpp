@@ -675,9 +675,10 @@ namespace {
         auto* list = control<QTableView>("超级列表框1");
         list->setCurrentIndex(list->model()->index(1, 0));
         const QList<QAction*> actions = list->actions();
-        ASSERT_EQ(actions.size(), 2);
+        ASSERT_EQ(actions.size(), 3);
         EXPECT_EQ(actions[0]->text(), "打开文件所在位置");
         EXPECT_EQ(actions[1]->text(), "预览");
+        EXPECT_EQ(actions[2]->text(), "勾选图片的冲印尺寸");
 
         actions[0]->trigger();
 

@@ -6,11 +6,14 @@
 #include "eventually.h"
 #include "windowtest.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -204,6 +207,87 @@ namespace {
         EXPECT_TRUE(text.contains("6寸,1,3,8.04\r\n")) << text.toStdString();
         EXPECT_TRUE(text.contains("合计,2,4,8.50")) << text.toStdString();
         EXPECT_EQ(dialogs.messages().size(), 2);
+    }
+
+    TEST_F(OrderMenu, ThePrintSizeIsPickedFromTheTableForTheTickedRowsOrOneCellAndDeleteClearsIt)
+    {
+        // 8寸, and 6寸 turned: each name is offered once.
+        for (const QStringList& size : { QStringList { "8寸", "20.32", "15.24", "5" },
+                 QStringList { "6寸", "10.16", "15.24", "2.675" } }) {
+            control<QLineEdit>("编辑框_图片名称")->setText(size[0]);
+            control<QLineEdit>("编辑框2")->setText(size[1]);
+            control<QLineEdit>("编辑框4")->setText(size[2]);
+            control<QLineEdit>("编辑框5")->setText(size[3]);
+            press("按钮11");
+        }
+        PictureListModel& rows = window->pictures();
+        const auto printSizes = [&] {
+            return QStringList { rows.printSize(0), rows.printSize(1), rows.printSize(2) };
+        };
+        ASSERT_EQ(printSizes(), QStringList({ "6寸", "", "6寸" })) << "the matched size until set";
+
+        auto* menu = window->findChild<QMenu*>(QStringLiteral("menu_冲印尺寸"));
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        QStringList entries;
+        for (const QAction* action : menu->actions())
+            entries << action->text();
+        EXPECT_EQ(entries, QStringList({ "6寸", "8寸", "", "按建议尺寸", "清除冲印尺寸" }));
+        const auto choose = [&](const QString& entry) {
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions()) {
+                if (action->text() == entry)
+                    action->trigger();
+            }
+        };
+        choose(QStringLiteral("8寸"));
+        EXPECT_EQ(printSizes(), QStringList({ "8寸", "8寸", "6寸" })) << "the ticked rows only";
+        choose(QStringLiteral("清除冲印尺寸"));
+        EXPECT_EQ(printSizes(), QStringList({ "", "", "6寸" }));
+        ASSERT_EQ(rows.cell(1, PictureColumn::SUGGESTED_SIZE), "6寸");
+        choose(QStringLiteral("按建议尺寸"));
+        EXPECT_EQ(printSizes(), QStringList({ "6寸", "6寸", "6寸" }));
+        rows.setTicked(0, false);
+        rows.setTicked(1, false);
+        choose(QStringLiteral("8寸"));
+        EXPECT_EQ(dialogs.messages(),
+            QStringList({ "添加成功！", "添加成功！", "没有勾选的图片，请先勾选要设置冲印尺寸的图片。" }));
+        EXPECT_EQ(printSizes(), QStringList({ "6寸", "6寸", "6寸" }));
+
+        // One cell: the cell editor drops the table's names down, and a pick is the cell's.
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window));
+        auto* list = control<QTableView>("超级列表框1");
+        auto* box = control<QLineEdit>("编辑框1");
+        const QModelIndex cell = list->model()->index(0, PictureColumn::PRINT_SIZE);
+        list->scrollTo(cell);
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(list->viewport()->rect().contains(list->visualRect(cell)), 5000);
+        const QPoint at = list->visualRect(cell).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(box->isVisible());
+        QCompleter* dropDown = box->completer();
+        ASSERT_NE(dropDown, nullptr);
+        EXPECT_TRUE(dropDown->popup()->isVisible());
+        EXPECT_EQ(dropDown->model()->rowCount(), 2);
+        emit dropDown->activated(QStringLiteral("8寸"));
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(rows.printSize(0), "8寸");
+
+        // Delete on a 冲印尺寸 cell clears it; on another cell it leaves the row alone.
+        list->setCurrentIndex(list->model()->index(2, PictureColumn::NAME));
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(rows.printSize(2), "6寸");
+        list->setCurrentIndex(list->model()->index(2, PictureColumn::PRINT_SIZE));
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(rows.printSize(2), "");
+        // Another column's cell editor offers nothing.
+        const QModelIndex quantity = list->model()->index(0, PictureColumn::QUANTITY);
+        list->scrollTo(quantity);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(quantity).center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(quantity).center());
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->completer(), nullptr);
     }
 
     TEST_F(OrderMenu, AQuoteOfAPrintSizeNotInTheTableIsRefusedNamingTheRow)
