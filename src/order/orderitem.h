@@ -14,6 +14,7 @@ struct OrderItem {
     QString price; // the unit price as column 11 holds it
     QString quantity; // as the quantity cell holds it; empty counts as 1
     bool byArea = false; // priced by its area, having no print size
+    QString folder {}; // relative to the listed folder (文件夹); "" for its own files
 
     // Whether a standard size matched the picture.
     [[nodiscard]] bool isMatched() const;

@@ -50,7 +50,8 @@ PricedOrder priceOrder(const PictureListModel& pictures, const PriceBook& book, 
         }
         OrderItem item { picture.cell(PictureColumn::NAME), picture.cell(PictureColumn::PATH),
             pictures.printSize(row), picture.cell(PictureColumn::WIDTH_CM),
-            picture.cell(PictureColumn::HEIGHT_CM), QString(), picture.cell(PictureColumn::QUANTITY) };
+            picture.cell(PictureColumn::HEIGHT_CM), QString(), picture.cell(PictureColumn::QUANTITY), false,
+            picture.cell(PictureColumn::FOLDER) };
         const int line = row + 1;
         if (!item.sizeName.isEmpty()) {
             const auto price = priceByName.constFind(item.sizeName);

@@ -113,6 +113,22 @@ namespace {
         EXPECT_EQ(fenToText(quote.total), u"8.20");
     }
 
+    TEST(BuildQuote, ANameThatRepeatsIsShownWithItsFolder)
+    {
+        std::vector<OrderItem> items { item("封面.jpg", "5寸", "1"), item("封面.jpg", "5寸", "1"),
+            item("其他.jpg", "5寸", "1"), item("封面.jpg", "5寸", "x") };
+        items[1].folder = QStringLiteral("精修");
+        items[2].folder = QStringLiteral("精修");
+        items[3].folder = QStringLiteral("精修/二");
+        const QuoteBuild build = buildQuote(items);
+        ASSERT_EQ(build.quote.lines.size(), 3U);
+        EXPECT_EQ(build.quote.lines[0].name, u"封面.jpg");
+        EXPECT_EQ(build.quote.lines[1].name, u"精修/封面.jpg");
+        EXPECT_EQ(build.quote.lines[2].name, u"其他.jpg");
+        EXPECT_EQ(build.problems,
+            QStringList { QStringLiteral("精修/二/封面.jpg：单价“x”不是数字，请先点击“计算选中图片成本”") });
+    }
+
     TEST(BuildQuote, NamesEveryPictureItCannotPrice)
     {
         const QuoteBuild build = buildQuote(
