@@ -60,16 +60,16 @@ MainWindow::MainWindow(
     , m_dataDir(dataDir)
 {
     m_form.setUp(*this);
-    m_form.超级列表框1->setModel(&m_view);
+    m_form.pictureList->setModel(&m_view);
     // Sorted by no column, the view shows scan order; a third click on a header returns to it.
-    m_form.超级列表框1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_form.超级列表框1->horizontalHeader()->setSortIndicatorClearable(true);
-    m_form.超级列表框1->setSortingEnabled(true);
-    m_form.超级列表框1->setPathColumns(PictureColumn::NAME, PictureColumn::PATH);
+    m_form.pictureList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_form.pictureList->horizontalHeader()->setSortIndicatorClearable(true);
+    m_form.pictureList->setSortingEnabled(true);
+    m_form.pictureList->setPathColumns(PictureColumn::NAME, PictureColumn::PATH);
     setAcceptDrops(true);
     new FilterChooser(*m_form.组合框_筛选, m_pictures, m_view, this);
     m_cellEditorBinding
-        = std::make_unique<CellEditorBinding>(m_cellEditor, *m_form.超级列表框1, *m_form.编辑框1);
+        = std::make_unique<CellEditorBinding>(m_cellEditor, *m_form.pictureList, *m_form.cellEditBox);
     // Told once the edit is over, not from inside the focus change that ended it.
     connect(
         m_cellEditorBinding.get(), &CellEditorBinding::editRefused, this,
@@ -79,28 +79,28 @@ MainWindow::MainWindow(
         },
         Qt::QueuedConnection);
 
-    auto* reveal = new QAction(Message::REVEAL_FILE.toString(), m_form.超级列表框1);
-    m_form.超级列表框1->addAction(reveal);
-    m_form.超级列表框1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    addQuickLook(m_form.超级列表框1);
+    auto* reveal = new QAction(Message::REVEAL_FILE.toString(), m_form.pictureList);
+    m_form.pictureList->addAction(reveal);
+    m_form.pictureList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    addQuickLook(m_form.pictureList);
     // 冲印尺寸: a drop-down of the table's names in the cell editor, the ticked rows' submenu,
     // and Delete.
     m_cellEditorBinding->offerChoices(PictureColumn::PRINT_SIZE, [this] { return sizeNames(m_sizes); });
-    new PrintSizeMenu(*m_form.超级列表框1, m_pictures, m_view, m_sizes, m_dialogs, this);
+    new PrintSizeMenu(*m_form.pictureList, m_pictures, m_view, m_sizes, m_dialogs, this);
 
-    connect(m_form.按钮1, &QPushButton::clicked, m_form.chooseFolderAction, &QAction::trigger);
+    connect(m_form.chooseFolderButton, &QPushButton::clicked, m_form.chooseFolderAction, &QAction::trigger);
     connect(m_form.chooseFolderAction, &QAction::triggered, this, &MainWindow::chooseFolderToScan);
     connect(m_form.rescanFolderAction, &QAction::triggered, this, [this] { scanFolder(m_scannedFolder); });
     connect(&m_scan, &FolderScanJob::filesProbed, this, [this](qsizetype, qsizetype total) {
-        m_form.编辑框3->setText(numberToText(static_cast<long long>(total)));
+        m_form.fileCountBox->setText(numberToText(static_cast<long long>(total)));
     });
     connect(&m_scan, &FolderScanJob::finished, this, &MainWindow::showScanResult);
-    connect(m_form.选择框10, &QCheckBox::clicked, this, &MainWindow::tickShown);
+    connect(m_form.tickAllBox, &QCheckBox::clicked, this, &MainWindow::tickShown);
     connect(m_form.tickAllAction, &QAction::triggered, this, [this] {
-        m_form.选择框10->setChecked(true);
+        m_form.tickAllBox->setChecked(true);
         tickShown(true);
     });
-    connect(m_form.超级列表框1, &ReportList::rowNotified, this, &MainWindow::revealCurrentFile);
+    connect(m_form.pictureList, &ReportList::rowNotified, this, &MainWindow::revealCurrentFile);
     connect(reveal, &QAction::triggered, this, &MainWindow::revealCurrentFile);
 
     // The studio's own addresses, where cmcheck.ini sets them.
@@ -115,7 +115,7 @@ MainWindow::MainWindow(
     }
     auto* panel = new SidePanel(centralWidget(), links);
     connect(panel, &SidePanel::addressChosen, this, &MainWindow::openAddress);
-    m_toolbox = new ToolboxPage(m_form.高级选择夹1->page(3), links.toolboxPage(), web.makeView);
+    m_toolbox = new ToolboxPage(m_form.pages->page(3), links.toolboxPage(), web.makeView);
     m_form.follow(panel, Grow::RIGHT_TALL);
     m_form.follow(m_toolbox, Grow::BOTH);
     centralWidget()->installEventFilter(this);
@@ -123,14 +123,14 @@ MainWindow::MainWindow(
         connect(item, &QAction::triggered, this,
             [this, help = links.helpPage(), guide = links.bundledGuide()] { openHelp(help, guide); });
 
-    m_form.超级列表框5->setModel(&m_sizes);
-    connect(m_form.超级列表框5->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    m_form.sizeList->setModel(&m_sizes);
+    connect(m_form.sizeList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &MainWindow::chooseSize);
-    connect(
-        m_form.按钮11, &QPushButton::clicked, this, [this] { showOutcome(m_sizeEditor.add(editorTexts())); });
-    connect(m_form.按钮12, &QPushButton::clicked, this,
-        [this] { showOutcome(m_sizeEditor.modify(m_form.编辑框6->text(), editorTexts())); });
-    connect(m_form.按钮13, &QPushButton::clicked, this,
+    connect(m_form.addSizeButton, &QPushButton::clicked, this,
+        [this] { showOutcome(m_sizeEditor.add(editorTexts())); });
+    connect(m_form.modifySizeButton, &QPushButton::clicked, this,
+        [this] { showOutcome(m_sizeEditor.modify(m_form.chosenSizeName->text(), editorTexts())); });
+    connect(m_form.removeSizeButton, &QPushButton::clicked, this,
         [this] { showOutcome(m_sizeEditor.remove(m_form.编辑框_图片名称->text())); });
     connect(m_form.按钮_修改, &QPushButton::clicked, this,
         [this] { showOutcome(m_sizeEditor.savePrice(m_form.编辑框_一平米->text())); });
@@ -332,7 +332,7 @@ void MainWindow::startUp()
 {
     setWindowTitle(Message::WINDOW_TITLE.toString());
     m_cellEditor.bindEditor(*m_cellEditorBinding);
-    m_form.高级选择夹1->setCurrentIndex(0);
+    m_form.pages->setCurrentIndex(0);
     showOutcome(m_sizeEditor.start());
     m_readiness.setOptions(loadReadinessOptions(m_dataDir));
     showReadinessOptions();
@@ -374,7 +374,7 @@ void MainWindow::scanFolder(const QString& folder)
         m_rowsBefore = m_pictures.takeRows();
     else
         m_pictures.clear();
-    m_form.透明标签3->setText(folderPathWithSeparator(folder));
+    m_form.folderLabel->setText(folderPathWithSeparator(folder));
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     new ScanProgressDialog(m_scan, this);
     m_scan.start(folder);
@@ -393,7 +393,7 @@ void MainWindow::showScanResult()
     if (!m_keepingRows)
         m_changed = false;
     // After a cancel, the files listed rather than those found.
-    m_form.编辑框3->setText(numberToText(m_pictures.rowCount()));
+    m_form.fileCountBox->setText(numberToText(m_pictures.rowCount()));
     QGuiApplication::restoreOverrideCursor();
     if (m_keepingRows)
         m_dialogs.showMessage(this,
@@ -405,7 +405,7 @@ void MainWindow::showScanResult()
 
 void MainWindow::revealCurrentFile()
 {
-    const QModelIndex current = m_form.超级列表框1->currentIndex();
+    const QModelIndex current = m_form.pictureList->currentIndex();
     if (!current.isValid())
         return;
     const QString path = m_pictures.cell(m_view.pictureRow(current.row()), PictureColumn::PATH);
@@ -452,7 +452,7 @@ void MainWindow::openQuickLook(ReportList* list)
         return item;
     };
     QuickLookRows rows;
-    if (list == m_form.超级列表框1) {
+    if (list == m_form.pictureList) {
         rows.count = [this] { return m_view.rowCount(); };
         rows.item = [this, itemOf](int row) { return itemOf(m_view.pictureRow(row)); };
     } else {
@@ -486,7 +486,7 @@ void MainWindow::openHelp(const QUrl& help, const QUrl& bundledGuide)
     if (openAddress(help))
         return;
     m_toolbox->showAddress(bundledGuide);
-    m_form.高级选择夹1->setCurrentIndex(3);
+    m_form.pages->setCurrentIndex(3);
 }
 
 void MainWindow::changeReadinessNumber(QLineEdit* box, ReadinessNumber which, QStringView boxName)
@@ -536,16 +536,16 @@ void MainWindow::chooseSize(const QModelIndex& current)
     if (!chosen)
         return; // a refill leaves no row chosen, and the boxes keep their texts
     m_form.编辑框_图片名称->setText(chosen->name);
-    m_form.编辑框6->setText(chosen->name);
-    m_form.编辑框2->setText(chosen->width);
-    m_form.编辑框4->setText(chosen->height);
-    m_form.编辑框5->setText(chosen->price);
+    m_form.chosenSizeName->setText(chosen->name);
+    m_form.sizeWidthBox->setText(chosen->width);
+    m_form.sizeHeightBox->setText(chosen->height);
+    m_form.sizePriceBox->setText(chosen->price);
 }
 
 SizeTexts MainWindow::editorTexts() const
 {
-    return { m_form.编辑框_图片名称->text(), m_form.编辑框2->text(), m_form.编辑框4->text(),
-        m_form.编辑框5->text() };
+    return { m_form.编辑框_图片名称->text(), m_form.sizeWidthBox->text(), m_form.sizeHeightBox->text(),
+        m_form.sizePriceBox->text() };
 }
 
 void MainWindow::showOutcome(const EditOutcome& outcome)
@@ -573,7 +573,7 @@ void MainWindow::checkSizes() { matchStandardSizes(m_pictures, m_sizes, m_readin
 
 void MainWindow::priceSelectedPictures()
 {
-    m_form.编辑框7->setText(priceSelected(m_pictures, m_sizes, m_form.编辑框_一平米->text()).totalText);
+    m_form.totalBox->setText(priceSelected(m_pictures, m_sizes, m_form.编辑框_一平米->text()).totalText);
 }
 
 void MainWindow::sortPictures()
@@ -589,7 +589,7 @@ void MainWindow::sortPictures()
         controls.count->setText(controls.model->countCaption());
     }
     m_dialogs.showMessage(this, SortingMessage::sorted(sorted.notPictures));
-    m_form.高级选择夹1->setCurrentIndex(1);
+    m_form.pages->setCurrentIndex(1);
 }
 
 void MainWindow::copySorted(Orientation orientation)
@@ -664,7 +664,7 @@ bool MainWindow::saveJob()
 
 Job MainWindow::currentJob()
 {
-    Job job { m_form.透明标签3->text(), m_form.编辑框3->text(), m_form.编辑框7->text(), {}, {}, {} };
+    Job job { m_form.folderLabel->text(), m_form.fileCountBox->text(), m_form.totalBox->text(), {}, {}, {} };
     job.rows.reserve(static_cast<std::size_t>(m_pictures.rowCount()));
     for (int row = 0; row < m_pictures.rowCount(); ++row)
         job.rows.push_back(m_pictures.row(row));
@@ -681,14 +681,14 @@ void MainWindow::showJob(Job job)
     m_loading = true;
     m_pictures.clear();
     m_pictures.appendRows(std::move(job.rows));
-    m_form.透明标签3->setText(job.folder);
+    m_form.folderLabel->setText(job.folder);
     // F5 lists again what is on screen: the job's folder. A job saved before any folder was
     // listed names none, and F5 then has nothing to list.
     const bool namesFolder = !job.folder.isEmpty() && job.folder != Message::FOLDER_HINT;
     m_scannedFolder = namesFolder ? job.folder : QString();
     m_form.rescanFolderAction->setEnabled(namesFolder);
-    m_form.编辑框3->setText(job.fileCount);
-    m_form.编辑框7->setText(job.total);
+    m_form.fileCountBox->setText(job.fileCount);
+    m_form.totalBox->setText(job.total);
     for (const Orientation orientation : ORIENTATIONS) {
         const SortedControls controls = sortedControls(orientation);
         controls.model->clear();
@@ -796,15 +796,15 @@ MainWindow::SortedControls MainWindow::sortedControls(Orientation orientation)
 {
     switch (orientation) {
     case Orientation::Landscape:
-        return { &m_landscape, m_form.超级列表框2, m_form.透明标签5, m_form.按钮_横照片保存1,
+        return { &m_landscape, m_form.landscapeList, m_form.landscapeCount, m_form.saveLandscapeButton,
             m_form.按钮_清空横照片 };
     case Orientation::Portrait:
-        return { &m_portrait, m_form.超级列表框3, m_form.透明标签6, m_form.按钮_竖照片保存1,
+        return { &m_portrait, m_form.portraitList, m_form.portraitCount, m_form.savePortraitButton,
             m_form.按钮_清空竖照片 };
     case Orientation::Square:
         break;
     }
-    return { &m_square, m_form.超级列表框4, m_form.透明标签7, m_form.按钮_方照片保存1,
+    return { &m_square, m_form.squareList, m_form.squareCount, m_form.saveSquareButton,
         m_form.按钮_清空方照片 };
 }
 

@@ -46,6 +46,9 @@ struct MainWindowForm {
     // and the lists grow, what stands below a list or right of it moves along.
     void fitTo(const QSize& inside);
 
+    // The controls are named by their role here; each one's object name (what tests and the
+    // layout go by) is its name in the layout: pictureList is "超级列表框1", and so on.
+
     // Menu "文件"
     QMenu* fileMenu = nullptr; // 选择文件夹… is chooseFolderAction
     QAction* openJobAction = nullptr;
@@ -69,66 +72,66 @@ struct MainWindowForm {
     // Ctrl+A: tick every row of 超级列表框1, as ticking 选择框10 does.
     QAction* tickAllAction = nullptr;
 
-    TabControl* 高级选择夹1 = nullptr;
-    QLineEdit* 编辑框1 = nullptr;
+    TabControl* pages = nullptr;
+    QLineEdit* cellEditBox = nullptr;
 
     // Page "检查厘米"
-    ReportList* 超级列表框1 = nullptr;
-    QPushButton* 按钮1 = nullptr;
-    QLabel* 透明标签3 = nullptr;
-    QLabel* 透明标签1 = nullptr;
-    QLineEdit* 编辑框3 = nullptr;
-    QGroupBox* 分组框1 = nullptr;
+    ReportList* pictureList = nullptr;
+    QPushButton* chooseFolderButton = nullptr;
+    QLabel* folderLabel = nullptr;
+    QLabel* fileCountCaption = nullptr;
+    QLineEdit* fileCountBox = nullptr;
+    QGroupBox* listActionsGroup = nullptr;
     QPushButton* 按钮_分类横竖方 = nullptr;
     QPushButton* 按钮_检查对应尺寸 = nullptr;
-    QCheckBox* 选择框10 = nullptr;
+    QCheckBox* tickAllBox = nullptr;
     QPushButton* 按钮_计算选中图成本 = nullptr;
-    QLabel* 透明标签16 = nullptr;
-    QLineEdit* 编辑框7 = nullptr;
-    QLabel* 透明标签15 = nullptr;
+    QLabel* totalCaption = nullptr;
+    QLineEdit* totalBox = nullptr;
+    QLabel* totalUnit = nullptr;
     QLabel* 透明标签_筛选 = nullptr;
     QComboBox* 组合框_筛选 = nullptr;
     // The line at the window's foot: what the ticked pictures come to, "已选 N 张 · M 份 · 合计 X 元".
     QLabel* 透明标签_已选 = nullptr;
 
     // Page "分类保存"
-    ReportList* 超级列表框2 = nullptr;
-    ReportList* 超级列表框3 = nullptr;
-    ReportList* 超级列表框4 = nullptr;
-    QLabel* 透明标签5 = nullptr;
-    QLabel* 透明标签6 = nullptr;
-    QLabel* 透明标签7 = nullptr;
-    QPushButton* 按钮_横照片保存1 = nullptr;
-    QPushButton* 按钮_竖照片保存1 = nullptr;
-    QPushButton* 按钮_方照片保存1 = nullptr;
+    ReportList* landscapeList = nullptr;
+    ReportList* portraitList = nullptr;
+    ReportList* squareList = nullptr;
+    QLabel* landscapeCount = nullptr;
+    QLabel* portraitCount = nullptr;
+    QLabel* squareCount = nullptr;
+    QPushButton* saveLandscapeButton = nullptr;
+    QPushButton* savePortraitButton = nullptr;
+    QPushButton* saveSquareButton = nullptr;
     QPushButton* 按钮_清空横照片 = nullptr;
     QPushButton* 按钮_清空竖照片 = nullptr;
     QPushButton* 按钮_清空方照片 = nullptr;
 
     // Page "尺寸设置"
-    ReportList* 超级列表框5 = nullptr;
-    TabControl* 高级选择夹2 = nullptr;
-    QLabel* 透明标签13 = nullptr;
+    ReportList* sizeList = nullptr;
+    TabControl* sizeTabs = nullptr;
+    QLabel* priceRuleLabel = nullptr;
     QLineEdit* 编辑框_一平米 = nullptr;
-    QLabel* 透明标签14 = nullptr;
+    QLabel* priceUnit = nullptr;
     QPushButton* 按钮_修改 = nullptr;
     QPushButton* 按钮_导入常用尺寸 = nullptr;
-    QLineEdit* 编辑框6 = nullptr;
-    QGroupBox* 分组框2 = nullptr;
-    QLabel* 透明标签2 = nullptr;
+    QLineEdit* chosenSizeName = nullptr;
+    QGroupBox* sizeEditorGroup = nullptr;
+    QLabel* sizeNameCaption = nullptr;
     QLineEdit* 编辑框_图片名称 = nullptr;
-    QLabel* 透明标签4 = nullptr;
-    QLineEdit* 编辑框2 = nullptr;
-    QLabel* 透明标签8 = nullptr;
-    QLabel* 透明标签10 = nullptr;
-    QLineEdit* 编辑框4 = nullptr;
-    QLabel* 透明标签9 = nullptr;
-    QLabel* 透明标签11 = nullptr;
-    QLineEdit* 编辑框5 = nullptr;
-    QLabel* 透明标签12 = nullptr;
-    QPushButton* 按钮11 = nullptr;
-    QPushButton* 按钮12 = nullptr;
-    QPushButton* 按钮13 = nullptr;
+    QLabel* sizeWidthCaption = nullptr;
+    QLineEdit* sizeWidthBox = nullptr;
+    QLabel* sizeWidthUnit = nullptr;
+    QLabel* sizeHeightCaption = nullptr;
+    QLineEdit* sizeHeightBox = nullptr;
+    QLabel* sizeHeightUnit = nullptr;
+    QLabel* sizePriceCaption = nullptr;
+    QLineEdit* sizePriceBox = nullptr;
+    QLabel* sizePriceUnit = nullptr;
+    QPushButton* addSizeButton = nullptr;
+    QPushButton* modifySizeButton = nullptr;
+    QPushButton* removeSizeButton = nullptr;
 
     // Group "匹配与清晰度" below the price per square metre
     QGroupBox* 分组框_匹配与清晰度 = nullptr;
