@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 
 #include "catalogue/collectfiles.h"
-#include "catalogue/displaynames.h"
 #include "catalogue/rescan.h"
 #include "catalogue/tickall.h"
 #include "copyprogressdialog.h"
@@ -21,6 +20,7 @@
 #include "order/studiodetails.h"
 #include "panelmessages.h"
 #include "printsizemenu.h"
+#include "quicklooksource.h"
 #include "quicklookwindow.h"
 #include "reportlist.h"
 #include "savesuggestion.h"
@@ -47,7 +47,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace cmcheck {
@@ -200,15 +199,11 @@ MainWindow::~MainWindow()
 
 void MainWindow::restorePlacement()
 {
-    const std::optional<WindowPlacement> stored = m_settings.placement();
-    if (!stored)
+    const std::optional<WindowPlacement> placement = placementNow(m_settings.placement(), minimumSizeHint());
+    if (!placement)
         return;
-    // A screen unplugged since would hold the window out of sight: it opens at the layout's place.
-    const QScreen* screen = QGuiApplication::screenAt(stored->geometry.center());
-    if (!screen)
-        return;
-    setGeometry(placedOnScreen(stored->geometry, screen->availableGeometry(), minimumSizeHint()));
-    if (stored->maximized)
+    setGeometry(placement->geometry);
+    if (placement->maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -436,39 +431,9 @@ void MainWindow::openQuickLook(ReportList* list)
         });
     }
     m_quickLookList = list;
-    // A name that repeats in the list is shown as its path relative to the folder listed.
-    QStringList names;
-    QStringList folders;
-    names.reserve(m_pictures.rowCount());
-    folders.reserve(m_pictures.rowCount());
-    for (int row = 0; row < m_pictures.rowCount(); ++row) {
-        names << m_pictures.cell(row, PictureColumn::NAME);
-        folders << m_pictures.cell(row, PictureColumn::FOLDER);
-    }
-    const auto shownNames = std::make_shared<const QStringList>(displayNames(names, folders));
-    const auto itemOf = [this, shownNames](int picture) {
-        QuickLookItem item = quickLookItem(m_pictures.row(picture), m_sizes.entries());
-        item.name = shownNames->value(picture, item.name);
-        return item;
-    };
-    QuickLookRows rows;
-    if (list == m_form.pictureList) {
-        rows.count = [this] { return m_view.rowCount(); };
-        rows.item = [this, itemOf](int row) { return itemOf(m_view.pictureRow(row)); };
-    } else {
-        // A sorted row holds a name and a path: the picture list tells the rest while it has
-        // the picture.
-        const auto* sorted = static_cast<const SortedListModel*>(list->model());
-        rows.count = [sorted] { return sorted->rowCount(); };
-        rows.item = [this, sorted, itemOf](int row) {
-            const QString path = sorted->cell(row, SortedColumn::PATH);
-            for (int picture = 0; picture < m_pictures.rowCount(); ++picture) {
-                if (m_pictures.cell(picture, PictureColumn::PATH) == path)
-                    return itemOf(picture);
-            }
-            return QuickLookItem { sorted->cell(row, SortedColumn::NAME), path, {}, {}, {}, {}, {}, {} };
-        };
-    }
+    QuickLookRows rows = list == m_form.pictureList
+        ? pictureListRows(m_pictures, m_view, m_sizes)
+        : sortedListRows(*static_cast<const SortedListModel*>(list->model()), m_pictures, m_sizes);
     m_quickLook->open(std::move(rows), current.row());
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/settingsfile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 
 #include <algorithm>
@@ -65,6 +67,18 @@ QRect placedOnScreen(const QRect& stored, const QRect& available, const QSize& m
         placed.left(), available.left() - placed.width() + across, available.right() + 1 - across));
     placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() + 1 - down));
     return placed;
+}
+
+std::optional<WindowPlacement> placementNow(
+    const std::optional<WindowPlacement>& stored, const QSize& minimum)
+{
+    if (!stored)
+        return std::nullopt;
+    const QScreen* screen = QGuiApplication::screenAt(stored->geometry.center());
+    if (!screen)
+        return std::nullopt;
+    return WindowPlacement { placedOnScreen(stored->geometry, screen->availableGeometry(), minimum),
+        stored->maximized };
 }
 
 FolderUse copyFolderUse(Orientation orientation)

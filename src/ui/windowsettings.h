@@ -20,6 +20,12 @@ struct WindowPlacement {
 // its title bar could not be reached, moved until enough of it is inside the area.
 [[nodiscard]] QRect placedOnScreen(const QRect& stored, const QRect& available, const QSize& minimum);
 
+// Where a window stored at that placement opens now: placedOnScreen on the screen that holds
+// its centre; none without a stored placement or when no screen holds it (one unplugged
+// since), and the window then opens at the layout's place.
+[[nodiscard]] std::optional<WindowPlacement> placementNow(
+    const std::optional<WindowPlacement>& stored, const QSize& minimum);
+
 // What a folder dialog asks for; each opens at the folder chosen last for the same purpose.
 enum class FolderUse { Scan, Landscape, Portrait, Square, Job, List, Quote, SizeCopy };
 
