@@ -15,15 +15,12 @@
 #include "matching/standardsizecheck.h"
 #include "measure/numbertext.h"
 #include "messages.h"
-#include "order/orderactions.h"
 #include "order/ordermessages.h"
-#include "order/studiodetails.h"
 #include "panelmessages.h"
 #include "printsizemenu.h"
 #include "quicklooksource.h"
 #include "quicklookwindow.h"
 #include "reportlist.h"
-#include "savesuggestion.h"
 #include "scanprogressdialog.h"
 #include "sidepanel.h"
 #include "sorting/orientationsort.h"
@@ -35,7 +32,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -161,9 +157,12 @@ MainWindow::MainWindow(
 
     connect(m_form.openJobAction, &QAction::triggered, this, &MainWindow::openJob);
     connect(m_form.saveJobAction, &QAction::triggered, this, &MainWindow::saveJob);
-    connect(m_form.exportListAction, &QAction::triggered, this, &MainWindow::exportList);
-    connect(m_form.exportQuoteAction, &QAction::triggered, this, &MainWindow::exportQuote);
-    connect(m_form.copyBySizeAction, &QAction::triggered, this, &MainWindow::copyBySize);
+    connect(
+        m_form.exportListAction, &QAction::triggered, this, [this] { m_order.exportList(m_scannedFolder); });
+    connect(m_form.exportQuoteAction, &QAction::triggered, this,
+        [this] { m_order.exportQuote(m_scannedFolder, priceBook()); });
+    connect(m_form.copyBySizeAction, &QAction::triggered, this,
+        [this] { m_order.copyBySize(m_scannedFolder, priceBook()); });
     connect(m_form.quitAction, &QAction::triggered, this, &QWidget::close);
 
     // Every change of the operator's work: ticks, cells, 份数, results and the sorted lists.
@@ -551,7 +550,7 @@ void MainWindow::sortPictures()
     for (const Orientation orientation : ORIENTATIONS) {
         const SortedControls controls = sortedControls(orientation);
         controls.model->appendRows(sorted.rows(orientation));
-        controls.count->setText(controls.model->countCaption());
+        showCountCaption(orientation, controls.model->countCaption());
     }
     m_dialogs.showMessage(this, SortingMessage::sorted(sorted.notPictures));
     m_form.pages->setCurrentIndex(1);
@@ -581,7 +580,7 @@ void MainWindow::showCopyReport()
     const CopyReport report = m_copy.takeReport();
     QGuiApplication::restoreOverrideCursor();
     // The copy by size says all it has to say, its order list included, in one message of its own.
-    if (const std::shared_ptr<EditOutcome> note = std::exchange(m_orderListNote, nullptr)) {
+    if (const std::shared_ptr<EditOutcome> note = m_order.takeCopyNote()) {
         showOutcome(*note);
         return;
     }
@@ -593,35 +592,15 @@ void MainWindow::openJob()
 {
     if (m_scan.isRunning() || m_copy.isRunning())
         return;
-    const QString path
-        = m_dialogs.chooseOpenFile(this, Message::OPEN_JOB_TITLE.toString(), Message::JOB_FILTER.toString());
-    if (path.isEmpty())
-        return;
-    JobLoad loaded = loadJob(path);
-    if (!loaded.job) {
-        m_dialogs.showMessage(this, OrderMessage::jobRefused(path, loaded.error), MessageKind::Critical);
-        return;
+    if (std::optional<Job> job = m_order.openJob()) {
+        showJob(std::move(*job));
+        markSaved();
     }
-    showJob(std::move(*loaded.job));
-    markSaved();
 }
 
 bool MainWindow::saveJob()
 {
-    const QString suffix = u'.' + QString::fromLatin1(JOB_SUFFIX);
-    QString path = m_dialogs.chooseSaveFile(this, Message::SAVE_JOB_TITLE.toString(),
-        suggestedSavePath(FolderUse::Job, suffix, QStringLiteral("任务") + suffix),
-        Message::JOB_FILTER.toString());
-    if (path.isEmpty())
-        return false;
-    rememberSaveFolder(FolderUse::Job, path);
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u'.' + QString::fromLatin1(JOB_SUFFIX);
-    const QString error = cmcheck::saveJob(currentJob(), path);
-    m_dialogs.showMessage(this,
-        error.isEmpty() ? OrderMessage::JOB_SAVED : OrderMessage::notWritten(path, error),
-        error.isEmpty() ? MessageKind::Information : MessageKind::Critical);
-    if (!error.isEmpty())
+    if (!m_order.saveJob(currentJob(), m_scannedFolder))
         return false;
     markSaved();
     return true;
@@ -629,15 +608,16 @@ bool MainWindow::saveJob()
 
 Job MainWindow::currentJob()
 {
-    Job job { m_form.folderLabel->text(), m_form.fileCountBox->text(), m_form.totalBox->text(), {}, {}, {} };
+    // Built from what the window holds rather than read back from its labels: the folder
+    // listed, the two boxes the operator may type in, the rows, and the sorted lists with the
+    // counts last shown above them.
+    Job job { m_scannedFolder.isEmpty() ? QString() : folderPathWithSeparator(m_scannedFolder),
+        m_form.fileCountBox->text(), m_form.totalBox->text(), {}, {}, m_countCaptions };
     job.rows.reserve(static_cast<std::size_t>(m_pictures.rowCount()));
     for (int row = 0; row < m_pictures.rowCount(); ++row)
         job.rows.push_back(m_pictures.row(row));
-    for (const Orientation orientation : ORIENTATIONS) {
-        const SortedControls controls = sortedControls(orientation);
-        job.sorted.rows(orientation) = controls.model->rows();
-        job.countCaptions[static_cast<std::size_t>(orientation)] = controls.count->text();
-    }
+    for (const Orientation orientation : ORIENTATIONS)
+        job.sorted.rows(orientation) = sortedControls(orientation).model->rows();
     return job;
 }
 
@@ -646,11 +626,11 @@ void MainWindow::showJob(Job job)
     m_loading = true;
     m_pictures.clear();
     m_pictures.appendRows(std::move(job.rows));
-    m_form.folderLabel->setText(job.folder);
     // F5 lists again what is on screen: the job's folder. A job saved before any folder was
-    // listed names none, and F5 then has nothing to list.
+    // listed names none (older ones name the hint), and F5 then has nothing to list.
     const bool namesFolder = !job.folder.isEmpty() && job.folder != Message::FOLDER_HINT;
     m_scannedFolder = namesFolder ? job.folder : QString();
+    m_form.folderLabel->setText(namesFolder ? job.folder : Message::FOLDER_HINT.toString());
     m_form.rescanFolderAction->setEnabled(namesFolder);
     m_form.fileCountBox->setText(job.fileCount);
     m_form.totalBox->setText(job.total);
@@ -658,103 +638,20 @@ void MainWindow::showJob(Job job)
         const SortedControls controls = sortedControls(orientation);
         controls.model->clear();
         controls.model->appendRows(job.sorted.rows(orientation));
-        controls.count->setText(job.countCaptions[static_cast<std::size_t>(orientation)]);
+        showCountCaption(orientation, job.countCaptions[static_cast<std::size_t>(orientation)]);
     }
     m_loading = false;
 }
 
-void MainWindow::exportList()
+void MainWindow::showCountCaption(Orientation orientation, const QString& caption)
 {
-    if (m_pictures.rowCount() == 0) {
-        m_dialogs.showMessage(this, OrderMessage::NO_PICTURES, MessageKind::Warning);
-        return;
-    }
-    const QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_LIST_TITLE.toString(),
-        suggestedSavePath(FolderUse::List, QStringLiteral(" 图片清单.xlsx"), QStringLiteral("图片清单.xlsx")),
-        Message::LIST_FILTER.toString());
-    if (path.isEmpty())
-        return;
-    rememberSaveFolder(FolderUse::List, path);
-    showOutcome(writeListFile(m_pictures, path));
-}
-
-void MainWindow::exportQuote()
-{
-    QuoteStart start = startQuote(m_pictures, priceBook());
-    if (start.leftOut > 0)
-        m_dialogs.showMessage(this, OrderMessage::notPicturesLeftOut(start.leftOut), MessageKind::Warning);
-    if (!start.quote) {
-        showOutcome(start.refusal);
-        return;
-    }
-    if (!start.zeroLines.isEmpty() && !m_dialogs.confirm(this, zeroLinesQuestion(start.zeroLines)))
-        return;
-    const StudioDetails stored = readStudioDetails(m_dataDir);
-    StudioDetails studio = stored;
-    QString customer = m_customer;
-    if (!m_dialogs.askQuoteDetails(this, studio, customer))
-        return;
-    m_customer = customer;
-    showOutcome(keepStudioDetails(m_dataDir, stored, studio));
-    const QString path = m_dialogs.chooseSaveFile(this, Message::EXPORT_QUOTE_TITLE.toString(),
-        suggestedSavePath(FolderUse::Quote, QStringLiteral(" 报价单.pdf"), suggestedQuoteName(customer)),
-        Message::QUOTE_FILTER.toString());
-    if (path.isEmpty())
-        return;
-    rememberSaveFolder(FolderUse::Quote, path);
-    showOutcome(
-        writeQuoteFile(std::move(*start.quote), { studio, customer, QDate::currentDate(), path }, m_dataDir));
+    m_countCaptions[static_cast<std::size_t>(orientation)] = caption;
+    sortedControls(orientation).count->setText(caption);
 }
 
 PriceBook MainWindow::priceBook() const
 {
     return { m_sizes.entries(), m_form.编辑框_一平米->text(), m_readiness.options().minPpi };
-}
-
-void MainWindow::copyBySize()
-{
-    // Until its progress window shows, a running copy leaves the window open to clicks.
-    if (m_copy.isRunning())
-        return;
-    SizeCopyStart start = startSizeCopy(m_pictures, priceBook());
-    if (start.items.empty()) {
-        showOutcome(start.refusal);
-        return;
-    }
-    const QString last = m_settings.lastFolder(FolderUse::SizeCopy);
-    const QString folder = m_dialogs.chooseFolder(
-        this, Message::COPY_BY_SIZE_TITLE.toString(), last.isEmpty() ? m_scannedFolder : last);
-    if (folder.isEmpty()) {
-        m_dialogs.showMessage(this, Message::NO_SIZE_FOLDER_CHOSEN.toString(), MessageKind::Warning);
-        return;
-    }
-    if (const EditOutcome inside = checkSizeCopyDestination(folder, m_scannedFolder); !inside.ok) {
-        showOutcome(inside);
-        return;
-    }
-    // A folder that cannot be remembered is only not offered next time.
-    (void)m_settings.setLastFolder(FolderUse::SizeCopy, folder);
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    new CopyProgressDialog(m_copy, this);
-    auto note = std::make_shared<EditOutcome>();
-    m_orderListNote = note;
-    m_copy.start(
-        [items = std::move(start.items), folder, note, leftOut = start.leftOut](const CopyOptions& options) {
-            const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
-            *note = sizeCopyOutcome(report, folder, leftOut);
-            return report.copy;
-        });
-}
-
-QString MainWindow::suggestedSavePath(FolderUse use, const QString& ending, const QString& fallbackName) const
-{
-    return cmcheck::suggestedSavePath(m_settings.lastFolder(use), m_scannedFolder, ending, fallbackName);
-}
-
-void MainWindow::rememberSaveFolder(FolderUse use, const QString& path)
-{
-    // A folder that cannot be remembered is only not offered next time.
-    (void)m_settings.setLastFolder(use, QFileInfo(path).absolutePath());
 }
 
 MainWindow::SortedControls MainWindow::sortedControls(Orientation orientation)

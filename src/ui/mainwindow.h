@@ -10,8 +10,10 @@
 #include "folderscanjob.h"
 #include "mainwindowform.h"
 #include "matching/readinesskeeper.h"
+#include "messages.h"
 #include "order/jobfile.h"
 #include "order/orderpricing.h"
+#include "orderdesk.h"
 #include "pictureviewmodel.h"
 #include "preview/thumbnailloader.h"
 #include "reportlist.h"
@@ -134,21 +136,15 @@ private:
     void copySorted(Orientation orientation);
     void showCopyReport();
 
-    // Menu "文件": a saved job opened or saved, the list or a quote exported, the ticked
-    // pictures copied into one folder per size.
+    // Menu "文件": jobs opened and saved (the rest of the menu is OrderDesk's). The job is the
+    // window's state: the rows, the sorted lists and the texts shown with them.
     void openJob();
     // True once the job is written.
     bool saveJob();
     [[nodiscard]] Job currentJob();
     void showJob(Job job);
-    // A save dialog's start: the folder used last for use, else the folder listed, and a name
-    // made of the listed folder's name and ending (else fallbackName).
-    [[nodiscard]] QString suggestedSavePath(
-        FolderUse use, const QString& ending, const QString& fallbackName) const;
-    void rememberSaveFolder(FolderUse use, const QString& path);
-    void exportList();
-    void exportQuote();
-    void copyBySize();
+    // The count above a sorted list, as the job keeps it.
+    void showCountCaption(Orientation orientation, const QString& caption);
     // What the order is priced from now: the size table, the price box and [quality] minPpi.
     [[nodiscard]] PriceBook priceBook() const;
 
@@ -181,14 +177,16 @@ private:
     SortedListModel m_landscape { Orientation::Landscape };
     SortedListModel m_portrait { Orientation::Portrait };
     SortedListModel m_square { Orientation::Square };
+    // The counts shown above the sorted lists, by orientation; until a sort, the layout's own.
+    std::array<QString, ORIENTATIONS.size()> m_countCaptions { Message::LANDSCAPE_COUNT.toString(),
+        Message::PORTRAIT_COUNT.toString(), Message::SQUARE_COUNT.toString() };
     CopyJob m_copy;
     ThumbnailLoader m_thumbnails;
     QuickLookWindow* m_quickLook = nullptr;
     QPointer<ReportList> m_quickLookList; // the list the quick look moves through
     ToolboxPage* m_toolbox = nullptr;
-    // What the copy by size said about its order list, shown after the copy's report.
-    std::shared_ptr<EditOutcome> m_orderListNote;
-    QString m_customer; // the last quote's customer
+    OrderDesk m_order { *this, m_dialogs, m_settings, m_dataDir, m_pictures, m_copy,
+        [this](const EditOutcome& outcome) { showOutcome(outcome); } };
     bool m_changed = false;
     // Set while rows are put in place by a scan or a job, whose cells change by themselves.
     bool m_loading = false;

@@ -105,7 +105,11 @@ namespace {
         const QString withoutFolder = output.filePath(QStringLiteral("无文件夹.cmjob"));
         dialogs.answerFile(withoutFolder);
         window->form().saveJobAction->trigger();
-        control<QLabel>("透明标签3")->setText(folderPathWithSeparator(pictures.path()));
+        scan(pictures.path(), 3);
+        window->pictures().setCell(0, PictureColumn::SIZE_NAME, QStringLiteral("6寸"));
+        // The job is the window's state, whatever a label has come to show.
+        control<QLabel>("透明标签3")->setText(QStringLiteral("别处"));
+        control<QLabel>("透明标签5")->setText(QStringLiteral("乱写"));
         const QString withFolder = output.filePath(QStringLiteral("有文件夹.cmjob"));
         dialogs.answerFile(withFolder);
         window->form().saveJobAction->trigger();
@@ -119,6 +123,8 @@ namespace {
         dialogs.answerFile(withFolder);
         window->form().openJobAction->trigger();
         ASSERT_EQ(window->pictures().cell(0, PictureColumn::SIZE_NAME), "6寸");
+        EXPECT_EQ(control<QLabel>("透明标签3")->text(), folderPathWithSeparator(pictures.path()));
+        EXPECT_EQ(control<QLabel>("透明标签5")->text(), "横图片有：");
         window->form().rescanFolderAction->trigger();
         const auto names = [this] {
             QStringList texts;
