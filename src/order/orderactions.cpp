@@ -51,6 +51,10 @@ namespace {
 
 } // namespace
 
+QString quoteFilePath(const QString& chosen) { return withExtension(chosen, QStringLiteral(".pdf")); }
+
+QString listFilePath(const QString& chosen) { return withExtension(chosen, QStringLiteral(".xlsx")); }
+
 QuoteStart startQuote(const PictureListModel& pictures, const PriceBook& book)
 {
     QuoteStart start;
@@ -97,7 +101,7 @@ QString suggestedQuoteName(const QString& customer)
 EditOutcome writeQuoteFile(Quote quote, const QuoteFile& file, const QString& dataDir)
 {
     QuoteFile named = file;
-    named.path = withExtension(file.path, QStringLiteral(".pdf"));
+    named.path = quoteFilePath(file.path);
     const std::optional<SheetFormat> format = sheetFormatOfPath(named.path);
     if (!format)
         return refused(OrderMessage::UNKNOWN_FORMAT);
@@ -121,7 +125,7 @@ EditOutcome writeQuoteFileAs(Quote& quote, const QuoteFile& file, SheetFormat fo
 
 EditOutcome writeListFile(const PictureListModel& pictures, const QString& path)
 {
-    const QString named = withExtension(path, QStringLiteral(".xlsx"));
+    const QString named = listFilePath(path);
     const std::optional<SheetFormat> format = sheetFormatOfPath(named);
     if (!format || *format == SheetFormat::Pdf)
         return refused(OrderMessage::UNKNOWN_FORMAT);

@@ -53,6 +53,11 @@ struct QuoteFile {
     QString path; // writeQuoteFile adds ".pdf" when it has no extension
 };
 
+// Where a quote and a list chosen at that path are written: ".pdf" (a quote) or ".xlsx" (a
+// list) added when the path has no extension.
+[[nodiscard]] QString quoteFilePath(const QString& chosen);
+[[nodiscard]] QString listFilePath(const QString& chosen);
+
 // Finishes the quote with the file's header and the next quote number of dataDir, and writes
 // it in the format of the path's extension. An extension of no known format takes no number.
 [[nodiscard]] EditOutcome writeQuoteFile(Quote quote, const QuoteFile& file, const QString& dataDir);

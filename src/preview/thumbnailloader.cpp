@@ -23,10 +23,16 @@ ThumbnailLoader::ThumbnailLoader(qsizetype cacheBytes, QObject* parent)
     , m_cache(cacheBytes)
 {
     // Queued: the worker emits on its own thread, the cache is this thread's.
-    connect(&m_worker, &DecodeWorker::decoded, this, [this](const QString& path, QSize, const QImage& image) {
-        m_cache.insert(cacheKey(path), image);
-        emit ready(path);
-    });
+    connect(&m_worker, &DecodeWorker::decoded, this,
+        [this](const QString& path, QSize, const QImage& image, DecodeOutcome outcome) {
+            const QString key = cacheKey(path);
+            if (outcome == DecodeOutcome::TooLarge)
+                m_tooLarge.insert(key);
+            else
+                m_tooLarge.remove(key);
+            m_cache.insert(key, image);
+            emit ready(path);
+        });
 }
 
 std::optional<QImage> ThumbnailLoader::thumbnail(const QString& path)
@@ -36,5 +42,7 @@ std::optional<QImage> ThumbnailLoader::thumbnail(const QString& path)
     m_worker.request(path, QSize(LONGEST_SIDE, LONGEST_SIDE));
     return std::nullopt;
 }
+
+bool ThumbnailLoader::isTooLarge(const QString& path) const { return m_tooLarge.contains(cacheKey(path)); }
 
 } // namespace cmcheck

@@ -4,6 +4,7 @@
 #include "thumbnailcache.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <optional>
 
@@ -25,6 +26,9 @@ public:
     // The thumbnail of path when it has been decoded (a null image: it cannot be); otherwise
     // nothing, and path is decoded next, in place of any asked for earlier and not yet begun.
     [[nodiscard]] std::optional<QImage> thumbnail(const QString& path);
+    // Whether path's thumbnail could not be made because the picture is beyond the decode
+    // budget (its thumbnail is then a null image).
+    [[nodiscard]] bool isTooLarge(const QString& path) const;
 
     [[nodiscard]] const ThumbnailCache& cache() const { return m_cache; }
 
@@ -34,6 +38,7 @@ signals:
 
 private:
     ThumbnailCache m_cache;
+    QSet<QString> m_tooLarge; // cache keys of pictures beyond the decode budget
     DecodeWorker m_worker;
 };
 

@@ -48,8 +48,11 @@ QString CellTipDelegate::pictureTip(const QString& name, const QString& path) co
     const std::optional<QImage> thumbnail = m_thumbnails->thumbnail(path);
     if (!thumbnail)
         return path; // being decoded: the picture joins the tooltip when it comes
-    if (thumbnail->isNull())
-        return name + u'\n' + Message::CANNOT_PREVIEW.toString() + u'\n' + path;
+    if (thumbnail->isNull()) {
+        const QStringView why
+            = m_thumbnails->isTooLarge(path) ? Message::TOO_LARGE_TO_PREVIEW : Message::CANNOT_PREVIEW;
+        return name + u'\n' + why.toString() + u'\n' + path;
+    }
     if (m_encodedPath != path) {
         QByteArray png;
         QBuffer buffer(&png);

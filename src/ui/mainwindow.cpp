@@ -356,6 +356,12 @@ void MainWindow::scanFolder(const QString& folder)
 {
     if (m_scan.isRunning() || folder.isEmpty())
         return;
+    // A folder gone since it was listed (a job's, say) leaves the list and the work as they are.
+    if (!QFileInfo(folder).isDir()) {
+        m_dialogs.showMessage(this, Message::FOLDER_GONE.toString().arg(QDir::toNativeSeparators(folder)),
+            MessageKind::Warning);
+        return;
+    }
     // The same folder again (F5, a drop, the dialog) keeps the operator's work on its files.
     m_keepingRows = !m_scannedFolder.isEmpty()
         && folderPathWithSeparator(folder) == folderPathWithSeparator(m_scannedFolder)

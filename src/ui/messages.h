@@ -52,6 +52,8 @@ inline constexpr QStringView RESCAN_KEPT
     = u"已保留 %1 个文件的勾选、份数、冲印尺寸和改动；新增 %2 个文件，%3 个文件已不在文件夹中。";
 
 // The line below the picture list: ticked pictures, prints, and what they cost.
+inline constexpr QStringView FOLDER_GONE = u"找不到文件夹“%1”，列表保持不变。";
+inline constexpr QStringView REPLACE_FILE = u"“%1”已存在。要替换它吗？";
 inline constexpr QStringView SELECTION_LINE = u"已选 %1 张 · %2 份 · 合计 %3 元";
 // Added to the line when some ticked pictures cannot be priced (the quote would refuse them).
 inline constexpr QStringView SELECTION_UNPRICED = u" · %1 张无法计价";
@@ -83,6 +85,8 @@ inline constexpr QStringView YUAN = u"元";
 inline constexpr QStringView REVEAL_FILE = u"打开文件所在位置";
 // A picture whose thumbnail or quick look cannot be decoded.
 inline constexpr QStringView CANNOT_PREVIEW = u"无法预览";
+// A picture beyond what a preview may spend; its row keeps what the scan measured.
+inline constexpr QStringView TOO_LARGE_TO_PREVIEW = u"图片过大，无法预览";
 // The lists' context-menu item, and the quick look's title: name, pixels, centimetres, the
 // matched size, the size whose print crop is drawn.
 inline constexpr QStringView QUICK_LOOK = u"预览";

@@ -13,6 +13,7 @@
 #include "windowsettings.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -53,8 +54,11 @@ bool OrderDesk::saveJob(const Job& job, const QString& listedFolder)
     if (path.isEmpty())
         return false;
     rememberSaveFolder(FolderUse::Job, path);
+    const QString chosen = path;
     if (QFileInfo(path).suffix().isEmpty())
         path += suffix;
+    if (!mayReplace(chosen, path))
+        return false;
     const QString error = cmcheck::saveJob(job, path);
     m_dialogs.showMessage(&m_window,
         error.isEmpty() ? OrderMessage::JOB_SAVED : OrderMessage::notWritten(path, error),
@@ -75,6 +79,8 @@ void OrderDesk::exportList(const QString& listedFolder)
     if (path.isEmpty())
         return;
     rememberSaveFolder(FolderUse::List, path);
+    if (!mayReplace(path, listFilePath(path)))
+        return;
     m_show(writeListFile(m_pictures, path));
 }
 
@@ -104,6 +110,8 @@ void OrderDesk::exportQuote(const QString& listedFolder, const PriceBook& book)
     if (path.isEmpty())
         return;
     rememberSaveFolder(FolderUse::Quote, path);
+    if (!mayReplace(path, quoteFilePath(path)))
+        return;
     m_show(
         writeQuoteFile(std::move(*start.quote), { studio, customer, QDate::currentDate(), path }, m_dataDir));
 }
@@ -149,6 +157,15 @@ QString OrderDesk::suggestedSavePath(
     FolderUse use, const QString& listedFolder, const QString& ending, const QString& fallbackName) const
 {
     return cmcheck::suggestedSavePath(m_settings.lastFolder(use), listedFolder, ending, fallbackName);
+}
+
+bool OrderDesk::mayReplace(const QString& chosen, const QString& written)
+{
+    // The dialog asked about the name as chosen; a name it has grown since is asked about here.
+    if (written == chosen || !QFileInfo::exists(written))
+        return true;
+    return m_dialogs.confirm(
+        &m_window, Message::REPLACE_FILE.toString().arg(QDir::toNativeSeparators(written)));
 }
 
 void OrderDesk::rememberSaveFolder(FolderUse use, const QString& path)

@@ -51,6 +51,9 @@ private:
     [[nodiscard]] QString suggestedSavePath(
         FolderUse use, const QString& listedFolder, const QString& ending, const QString& fallbackName) const;
     void rememberSaveFolder(FolderUse use, const QString& path);
+    // Whether a file may be written at written, the path chosen with its extension added: when
+    // that name is taken, only if the operator says to replace it.
+    [[nodiscard]] bool mayReplace(const QString& chosen, const QString& written);
 
     QWidget& m_window;
     Dialogs& m_dialogs;

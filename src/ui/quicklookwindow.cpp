@@ -17,6 +17,14 @@ namespace cmcheck {
 
 namespace {
 
+    // Why a decoded image cannot be shown: Decoded when it can.
+    DecodeOutcome failureOf(const QImage& image, DecodeOutcome outcome)
+    {
+        if (!image.isNull())
+            return DecodeOutcome::Decoded;
+        return outcome == DecodeOutcome::TooLarge ? DecodeOutcome::TooLarge : DecodeOutcome::Unreadable;
+    }
+
     const QColor BACKGROUND(32, 32, 32);
     const QColor SHADE(0, 0, 0, 150);
     const QColor CROP_LINE(255, 204, 0);
@@ -52,19 +60,21 @@ QuickLookWindow::QuickLookWindow(QWidget* parent)
     setObjectName(QStringLiteral("快速预览"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Queued: the worker emits on its own thread.
-    connect(&m_worker, &DecodeWorker::decoded, this, [this](const QString& path, QSize, const QImage& image) {
-        if (!isVisible())
-            return; // closed since
-        if (path == m_item.path) {
-            m_picture = image;
-            m_failed = image.isNull();
-            update();
-            decodeAhead();
-        } else if (path == m_ahead.path) {
-            m_ahead.picture = image;
-            m_ahead.ready = true;
-        } // else a row since left
-    });
+    connect(&m_worker, &DecodeWorker::decoded, this,
+        [this](const QString& path, QSize, const QImage& image, DecodeOutcome outcome) {
+            if (!isVisible())
+                return; // closed since
+            if (path == m_item.path) {
+                m_picture = image;
+                m_failure = failureOf(image, outcome);
+                update();
+                decodeAhead();
+            } else if (path == m_ahead.path) {
+                m_ahead.picture = image;
+                m_ahead.outcome = outcome;
+                m_ahead.ready = true;
+            } // else a row since left
+        });
 }
 
 void QuickLookWindow::open(QuickLookRows rows, int row)
@@ -88,12 +98,12 @@ void QuickLookWindow::showRow(int row)
     m_row = row;
     m_item = m_rows.item(row);
     m_picture = {};
-    m_failed = false;
+    m_failure = DecodeOutcome::Decoded;
     setWindowTitle(titleOf(m_item));
     Ahead ahead = std::exchange(m_ahead, {});
     if (ahead.path == m_item.path && ahead.ready) {
         m_picture = std::move(ahead.picture);
-        m_failed = m_picture.isNull();
+        m_failure = failureOf(m_picture, ahead.outcome);
         decodeAhead();
     } else if (ahead.path != m_item.path) {
         m_worker.request(m_item.path, decodeBound());
@@ -180,9 +190,11 @@ void QuickLookWindow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), BACKGROUND);
     const QRect room = rect().adjusted(MARGIN, MARGIN, -MARGIN, -MARGIN);
-    if (m_failed) {
+    if (m_failure != DecodeOutcome::Decoded) {
         painter.setPen(Qt::white);
-        painter.drawText(room, Qt::AlignCenter, m_item.name + u'\n' + Message::CANNOT_PREVIEW.toString());
+        const QStringView why
+            = m_failure == DecodeOutcome::TooLarge ? Message::TOO_LARGE_TO_PREVIEW : Message::CANNOT_PREVIEW;
+        painter.drawText(room, Qt::AlignCenter, m_item.name + u'\n' + why.toString());
         return;
     }
     if (m_picture.isNull())

@@ -55,7 +55,9 @@ public:
     [[nodiscard]] const QuickLookItem& item() const { return m_item; }
     // The picture as decoded to fit the screen; null while it is decoded or when it cannot be.
     [[nodiscard]] const QImage& picture() const { return m_picture; }
-    [[nodiscard]] bool cannotPreview() const { return m_failed; }
+    [[nodiscard]] bool cannotPreview() const { return m_failure != DecodeOutcome::Decoded; }
+    // Why the picture cannot be shown: Unreadable or TooLarge; Decoded while it can.
+    [[nodiscard]] DecodeOutcome failure() const { return m_failure; }
     // Whether the picture one step further, the way the arrows last went, is decoded already.
     [[nodiscard]] bool isNextPictureReady() const { return !m_ahead.path.isEmpty() && m_ahead.ready; }
     // The print crop drawn, in the picture's pixels as its row gives them; none without a size.
@@ -83,12 +85,13 @@ private:
     int m_row = -1;
     QuickLookItem m_item;
     QImage m_picture;
-    bool m_failed = false;
+    DecodeOutcome m_failure = DecodeOutcome::Decoded; // Decoded: not failed (yet)
     int m_step = 1; // +1 or -1: the way the arrows last went
     struct Ahead {
         QString path; // empty: nothing decoded ahead
         QImage picture;
         bool ready = false; // decoded (a null picture: it cannot be previewed)
+        DecodeOutcome outcome = DecodeOutcome::Decoded;
     };
     Ahead m_ahead;
     DecodeWorker m_worker;

@@ -189,25 +189,6 @@ namespace {
 
     // ---- the decode budget: what a hostile file may not cost ----
 
-    // A grey progressive JPEG of 8 × 8 whose frame header claims width × height: a few hundred
-    // bytes that would ask libjpeg for a coefficient buffer of width × height × 2 bytes.
-    QByteArray progressiveClaiming(int width, int height)
-    {
-        test::JpegFixture fixture;
-        fixture.width = 8;
-        fixture.height = 8;
-        fixture.colours = test::JpegColours::Gray;
-        fixture.jfif = false;
-        fixture.progressive = true;
-        QByteArray bytes = test::writeJpeg(fixture);
-        const qsizetype sof = bytes.indexOf("\xFF\xC2");
-        bytes[sof + 5] = static_cast<char>(height >> 8);
-        bytes[sof + 6] = static_cast<char>(height & 0xFF);
-        bytes[sof + 7] = static_cast<char>(width >> 8);
-        bytes[sof + 8] = static_cast<char>(width & 0xFF);
-        return bytes;
-    }
-
     // A small progressive JPEG whose first scan is repeated count times (libjpeg warns of the
     // odd progression and goes on).
     QByteArray progressiveWithScans(int count)
@@ -252,10 +233,11 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Hostile, DecodeBudgetTest,
-        testing::Values(BudgetCase { "progressive_jpeg_of_50000_by_50000_in_a_few_bytes",
-                            [] { return progressiveClaiming(50000, 50000); }, {}, DecodeOutcome::TooLarge },
+        testing::Values(
+            BudgetCase { "progressive_jpeg_of_50000_by_50000_in_a_few_bytes",
+                [] { return test::progressiveJpegClaiming(50000, 50000); }, {}, DecodeOutcome::TooLarge },
             BudgetCase { "progressive_jpeg_whose_coefficients_pass_the_budget",
-                [] { return progressiveClaiming(15000, 15000); }, {}, DecodeOutcome::TooLarge },
+                [] { return test::progressiveJpegClaiming(15000, 15000); }, {}, DecodeOutcome::TooLarge },
             BudgetCase { "progressive_jpeg_of_a_few_scans_decodes", [] { return progressiveWithScans(5); },
                 {}, DecodeOutcome::Decoded },
             BudgetCase { "progressive_jpeg_of_500_scans", [] { return progressiveWithScans(500); }, {},

@@ -114,4 +114,21 @@ QByteArray writeJpeg(const JpegFixture& fixture)
     return bytes;
 }
 
+QByteArray progressiveJpegClaiming(int width, int height)
+{
+    JpegFixture fixture;
+    fixture.width = 8;
+    fixture.height = 8;
+    fixture.colours = JpegColours::Gray;
+    fixture.jfif = false;
+    fixture.progressive = true;
+    QByteArray bytes = writeJpeg(fixture);
+    const qsizetype sof = bytes.indexOf("\xFF\xC2");
+    bytes[sof + 5] = static_cast<char>(height >> 8);
+    bytes[sof + 6] = static_cast<char>(height & 0xFF);
+    bytes[sof + 7] = static_cast<char>(width >> 8);
+    bytes[sof + 8] = static_cast<char>(width & 0xFF);
+    return bytes;
+}
+
 } // namespace cmcheck::test

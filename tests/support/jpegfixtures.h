@@ -35,6 +35,10 @@ struct JpegFixture {
 // Encodes the picture with libjpeg.
 [[nodiscard]] QByteArray writeJpeg(const JpegFixture& fixture);
 
+// A grey progressive JPEG of 8 × 8 whose frame header claims width × height: a few hundred
+// bytes that would ask libjpeg for a coefficient buffer of width × height × 2 bytes.
+[[nodiscard]] QByteArray progressiveJpegClaiming(int width, int height);
+
 // An APP1 segment that carries the given EXIF block.
 [[nodiscard]] JpegSegment exifSegment(const ExifFields& fields);
 

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace cmcheck::test {
@@ -294,6 +296,59 @@ namespace {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(quantity).center());
         ASSERT_TRUE(box->isVisible());
         EXPECT_EQ(box->completer(), nullptr);
+    }
+
+    TEST_F(OrderMenu, ANameThatGainsItsExtensionReplacesAFileOnlyWhenTheOperatorSaysSo)
+    {
+        const auto existing = [&](const QString& name) {
+            const QString path = output.filePath(name);
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("旧");
+            return path;
+        };
+        const auto content = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QString list = existing(QStringLiteral("清单.xlsx"));
+        const QString job = existing(QStringLiteral("明天.cmjob"));
+        const auto question = [](const QString& path) {
+            return "“" + QDir::toNativeSeparators(path) + "”已存在。要替换它吗？";
+        };
+
+        // Declined: nothing is written, and saying nothing more.
+        dialogs.answerFile(output.filePath(QStringLiteral("清单")));
+        window->form().exportListAction->trigger();
+        dialogs.answerFile(output.filePath(QStringLiteral("明天")));
+        window->form().saveJobAction->trigger();
+        EXPECT_EQ(dialogs.questions(), QStringList({ question(list), question(job) }));
+        EXPECT_EQ(content(list), "旧");
+        EXPECT_EQ(content(job), "旧");
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+
+        dialogs.answerConfirm(true);
+        dialogs.answerFile(output.filePath(QStringLiteral("清单")));
+        window->form().exportListAction->trigger();
+        EXPECT_TRUE(content(list).startsWith("PK"));
+        // A name typed with its extension was the dialog's own question.
+        dialogs.answerFile(job);
+        window->form().saveJobAction->trigger();
+        EXPECT_EQ(dialogs.questions().size(), 3);
+        EXPECT_TRUE(content(job).startsWith("{"));
+    }
+
+    TEST_F(OrderMenu, F5OnAFolderGoneSinceSaysSoAndKeepsTheList)
+    {
+        auto gone = std::make_unique<QTemporaryDir>();
+        (void)writeFixture(gone->path(), "a.txt", "x");
+        scan(gone->path(), 1);
+        const QString folder = gone->path();
+        gone.reset();
+        window->form().rescanFolderAction->trigger();
+        EXPECT_EQ(dialogs.messages(),
+            QStringList({ "找不到文件夹“" + QDir::toNativeSeparators(folder) + "”，列表保持不变。" }));
+        EXPECT_EQ(window->pictures().rowCount(), 1);
     }
 
     TEST_F(OrderMenu, AQuoteOfAPrintSizeNotInTheTableIsRefusedNamingTheRow)

@@ -68,6 +68,7 @@ namespace {
         QTest::keyClick(look, Qt::Key_Down);
         EXPECT_EQ(title(), "notes.txt");
         EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(look->cannotPreview(), 5000);
+        EXPECT_EQ(look->failure(), DecodeOutcome::Unreadable) << "not a picture, rather than too large";
         QTest::keyClick(look, Qt::Key_Right); // the last row: it stays
         EXPECT_EQ(look->row(), 2);
         QTest::keyClick(look, Qt::Key_Up);

@@ -1,9 +1,11 @@
 #include "eventually.h"
+#include "jpegfixtures.h"
 #include "preview/thumbnailloader.h"
 #include "probeprinter.h"
 #include "ui/reportlist.h"
 #include "windowtesting.h"
 
+#include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -79,6 +81,17 @@ namespace {
 
         (void)list.cellToolTip(model.index(1, 0));
         EXPECT_EVENTUALLY_EQ(list.cellToolTip(model.index(1, 0)), "notes.txt\n无法预览\n" + notes);
+
+        // Beyond the decode budget: said so, in place of a picture.
+        const QString huge = dir.filePath("huge.jpg");
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::progressiveJpegClaiming(50000, 50000));
+        file.close();
+        model.setItem(1, 0, new QStandardItem("huge.jpg"));
+        model.setItem(1, 1, new QStandardItem(huge));
+        (void)list.cellToolTip(model.index(1, 0));
+        EXPECT_EVENTUALLY_EQ(list.cellToolTip(model.index(1, 0)), "huge.jpg\n图片过大，无法预览\n" + huge);
     }
 
 } // namespace
