@@ -162,13 +162,18 @@ namespace {
     QStringList listLine(const OrderItem& item, const QString& folderName, const CopiedFile& file)
     {
         const std::optional<int> quantity = quantityOfCell(item.quantity);
-        const std::optional<Fen> unitPrice = item.price.isEmpty() ? std::nullopt : lineAmount(item.price, 1);
         const bool delivered = file.status != CopyStatus::Failed;
+        QString unitText;
+        QString amountText;
+        if (!item.price.isEmpty()) {
+            if (const std::optional<Fen> unitPrice = lineAmount(item.price, 1)) {
+                unitText = fenToText(*unitPrice);
+                if (quantity && delivered)
+                    amountText = fenToText(*unitPrice * *quantity);
+            }
+        }
         return { folderName, file.name, item.path, item.sizeText(),
-            quantity ? QString::number(*quantity) : item.quantity,
-            unitPrice ? fenToText(*unitPrice) : QString(),
-            unitPrice && quantity && delivered ? fenToText(*unitPrice * *quantity) : QString(),
-            statusText(file) };
+            quantity ? QString::number(*quantity) : item.quantity, unitText, amountText, statusText(file) };
     }
 
     // The earlier run's lines still true: files still in the folder that this run does not
