@@ -95,6 +95,36 @@ ReadinessOptions loadReadinessOptions(const QString& dataDir)
     return options;
 }
 
+QStringList unusableReadinessSettings(const QString& dataDir)
+{
+    QStringList unusable;
+    const QString path = settingsFilePath(dataDir);
+    if (!QFileInfo::exists(path))
+        return unusable;
+    const SettingsFile file(path, SettingsFile::Use::Read);
+    if (file.settings() == nullptr)
+        return unusable;
+    const QSettings& settings = *file.settings();
+    const auto name = [&settings](const QString& key) {
+        const qsizetype slash = key.indexOf(u'/');
+        return QStringLiteral("[%1] %2=%3")
+            .arg(key.left(slash), key.mid(slash + 1), settings.value(key).toString());
+    };
+    for (const auto& [key, largest] : { std::pair { TOLERANCE_KEY, LARGEST_TOLERANCE_MM },
+             std::pair { GOOD_PPI_KEY, LARGEST_PPI }, std::pair { MIN_PPI_KEY, LARGEST_PPI } }) {
+        if (!settings.contains(key))
+            continue;
+        const std::optional<double> value = readPlainDecimal(settings.value(key).toString());
+        if (!value || *value > largest)
+            unusable << name(key);
+    }
+    // A flag that is neither true nor false reads as whichever fallback it is given.
+    if (settings.contains(ROTATED_KEY)
+        && storedFlag(settings, ROTATED_KEY, false) != storedFlag(settings, ROTATED_KEY, true))
+        unusable << name(ROTATED_KEY);
+    return unusable;
+}
+
 EditOutcome saveReadinessOptions(const QString& dataDir, const ReadinessOptions& options)
 {
     EditOutcome outcome;

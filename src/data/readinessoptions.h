@@ -3,6 +3,7 @@
 #include "editoutcome.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,11 @@ struct ReadinessOptions {
 // The options stored in cmcheck.ini of dataDir; each one missing or not a plain decimal number
 // gives its default. Reading never creates the file.
 [[nodiscard]] ReadinessOptions loadReadinessOptions(const QString& dataDir);
+
+// The options stored in cmcheck.ini of dataDir that loadReadinessOptions cannot use (not a plain
+// decimal number, beyond what a studio would set, a flag that is neither true nor false), each as
+// "[group] key=value"; empty when all can be used or none is stored.
+[[nodiscard]] QStringList unusableReadinessSettings(const QString& dataDir);
 
 // Writes all four options into cmcheck.ini of dataDir, keeping its other settings. The outcome
 // names the file when it cannot be written; nothing is said when it was.

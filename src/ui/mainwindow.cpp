@@ -330,6 +330,13 @@ void MainWindow::startUp()
     showOutcome(m_sizeEditor.start());
     m_readiness.setOptions(loadReadinessOptions(m_dataDir));
     showReadinessOptions();
+    // Settings written by hand that cannot be used: the defaults stand, and one message says so.
+    if (const QStringList unusable = unusableReadinessSettings(m_dataDir) + m_settings.unusablePlacement();
+        !unusable.isEmpty())
+        m_dialogs.showMessage(this,
+            Message::UNUSABLE_SETTINGS.toString().arg(
+                QDir::toNativeSeparators(settingsFilePath(m_dataDir)), unusable.join(u'\n')),
+            MessageKind::Warning);
     offerWorkingCopy();
 }
 

@@ -52,6 +52,7 @@ inline constexpr QStringView RESCAN_KEPT
     = u"已保留 %1 个文件的勾选、份数、冲印尺寸和改动；新增 %2 个文件，%3 个文件已不在文件夹中。";
 
 // The line below the picture list: ticked pictures, prints, and what they cost.
+inline constexpr QStringView UNUSABLE_SETTINGS = u"%1 中以下设置无法使用，已按默认值处理：\n%2";
 inline constexpr QStringView FOLDER_GONE = u"找不到文件夹“%1”，列表保持不变。";
 inline constexpr QStringView REPLACE_FILE = u"“%1”已存在。要替换它吗？";
 inline constexpr QStringView SELECTION_LINE = u"已选 %1 张 · %2 份 · 合计 %3 元";

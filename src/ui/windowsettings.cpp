@@ -118,6 +118,26 @@ std::optional<WindowPlacement> WindowSettings::placement() const
     return WindowPlacement { geometry, settings.value(WINDOW + u'/' + MAXIMIZED).toBool() };
 }
 
+QStringList WindowSettings::unusablePlacement() const
+{
+    QStringList unusable;
+    const SettingsFile file(m_path, SettingsFile::Use::Read);
+    if (file.settings() == nullptr)
+        return unusable;
+    const QSettings& settings = *file.settings();
+    for (const char* name : GEOMETRY_KEYS) {
+        const QString key = WINDOW + u'/' + QLatin1String(name);
+        if (!settings.contains(key))
+            continue;
+        bool isNumber = false;
+        const int value = settings.value(key).toInt(&isNumber);
+        if (!isNumber || value < -LARGEST_COORDINATE || value > LARGEST_COORDINATE)
+            unusable << QStringLiteral("[%1] %2=%3")
+                            .arg(WINDOW, QLatin1String(name), settings.value(key).toString());
+    }
+    return unusable;
+}
+
 bool WindowSettings::setPlacement(const WindowPlacement& placement)
 {
     const SettingsFile file(m_path, SettingsFile::Use::Write);

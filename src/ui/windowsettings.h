@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,9 @@ public:
     explicit WindowSettings(const QString& dataDir);
 
     [[nodiscard]] std::optional<WindowPlacement> placement() const;
+    // The stored placement's values that placement cannot use (not a number, or beyond any
+    // screen), each as "[window] key=value"; empty when none is stored or all can be used.
+    [[nodiscard]] QStringList unusablePlacement() const;
     // False when the file could not be written.
     bool setPlacement(const WindowPlacement& placement);
 

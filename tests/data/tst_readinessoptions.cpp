@@ -62,6 +62,20 @@ namespace {
         writeBytes(
             iniPath(), "[matching]\ntoleranceMm=-1\nrotated=maybe\n[quality]\ngoodPpi=3e2\nminPpi=120\n");
         EXPECT_EQ(loadReadinessOptions(dir.path()), (ReadinessOptions { 0, false, 250, 120 }));
+        EXPECT_EQ(unusableReadinessSettings(dir.path()),
+            QStringList(
+                { "[matching] toleranceMm=-1", "[quality] goodPpi=3e2", "[matching] rotated=maybe" }));
+    }
+
+    TEST_F(ReadinessSettings, numbersBeyondAnyStudiosSettingGiveTheirDefaultsAndAreNamed)
+    {
+        writeBytes(iniPath(),
+            "[matching]\ntoleranceMm=1000.5\nrotated=true\n[quality]\ngoodPpi=100001\nminPpi=100000\n");
+        EXPECT_EQ(loadReadinessOptions(dir.path()), (ReadinessOptions { 0, true, 250, 100000 }));
+        EXPECT_EQ(unusableReadinessSettings(dir.path()),
+            QStringList({ "[matching] toleranceMm=1000.5", "[quality] goodPpi=100001" }));
+        writeBytes(iniPath(), "[studio]\nname=青禾\n");
+        EXPECT_TRUE(unusableReadinessSettings(dir.path()).isEmpty());
     }
 
     struct TypedCase {

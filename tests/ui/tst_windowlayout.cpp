@@ -159,6 +159,7 @@ namespace {
         std::string name;
         QVariantMap stored;
         std::optional<QRect> expected; // the window's normal geometry; empty: the layout's place
+        QString unusable = {}; // what the one message at start names; empty: no message
     };
 
     class StoredPlace : public Layout, public testing::WithParamInterface<StoredPlaceCase> { };
@@ -175,6 +176,10 @@ namespace {
             EXPECT_EQ(inside(), AREA);
         }
         EXPECT_FALSE(window->isMaximized());
+        EXPECT_EQ(dialogs.messages(),
+            c.unusable.isEmpty() ? QStringList()
+                                 : QStringList { QDir::toNativeSeparators(dataDir.filePath("cmcheck.ini"))
+                                     + " 中以下设置无法使用，已按默认值处理：\n" + c.unusable });
     }
 
     QVariantMap place(
@@ -186,7 +191,10 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(Settings, StoredPlace,
         testing::Values(StoredPlaceCase { "on_the_screen", place(20, 30, 760, 540), QRect(20, 30, 760, 540) },
             StoredPlaceCase { "on_a_screen_that_is_gone", place(5000, 4000, 760, 540), std::nullopt },
-            StoredPlaceCase { "not_numbers", place("left", 30, 760, 540), std::nullopt },
+            StoredPlaceCase {
+                "not_numbers", place("left", 30, 760, 540), std::nullopt, "[window] left=left" },
+            StoredPlaceCase { "beyond_any_screen", place(30, 2147483647, 760, 540), std::nullopt,
+                "[window] top=2147483647" },
             StoredPlaceCase { "without_a_size", place(20, 30, 0, 0), std::nullopt }),
         caseName<StoredPlaceCase>);
 
