@@ -12,8 +12,10 @@
 #include <QPdfWriter>
 #include <QTextOption>
 
+#include <algorithm>
 #include <array>
 #include <span>
+#include <vector>
 
 namespace cmcheck {
 
@@ -24,6 +26,9 @@ namespace {
     constexpr double ROW_MM = 7.0;
     constexpr double HEADER_LINE_MM = 6.5;
     constexpr double FOOTER_MM = 14.0;
+    // A header line (studio, address, customer …) wraps to at most this many lines; the rest is
+    // cut with an ellipsis.
+    constexpr int HEADER_WRAPS = 3;
 
     double mm(double millimetres) { return millimetres * RESOLUTION / 25.4; }
 
@@ -126,10 +131,44 @@ namespace {
     private:
         [[nodiscard]] double pageHeight() const { return m_writer.height(); }
         [[nodiscard]] double contentWidth() const { return m_writer.width() - 2 * mm(MARGIN_MM); }
+        // One line of the header as the page shows it: on one line, its line breaks and tabs as
+        // spaces, or wrapped within the page's width.
+        struct HeaderLine {
+            QString text;
+            QFont font;
+            double height = 0.0;
+        };
+
+        [[nodiscard]] std::vector<HeaderLine> headerLines() const
+        {
+            std::vector<HeaderLine> lines;
+            const QList<QStringList> header = quoteHeaderRows(m_quote);
+            for (qsizetype i = 1; i < header.size(); ++i) {
+                HeaderLine line { header[i].first(), sheetFont(i == 1 ? 13 : 10.5, i == 1), 0.0 };
+                for (QChar& c : line.text) {
+                    if (c == u'\n' || c == u'\r' || c == u'\t')
+                        c = u' ';
+                }
+                const QFontMetricsF metrics(line.font, &m_writer);
+                const int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+                const QRectF room(0, 0, contentWidth(), metrics.lineSpacing() * HEADER_WRAPS);
+                if (metrics.boundingRect(QRectF(0, 0, contentWidth(), 1e9), flags, line.text).height()
+                    > room.height() + 1)
+                    line.text = metrics.elidedText(line.text, Qt::ElideRight,
+                        contentWidth() * HEADER_WRAPS - metrics.averageCharWidth() * 4);
+                line.height = std::max(
+                    mm(HEADER_LINE_MM), metrics.boundingRect(room, flags, line.text).height() + mm(1.5));
+                lines.push_back(std::move(line));
+            }
+            return lines;
+        }
+
         [[nodiscard]] double headerHeight() const
         {
-            return mm(14.0) + static_cast<double>(quoteHeaderRows(m_quote).size() - 1) * mm(HEADER_LINE_MM)
-                + mm(4.0);
+            double height = mm(14.0) + mm(4.0);
+            for (const HeaderLine& line : headerLines())
+                height += line.height;
+            return height;
         }
         [[nodiscard]] double bottom() const { return pageHeight() - mm(MARGIN_MM) - mm(FOOTER_MM); }
 
@@ -169,12 +208,11 @@ namespace {
             p.drawText(QRectF(left, y, contentWidth(), mm(10.0)), Qt::AlignHCenter | Qt::AlignVCenter,
                 OrderMessage::QUOTE_TITLE);
             y += mm(14.0);
-            const QList<QStringList> header = quoteHeaderRows(m_quote);
-            for (qsizetype i = 1; i < header.size(); ++i) {
-                p.setFont(sheetFont(i == 1 ? 13 : 10.5, i == 1));
-                p.drawText(QRectF(left, y, contentWidth(), mm(HEADER_LINE_MM)),
-                    Qt::AlignLeft | Qt::AlignVCenter, header[i].first());
-                y += mm(HEADER_LINE_MM);
+            for (const HeaderLine& line : headerLines()) {
+                p.setFont(line.font);
+                p.drawText(QRectF(left, y, contentWidth(), line.height),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere, line.text);
+                y += line.height;
             }
             return y + mm(4.0);
         }

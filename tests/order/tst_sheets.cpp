@@ -218,6 +218,27 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
         EXPECT_TRUE(pageTexts.last().contains(QStringLiteral("809.32元"))) << pageTexts.last().toStdString();
     }
 
+    TEST_F(Sheets, QuotePdfHeaderLinesWrapWithinThePageAndLongOnesAreCut)
+    {
+        Quote quote = sampleQuote(3);
+        quote.studio.name = QStringLiteral("青禾影楼\n二店");
+        quote.studio.address = QStringLiteral("杭州市西湖区文三路 ").repeated(12) + QStringLiteral("终点");
+        quote.customer = QStringLiteral("张").repeated(40000) + QStringLiteral("尾");
+        const QString path = m_dir.filePath(QStringLiteral("quote.pdf"));
+        ASSERT_EQ(writeQuote(quote, path, SheetFormat::Pdf), QString());
+
+        QString text = run(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
+        text.remove(u' ');
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), 1) << "three lines still fit one page";
+        const QString& page = pages.first();
+        EXPECT_TRUE(page.contains(QStringLiteral("青禾影楼二店"))) << "a line break is a space";
+        EXPECT_TRUE(page.contains(QStringLiteral("终点"))) << "a long address wraps, whole";
+        EXPECT_FALSE(page.contains(QStringLiteral("尾"))) << "40,000 characters are cut";
+        EXPECT_TRUE(page.contains(QStringLiteral("婚纱照_003.jpg")));
+        EXPECT_TRUE(page.contains(QStringLiteral("报价七日内有效")));
+    }
+
     TEST_F(Sheets, CsvHasABomQuotesFieldsAndNeutralisesFormulas)
     {
         const QByteArray bytes = csvTable(
