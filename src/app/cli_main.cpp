@@ -12,7 +12,8 @@
 
 namespace {
 
-// cmcheck-quote, installed beside this program so that both choose the same data folder.
+// cmcheck-quote, installed beside this program so that both choose the same data folder; it
+// runs the commands that need Qt Gui.
 QString quoteProgram()
 {
     return QStandardPaths::findExecutable(
@@ -22,15 +23,15 @@ QString quoteProgram()
 } // namespace
 
 // cmcheck-cli links no GUI module, so that every scan starts quickly. A quote, whose PDF lays
-// out its text with fonts, runs in cmcheck-quote, the same commands with graphics loaded; its
-// output and exit code are this program's.
+// out its text with fonts, and thumbnails, which are images, run in cmcheck-quote, the same
+// commands with graphics loaded; its output and exit code are this program's.
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     // The same name as the window, so that both find the same per-user data directory.
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (argc > 1 && std::string_view(argv[1]) == "quote") {
+    if (argc > 1 && (std::string_view(argv[1]) == "quote" || std::string_view(argv[1]) == "thumbnail")) {
         const QString program = quoteProgram();
         QProcess quote;
         quote.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -45,11 +46,11 @@ int main(int argc, char* argv[])
                     return quote.exitCode();
                 // It ran and died: say so with its code (the signal), not that it cannot run.
                 err << "cmcheck-cli: cmcheck-quote crashed (code " << quote.exitCode()
-                    << "); the quote may not have been written\n";
+                    << "); its output may not have been written\n";
                 return cmcheck::EXIT_FAILED;
             }
         }
-        err << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes"
+        err << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes and thumbnails"
             << (program.isEmpty() ? QStringLiteral(" (not found beside this program)")
                                   : QStringLiteral(" (%1)").arg(quote.errorString()))
             << '\n';

@@ -1,14 +1,15 @@
 #include "cli/clirunner.h"
 #include "order/quoteexport.h"
 #include "order/quotepdf.h"
+#include "thumbnailfile.h"
 
 #include <QGuiApplication>
 #include <QStringList>
 
 // cmcheck-quote: cmcheck-cli's commands with Qt Gui loaded, which a quote's PDF needs for its
-// fonts. cmcheck-cli hands its quote command here. It needs no display, whatever platform the
-// environment names (xcb without a display would stop every quote): on Windows it takes the
-// system's own platform, which needs none, elsewhere the offscreen one.
+// fonts and a thumbnail for its image. cmcheck-cli hands its quote and thumbnail commands here. It needs no
+// display, whatever platform the environment names (xcb without a display would stop every quote): on Windows
+// it takes the system's own platform, which needs none, elsewhere the offscreen one.
 int main(int argc, char* argv[])
 {
 #ifdef Q_OS_WIN
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
     cmcheck::installQuotePdfWriter(cmcheck::writeQuotePdf);
+    cmcheck::installThumbnailWriter(cmcheck::writeThumbnailFile);
     // Installed beside cmcheck-cli, so the data folder chosen from here is the same.
     return cmcheck::runCliOnStandardStreams(
         QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath());

@@ -49,6 +49,9 @@ namespace {
           "  sizes preset 照片冲印|证件照|国际纸张\n"
           "                  add a set of common sizes (price 0), skipping names already there\n"
           "  price [VALUE]   print or store the price per square metre\n"
+          "  thumbnail FILE... --output-dir DIR [--size N]\n"
+          "                  each picture's thumbnail as the window shows it (longest side N,\n"
+          "                  default 256) as DIR/<file name>.png; exit 1 naming any not made\n"
           "  (sizes, price, scan, sort, quote and list take --data-dir DIR; default: where cmcheck\n"
           "  keeps its data)\n";
 
@@ -61,6 +64,7 @@ namespace {
         &LIST_COMMAND,
         &SIZES_COMMAND,
         &PRICE_COMMAND,
+        &THUMBNAIL_COMMAND,
     };
 
 } // namespace

@@ -51,6 +51,11 @@ extern const CliCommand SIZES_COMMAND;
 // `price [VALUE] [--data-dir DIR]`: prints or stores the price per square metre.
 extern const CliCommand PRICE_COMMAND;
 
+// `thumbnail FILE... --output-dir DIR [--size N]`: each file's thumbnail as the window shows it,
+// as DIR/<file name>.png; never overwrites. Needs the writer cmcheck-quote installs
+// (thumbnailcommand.h).
+extern const CliCommand THUMBNAIL_COMMAND;
+
 // The option every command on the data files takes.
 inline constexpr CliOption DATA_DIR_OPTION { u"--data-dir", u"a directory" };
 
