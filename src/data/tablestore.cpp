@@ -252,11 +252,20 @@ TableStore::Creation TableStore::create(const QString& path, const QList<FieldDe
 
     // Built under a temporary name beside the target, then renamed; the rename refuses to
     // replace a file that another program created meanwhile.
-    QTemporaryFile temporary(target.absoluteFilePath() + QStringLiteral(".new-XXXXXX"));
-    if (!temporary.open())
-        return failed(DataMessage::Reason::cannotCreate(temporary.errorString()));
-    const QString temporaryPath = temporary.fileName();
-    temporary.close();
+    // The temporary file object goes before the rename: on Windows it may still hold the file
+    // open, and a file held open cannot be renamed. What is left of it on failure is removed.
+    QString temporaryPath;
+    {
+        QTemporaryFile temporary(target.absoluteFilePath() + QStringLiteral(".new-XXXXXX"));
+        if (!temporary.open())
+            return failed(DataMessage::Reason::cannotCreate(temporary.errorString()));
+        temporary.setAutoRemove(false);
+        temporaryPath = temporary.fileName();
+    }
+    const auto leaveNothing = [&temporaryPath] {
+        QFile::remove(temporaryPath + QStringLiteral("-journal"));
+        QFile::remove(temporaryPath);
+    };
 
     TableStore builder;
     builder.m_path = target.absoluteFilePath();
@@ -287,9 +296,12 @@ TableStore::Creation TableStore::create(const QString& path, const QList<FieldDe
         builder.addRecord(record);
     const bool built = builder.close();
     QFile::remove(temporaryPath + QStringLiteral("-journal"));
-    if (!built)
+    if (!built) {
+        leaveNothing();
         return failed(builder.m_error ? builder.m_error->reason : DataMessage::Reason::IO_ERROR);
+    }
     if (const std::error_code renamed = renameNoReplace(temporaryPath, target.absoluteFilePath())) {
+        leaveNothing();
         // Looked at afresh: another program may have made the file since the first look.
         const QFileInfo now(target.absoluteFilePath());
         if (now.exists() || now.isSymLink())
