@@ -40,6 +40,18 @@ namespace {
         return fallback;
     }
 
+    // Calls read with the settings of cmcheck.ini in dataDir; not at all when there is none or it
+    // cannot be read. Reading never creates the file.
+    template <typename Read> void readStoredSettings(const QString& dataDir, Read read)
+    {
+        const QString path = settingsFilePath(dataDir);
+        if (!QFileInfo::exists(path))
+            return;
+        const SettingsFile file(path, SettingsFile::Use::Read);
+        if (const QSettings* settings = file.settings())
+            read(*settings);
+    }
+
 } // namespace
 
 std::optional<double> readPlainDecimal(const QString& text)
@@ -81,47 +93,38 @@ EditOutcome setReadinessNumber(const QString& dataDir, ReadinessOptions& options
 ReadinessOptions loadReadinessOptions(const QString& dataDir)
 {
     ReadinessOptions options;
-    const QString path = settingsFilePath(dataDir);
-    if (!QFileInfo::exists(path))
-        return options;
-    const SettingsFile file(path, SettingsFile::Use::Read);
-    if (file.settings() == nullptr)
-        return options;
-    const QSettings& settings = *file.settings();
-    options.toleranceMm = storedNumber(settings, TOLERANCE_KEY, options.toleranceMm, LARGEST_TOLERANCE_MM);
-    options.rotated = storedFlag(settings, ROTATED_KEY, options.rotated);
-    options.goodPpi = storedNumber(settings, GOOD_PPI_KEY, options.goodPpi, LARGEST_PPI);
-    options.minPpi = storedNumber(settings, MIN_PPI_KEY, options.minPpi, LARGEST_PPI);
+    readStoredSettings(dataDir, [&options](const QSettings& settings) {
+        options.toleranceMm
+            = storedNumber(settings, TOLERANCE_KEY, options.toleranceMm, LARGEST_TOLERANCE_MM);
+        options.rotated = storedFlag(settings, ROTATED_KEY, options.rotated);
+        options.goodPpi = storedNumber(settings, GOOD_PPI_KEY, options.goodPpi, LARGEST_PPI);
+        options.minPpi = storedNumber(settings, MIN_PPI_KEY, options.minPpi, LARGEST_PPI);
+    });
     return options;
 }
 
 QStringList unusableReadinessSettings(const QString& dataDir)
 {
     QStringList unusable;
-    const QString path = settingsFilePath(dataDir);
-    if (!QFileInfo::exists(path))
-        return unusable;
-    const SettingsFile file(path, SettingsFile::Use::Read);
-    if (file.settings() == nullptr)
-        return unusable;
-    const QSettings& settings = *file.settings();
-    const auto name = [&settings](const QString& key) {
-        const qsizetype slash = key.indexOf(u'/');
-        return QStringLiteral("[%1] %2=%3")
-            .arg(key.left(slash), key.mid(slash + 1), settings.value(key).toString());
-    };
-    for (const auto& [key, largest] : { std::pair { TOLERANCE_KEY, LARGEST_TOLERANCE_MM },
-             std::pair { GOOD_PPI_KEY, LARGEST_PPI }, std::pair { MIN_PPI_KEY, LARGEST_PPI } }) {
-        if (!settings.contains(key))
-            continue;
-        const std::optional<double> value = readPlainDecimal(settings.value(key).toString());
-        if (!value || *value > largest)
-            unusable << name(key);
-    }
-    // A flag that is neither true nor false reads as whichever fallback it is given.
-    if (settings.contains(ROTATED_KEY)
-        && storedFlag(settings, ROTATED_KEY, false) != storedFlag(settings, ROTATED_KEY, true))
-        unusable << name(ROTATED_KEY);
+    readStoredSettings(dataDir, [&unusable](const QSettings& settings) {
+        const auto name = [&settings](const QString& key) {
+            const qsizetype slash = key.indexOf(u'/');
+            return QStringLiteral("[%1] %2=%3")
+                .arg(key.left(slash), key.mid(slash + 1), settings.value(key).toString());
+        };
+        for (const auto& [key, largest] : { std::pair { TOLERANCE_KEY, LARGEST_TOLERANCE_MM },
+                 std::pair { GOOD_PPI_KEY, LARGEST_PPI }, std::pair { MIN_PPI_KEY, LARGEST_PPI } }) {
+            if (!settings.contains(key))
+                continue;
+            const std::optional<double> value = readPlainDecimal(settings.value(key).toString());
+            if (!value || *value > largest)
+                unusable << name(key);
+        }
+        // A flag that is neither true nor false reads as whichever fallback it is given.
+        if (settings.contains(ROTATED_KEY)
+            && storedFlag(settings, ROTATED_KEY, false) != storedFlag(settings, ROTATED_KEY, true))
+            unusable << name(ROTATED_KEY);
+    });
     return unusable;
 }
 
