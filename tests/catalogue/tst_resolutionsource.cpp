@@ -61,7 +61,8 @@ namespace {
     TEST_P(ResolutionSourceColumn, namesWhereTheResolutionCameFrom)
     {
         const SourceCase& c = GetParam();
-        const PictureRow row = PictureRow::fromProbe(u"a", u"/a", probeBytes(c.bytes()));
+        CMCHECK_FIXTURE_OR_SKIP(bytes, c.bytes());
+        const PictureRow row = PictureRow::fromProbe(u"a", u"/a", probeBytes(bytes));
         EXPECT_EQ(row.cell(PictureColumn::RESOLUTION_SOURCE), c.expected);
     }
 

@@ -8,6 +8,7 @@
 #include "probeprinter.h"
 #include "tifffixtures.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -28,6 +29,7 @@ namespace {
 
     TEST_P(HeifExif, ResolutionAsJpegExifOrientationLeftToIrot)
     {
+        CMCHECK_SKIP_WITHOUT_HEIF_ENCODER(HeifCodec::Hevc);
         const ExifCase& c = GetParam();
         HeifPicture picture { .width = 64, .height = 48 };
         picture.exif = exifBlock(c.fields);
@@ -40,6 +42,7 @@ namespace {
 
     TEST(HeifExif, NoExifItemGives96Dpi)
     {
+        CMCHECK_SKIP_WITHOUT_HEIF_ENCODER(HeifCodec::Hevc);
         EXPECT_EQ(
             readBytes(heifPicture({ .width = 64, .height = 48 })), probed(64, 48, 96.0F, 96.0F, 137224));
     }
@@ -59,6 +62,7 @@ namespace {
     TEST_P(HeifPictures, SizeAsDisplayedAndAlpha)
     {
         const PictureCase& c = GetParam();
+        CMCHECK_SKIP_WITHOUT_HEIF_ENCODER(c.picture.codec);
         EXPECT_EQ(readBytes(heifPicture(c.picture)), c.expected);
     }
 
@@ -83,6 +87,7 @@ namespace {
 
     TEST(HeifHeaderOnly, LargeMdatIsSkipped)
     {
+        CMCHECK_SKIP_WITHOUT_HEIF_ENCODER(HeifCodec::Hevc);
         const QByteArray bytes = heifPicture({ .width = 512,
             .height = 512,
             .exif = exifBlock(
@@ -97,6 +102,7 @@ namespace {
     TEST(HeifHeaderOnly, FileCutInsideMdatFailsWithoutReadingIt)
     {
         // libheif needs every item whole; what is left of the coded image is still not read.
+        CMCHECK_SKIP_WITHOUT_HEIF_ENCODER(HeifCodec::Hevc);
         const QByteArray bytes = heifPicture({ .width = 512, .height = 512, .noisePixels = true });
         const QByteArray cut = bytes.left(bytes.size() / 2);
         MemoryByteSource source(asBytes(cut));
@@ -159,7 +165,7 @@ namespace {
 
     struct DamagedCase {
         std::string name;
-        QByteArray bytes;
+        std::function<QByteArray()> bytes;
     };
 
     CMCHECK_PRINT_AS_NAME(DamagedCase)
@@ -168,10 +174,10 @@ namespace {
 
     TEST_P(HeifDamaged, NeverCrashesAndFails)
     {
-        const DamagedCase& c = GetParam();
-        MemoryByteSource source(asBytes(c.bytes));
+        CMCHECK_FIXTURE_OR_SKIP(bytes, GetParam().bytes());
+        MemoryByteSource source(asBytes(bytes));
         EXPECT_FALSE(readHeif(source).ok);
-        EXPECT_LE(source.bytesRead(), 4 * c.bytes.size());
+        EXPECT_LE(source.bytesRead(), 4 * bytes.size());
     }
 
     QByteArray plain() { return heifPicture({ .width = 64, .height = 48 }); }
@@ -185,10 +191,9 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Files, HeifDamaged,
-        testing::Values(DamagedCase { "ftyp_cut", ftypOnly().left(12) },
-            DamagedCase { "ftyp_only", ftypOnly() },
-            DamagedCase { "box_size_past_the_end", hugeBoxAfterFtyp() },
-            DamagedCase { "cut_inside_meta", plain().left(120) }),
+        testing::Values(DamagedCase { "ftyp_cut", [] { return ftypOnly().left(12); } },
+            DamagedCase { "ftyp_only", ftypOnly }, DamagedCase { "box_size_past_the_end", hugeBoxAfterFtyp },
+            DamagedCase { "cut_inside_meta", [] { return plain().left(120); } }),
         caseName<DamagedCase>);
 
     // ---- signature ----

@@ -127,10 +127,11 @@ namespace {
     TEST_P(PictureDecoderTest, DecodesThePictureAsSeenWithinTheThumbnailBound)
     {
         const DecodeCase& c = GetParam();
+        CMCHECK_FIXTURE_OR_SKIP(bytes, c.bytes());
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("picture")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.bytes());
+        file.write(bytes);
         file.close();
 
         const QImage image = decodePicture(file.fileName(), { 256, 256 }).image;

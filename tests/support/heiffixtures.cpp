@@ -69,18 +69,35 @@ namespace {
         return image;
     }
 
+    heif_compression_format formatOf(HeifCodec codec)
+    {
+        return codec == HeifCodec::Hevc ? heif_compression_HEVC : heif_compression_AV1;
+    }
+
+    void startLibheif()
+    {
+        static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+        if (!initialised)
+            throw std::runtime_error("libheif did not start");
+    }
+
 } // namespace
+
+bool heifEncoderAvailable(HeifCodec codec)
+{
+    startLibheif();
+    return heif_have_encoder_for_format(formatOf(codec)) != 0;
+}
 
 QByteArray heifPicture(const HeifPicture& picture)
 {
-    static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
-    if (!initialised)
-        throw std::runtime_error("libheif did not start");
+    if (!heifEncoderAvailable(picture.codec))
+        throw HeifEncoderMissing(std::string("the libheif linked here has no ")
+            + (picture.codec == HeifCodec::Hevc ? "HEVC" : "AV1") + " encoder to write the HEIF fixture");
     const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     heif_encoder* rawEncoder = nullptr;
-    check(heif_context_get_encoder_for_format(context.get(),
-              picture.codec == HeifCodec::Hevc ? heif_compression_HEVC : heif_compression_AV1, &rawEncoder),
-        "encoder");
+    check(
+        heif_context_get_encoder_for_format(context.get(), formatOf(picture.codec), &rawEncoder), "encoder");
     const std::unique_ptr<heif_encoder, EncoderRelease> encoder(rawEncoder);
     heif_encoder_set_logging_level(encoder.get(), 0);
     check(heif_encoder_set_lossy_quality(encoder.get(), picture.noisePixels ? 100 : 30), "quality");

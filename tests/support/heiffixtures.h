@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace cmcheck::test {
@@ -25,6 +26,30 @@ struct HeifPicture {
 };
 
 [[nodiscard]] QByteArray heifPicture(const HeifPicture& picture);
+
+// Thrown by heifPicture when the libheif linked here has no encoder for the codec: the
+// Windows build carries libde265 and no encoder, so it reads HEIC files but cannot write one.
+class HeifEncoderMissing : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[nodiscard]] bool heifEncoderAvailable(HeifCodec codec);
+
+// Skips the running test where heifEncoderAvailable(codec) is false.
+#define CMCHECK_SKIP_WITHOUT_HEIF_ENCODER(codec)                                                             \
+    if (!::cmcheck::test::heifEncoderAvailable(codec))                                                       \
+    GTEST_SKIP() << "the libheif linked here has no encoder to write the HEIF fixture"
+
+// Declares `name` as the bytes of `make()`, skipping the running test when a HEIF fixture in
+// it cannot be written here.
+#define CMCHECK_FIXTURE_OR_SKIP(name, make)                                                                  \
+    QByteArray name;                                                                                         \
+    try {                                                                                                    \
+        name = (make);                                                                                       \
+    } catch (const ::cmcheck::test::HeifEncoderMissing& missing) {                                           \
+        GTEST_SKIP() << missing.what();                                                                      \
+    }
 
 } // namespace cmcheck::test
 
