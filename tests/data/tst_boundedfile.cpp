@@ -19,7 +19,9 @@ namespace {
 
     constexpr qint64 CAP = 64;
 
-    // What a case puts under the name "f" in the folder.
+    // What a case puts under the name "f" in the folder. Windows has neither FIFOs in a folder
+    // nor links to devices: those cases skip there.
+#ifdef Q_OS_UNIX
     void makeFifo(const QDir& dir)
     {
         ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("f"))).constData(), 0600), 0);
@@ -32,6 +34,11 @@ namespace {
     {
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("f"))));
     }
+#else
+    void makeFifo(const QDir&) { GTEST_SKIP() << "no FIFOs in a Windows folder"; }
+    void linkToDevZero(const QDir&) { GTEST_SKIP() << "no links to devices on Windows"; }
+    void linkToDevNull(const QDir&) { GTEST_SKIP() << "no links to devices on Windows"; }
+#endif
     void makeFolder(const QDir& dir) { ASSERT_TRUE(dir.mkdir(QStringLiteral("f"))); }
     void writeBytes(const QDir& dir, qint64 size)
     {
@@ -59,6 +66,8 @@ namespace {
     {
         QTemporaryDir dir;
         GetParam().make(QDir(dir.path()));
+        if (IsSkipped())
+            return;
         const BoundedRead read = readBoundedFile(dir.filePath(QStringLiteral("f")), CAP);
         EXPECT_EQ(read.status, GetParam().status);
         EXPECT_EQ(read.bytes.size(), GetParam().bytes);
@@ -90,6 +99,8 @@ namespace {
     {
         QTemporaryDir dir;
         GetParam().make(QDir(dir.path()));
+        if (IsSkipped())
+            return;
         const QString refusal = writeTargetRefusal(dir.filePath(QStringLiteral("f")));
         EXPECT_EQ(
             refusal, GetParam().refused ? QStringLiteral("不是普通文件（是文件夹、设备或管道）") : QString());

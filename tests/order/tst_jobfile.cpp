@@ -123,6 +123,7 @@ namespace {
         EXPECT_EQ(loaded.error, u"无法读取文件");
     }
 
+#ifdef Q_OS_UNIX
     TEST(JobFile, AFifoOrALinkToADeviceIsRefusedAtOnceAsNotAFile)
     {
         QTemporaryDir dir;
@@ -136,6 +137,7 @@ namespace {
             EXPECT_EQ(loaded.error, u"不是普通文件（是文件夹、设备或管道）");
         }
     }
+#endif
 
     TEST(JobFile, RelativePicturePathsAreTakenFromTheJobFilesFolder)
     {
