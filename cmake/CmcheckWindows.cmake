@@ -29,3 +29,14 @@ add_custom_command(OUTPUT ${runtime_copies}
             ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
     DEPENDS ${CMCHECK_MINGW_RUNTIME} ${CMCHECK_LOADED_DLLS})
 add_custom_target(cmcheck_windows_runtime ALL DEPENDS ${runtime_copies})
+
+# Qt's own texts in Chinese (the buttons of its dialogs): the catalogue is the same file on every
+# platform, so Debian's (qt6-translations-l10n) goes into translations/ beside the programs.
+find_file(CMCHECK_QTBASE_CATALOGUE qtbase_zh_CN.qm
+    PATHS /usr/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(catalogue_copy ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations/qtbase_zh_CN.qm)
+add_custom_command(OUTPUT ${catalogue_copy}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMCHECK_QTBASE_CATALOGUE} ${catalogue_copy}
+    DEPENDS ${CMCHECK_QTBASE_CATALOGUE})
+add_custom_target(cmcheck_windows_translations ALL DEPENDS ${catalogue_copy})

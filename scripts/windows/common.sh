@@ -8,7 +8,7 @@ WINDOWS_PACKAGES=(
     # libjpeg-turbo's SIMD code, tclsh for SQLite's single-file source, autotools for libexif
     dpkg-dev nasm tcl autoconf automake libtool autopoint gettext
     # running and packaging: Wine 8, NSIS, zip
-    wine64 nsis zip unzip locales
+    wine64 nsis zip unzip locales procps
     # a CJK font that Wine maps for the window's font
     fonts-wqy-zenhei
 )
@@ -120,6 +120,25 @@ windows_wine_prefix() {
     fi
     # One server for the many short programs of a test run, rather than one each.
     /usr/lib/wine/wineserver64 -p30 2>/dev/null || true
+    # Qt's offscreen platform (the tests') reads fonts from one folder, QT_QPA_FONTDIR, and
+    # only files named .ttf or .otf: the same fonts as the Linux tests, linked under such names.
+    local fonts="$WINEPREFIX/offscreen-fonts"
+    if [ ! -d "$fonts" ]; then
+        mkdir -p "$fonts"
+        [ -f /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc ] &&
+            ln -sf /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc "$fonts/wqy-zenhei.ttf"
+        [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] &&
+            ln -sf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$fonts/DejaVuSans.ttf"
+    fi
+    # Wine passes no QT_ variable of the Unix environment on, but WINEQT_ as QT_.
+    export WINEQT_QPA_FONTDIR
+    WINEQT_QPA_FONTDIR="$(winepath_of "$fonts")"
+    # The first program of a server starts Wine's own services, which keep its output open
+    # as long as they run: a test's pipe would then never close, and ctest or the test listing
+    # would wait for it. So the services are started here, writing nowhere.
+    if ! pgrep -f 'system32.services\.exe' >/dev/null; then
+        "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    fi
 }
 
 # A Unix path as Wine's drive Z: shows it.

@@ -20,7 +20,7 @@ mkdir -p "$stage" "$build/packages"
 # The programs, their pages, and the Qt plug-ins they use: the platform, the style, and the
 # picture formats that the thumbnails and the quick look read through Qt.
 cp "$bin/cmcheck.exe" "$bin/cmcheck-cli.exe" "$bin/cmcheck-quote.exe" "$stage/"
-cp -r "$bin/pages" "$stage/"
+cp -r "$bin/pages" "$bin/translations" "$stage/"
 plugins=(platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qgif.dll
     imageformats/qico.dll imageformats/qjpeg.dll imageformats/qtiff.dll imageformats/qwebp.dll)
 for plugin in "${plugins[@]}"; do

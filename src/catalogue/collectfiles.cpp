@@ -14,9 +14,11 @@ namespace cmcheck {
 QString folderPathWithSeparator(const QString& folder)
 {
     const QChar separator = QDir::separator();
-    const QString native = QDir::toNativeSeparators(folder) + separator;
-    // A Windows network path begins with two separators that belong together.
-    const bool networkPath = separator == u'\\' && native.startsWith(QStringLiteral("\\\\"));
+    const QString given = QDir::toNativeSeparators(folder);
+    // A Windows network path begins with two separators that belong together (the root alone
+    // is one separator, not the start of one).
+    const bool networkPath = separator == u'\\' && given.startsWith(QStringLiteral("\\\\"));
+    const QString native = given + separator;
     QString path = networkPath ? QString(2, separator) : QString();
     path.reserve(native.size());
     for (qsizetype i = path.size(); i < native.size(); ++i) {

@@ -2,12 +2,12 @@
 
 #include "boundedfile.h"
 #include "datamessages.h"
+#include "gb18030text.h"
 
 #include <QDir>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <optional>
@@ -21,23 +21,6 @@ namespace {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         [[maybe_unused]] const QString text = decoder.decode(bytes);
         return !decoder.hasError();
-    }
-
-    // The text of GB18030 bytes, when they decode cleanly: every byte read as a character and
-    // the text encoding back to the very same bytes.
-    std::optional<QString> gb18030Text(const QByteArray& bytes)
-    {
-        QStringDecoder decoder("GB18030", QStringDecoder::Flag::Stateless);
-        QStringEncoder encoder("GB18030", QStringEncoder::Flag::Stateless);
-        if (!decoder.isValid() || !encoder.isValid())
-            return std::nullopt;
-        const QString text = decoder.decode(bytes);
-        if (decoder.hasError() || text.contains(QChar::ReplacementCharacter))
-            return std::nullopt;
-        const QByteArray again = encoder.encode(text);
-        if (encoder.hasError() || again != bytes)
-            return std::nullopt;
-        return text;
     }
 
 } // namespace

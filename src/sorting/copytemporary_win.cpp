@@ -24,14 +24,18 @@ bool holdTemporaryCopy(QFileDevice& file)
 
 TemporaryCopyState temporaryCopyState(const QString& path)
 {
-    // Asking for the file unshared fails while any copy still has it open.
+    // Asking for the file unshared fails while any copy still has it open. A folder or a link
+    // opens too (backup semantics, the link itself) and is then no plain file.
     const std::wstring native = path.toStdWString();
     HANDLE handle = ::CreateFileW(native.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_SHARING_VIOLATION ? TemporaryCopyState::Held
                                                            : TemporaryCopyState::Unknown;
-    const bool plain = ::GetFileType(handle) == FILE_TYPE_DISK;
+    BY_HANDLE_FILE_INFORMATION information {};
+    const bool plain = ::GetFileType(handle) == FILE_TYPE_DISK
+        && ::GetFileInformationByHandle(handle, &information) != 0
+        && (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
     ::CloseHandle(handle);
     return plain ? TemporaryCopyState::NotHeld : TemporaryCopyState::Held;
 }

@@ -8,9 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace cmcheck {
 
@@ -29,15 +30,28 @@ namespace {
     // Removes the temporary files that stopped copies left in folder. Where the file system
     // writes a file under its final name at once (no O_TMPFILE, as on network shares), a copy
     // stopped half way leaves one behind.
+    // The name of a temporary copy: the prefix and six letters or digits (QTemporaryFile's
+    // XXXXXX). Checked by hand: this runs on the copy's worker thread, and with MinGW the
+    // thread-local JIT stack of Qt's regular expressions crashes the process when such a
+    // thread ends.
+    bool isTemporaryCopyName(const QString& name)
+    {
+        constexpr qsizetype RANDOM_PART = 6;
+        if (name.size() != TEMPORARY_PREFIX.size() + RANDOM_PART || !name.startsWith(TEMPORARY_PREFIX))
+            return false;
+        return std::all_of(name.cbegin() + TEMPORARY_PREFIX.size(), name.cend(), [](QChar c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        });
+    }
+
     void removeAbandonedCopies(const QString& folder)
     {
-        static const QRegularExpression name(QRegularExpression::anchoredPattern(
-            QRegularExpression::escape(TEMPORARY_PREFIX) + "[A-Za-z0-9]{6}"));
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        const QFileInfoList found = QDir(folder).entryInfoList(
-            { TEMPORARY_PREFIX + u'*' }, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        // No name filter: QDir matches one with a regular expression (see isTemporaryCopyName).
+        const QFileInfoList found
+            = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
         for (const QFileInfo& file : found) {
-            if (!name.match(file.fileName()).hasMatch())
+            if (!isTemporaryCopyName(file.fileName()))
                 continue;
             if (file.lastModified().toUTC().secsTo(now) < ABANDONED_AFTER_SECONDS)
                 continue;

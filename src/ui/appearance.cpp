@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
+
 namespace cmcheck {
 
 namespace {
@@ -57,9 +59,15 @@ void setUpApplication(QApplication& application)
     // Dates, numbers and the texts Qt picks by locale are Chinese whatever the system's locale;
     // the window's own numbers go through numberToText and are not affected.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Qt's catalogues are where Qt was installed, or in translations/ beside the program (a
+    // Windows copy carries its own).
+    const QStringList folders { QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations") };
     for (const QString& catalogue : { QStringLiteral("qtbase_zh_CN"), QStringLiteral("qtwebengine_zh_CN") }) {
         auto* translator = new QTranslator(&application);
-        if (translator->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        const bool loaded = std::any_of(folders.cbegin(), folders.cend(),
+            [&](const QString& folder) { return translator->load(catalogue, folder); });
+        if (loaded)
             QCoreApplication::installTranslator(translator);
         else
             delete translator; // Qt's own texts then speak English; the window's own are unaffected

@@ -7,13 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -89,11 +92,20 @@ namespace {
         EXPECT_EQ(files[0].path(), QDir::toNativeSeparators(m_dir.filePath("sub/a.jpg")));
     }
 
+    // A symbolic link to a folder (QFile::link makes a shortcut file on Windows).
+    bool linkFolder(const QString& target, const QString& link)
+    {
+        std::error_code error;
+        std::filesystem::create_directory_symlink(
+            QFileInfo(target).filesystemFilePath(), QFileInfo(link).filesystemFilePath(), error);
+        return !error;
+    }
+
     TEST_F(CollectFiles, AFolderReachedAgainThroughALinkIsNotWalkedAgain)
     {
         make({ "a.jpg", "sub/b.jpg" });
-        if (!QFile::link(m_dir.path(), m_dir.filePath("sub/back-to-root"))
-            || !QFile::link(m_dir.filePath("sub"), m_dir.filePath("sub/itself")))
+        if (!linkFolder(m_dir.path(), m_dir.filePath("sub/back-to-root"))
+            || !linkFolder(m_dir.filePath("sub"), m_dir.filePath("sub/itself")))
             GTEST_SKIP() << "this file system makes no folder links";
         EXPECT_EQ(walk(), QStringList({ "a.jpg", "sub/b.jpg" }));
     }
@@ -107,7 +119,8 @@ namespace {
         const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
             | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
         ASSERT_TRUE(QFile::setPermissions(m_dir.path(), open));
-        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions {}));
+        if (!QFile::setPermissions(locked, QFileDevice::Permissions {}))
+            GTEST_SKIP() << "this platform gives no way to lock a folder against the test";
         bool readable = false;
         QStringList files;
         {

@@ -122,8 +122,14 @@ namespace {
         EXPECT_TRUE(QFile::exists(path("lab/6寸 4R_横/wide.jpg")));
         EXPECT_TRUE(QFile::exists(path("lab/未设置此尺寸/tall.jpg")));
         EXPECT_TRUE(readText(path("lab/订单清单.csv"))
-                        .contains("6寸 4R_横,wide.jpg," + path("pics/wide.jpg")
+                        .contains("6寸 4R_横,wide.jpg," + QDir::toNativeSeparators(path("pics/wide.jpg"))
                             + ",6寸 4R/横,1,2.68,2.68,已转存\r\n"));
+    }
+
+    // A path as a job file written on this system holds it, inside a JSON string.
+    QString jsonPath(const QString& path)
+    {
+        return QDir::toNativeSeparators(path).replace(u'\\', QStringLiteral("\\\\"));
     }
 
     TEST_F(OrderCommands, AJobGivesTheTicksQuantitiesAndPrintSizesAndZeroLinesNeedAllowing)
@@ -135,7 +141,7 @@ namespace {
             {"ticked": false, "cells": ["%1", "1", ""]}, {"ticked": true, "cells": ["%2", "3", "6寸 4R/横"]}],
             "sorted": {"landscape": [], "portrait": [], "square": []},
             "countCaptions": {"landscape": "", "portrait": "", "square": ""}})")
-                      .arg(path("pics/wide.jpg"), path("pics/sub/tall.jpg"))
+                      .arg(jsonPath(path("pics/wide.jpg")), jsonPath(path("pics/sub/tall.jpg")))
                       .toUtf8());
         job.close();
 

@@ -175,7 +175,8 @@ namespace {
             const SettingsFile read(path, SettingsFile::Use::Read);
             if (GetParam().studio == nullptr) {
                 EXPECT_EQ(read.settings(), nullptr);
-                EXPECT_TRUE(read.problem().contains(path)) << read.problem().toStdString();
+                EXPECT_TRUE(read.problem().contains(QDir::toNativeSeparators(path)))
+                    << read.problem().toStdString();
             } else {
                 ASSERT_NE(read.settings(), nullptr) << read.problem().toStdString();
                 EXPECT_EQ(read.settings()->value(QStringLiteral("studio/name")).toString(),

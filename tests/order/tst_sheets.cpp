@@ -1,4 +1,5 @@
 #include "catalogue/picturelistmodel.h"
+#include "debiantools.h"
 #include "order/csvtable.h"
 #include "order/listexport.h"
 #include "order/quote.h"
@@ -109,6 +110,7 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
 
     TEST_F(Sheets, QuoteXlsxHoldsNumbersAsNumbersAndTheTotalWithItsStoredResult)
     {
+        CMCHECK_SKIP_WITHOUT_DEBIAN_TOOLS();
         const Quote quote = sampleQuote(3);
         const QString path = m_dir.filePath(QStringLiteral("quote.xlsx"));
         ASSERT_EQ(writeQuote(quote, path, SheetFormat::Xlsx), QString());
@@ -142,6 +144,7 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
 
     TEST_F(Sheets, ListXlsxKeepsNamesAsTextsSumsTheTickedOrderAndSizesColumnsByTheirText)
     {
+        CMCHECK_SKIP_WITHOUT_DEBIAN_TOOLS();
         PictureListModel pictures;
         const int row = pictures.appendRow();
         pictures.setCell(row, PictureColumn::NAME, QStringLiteral("123"));
@@ -179,6 +182,7 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
 
     TEST_F(Sheets, QuotePdfReadsBackWithItsTextsTotalAndPageNumbersOnEveryPage)
     {
+        CMCHECK_SKIP_WITHOUT_DEBIAN_TOOLS();
         const Quote quote = sampleQuote(200);
         const QString path = m_dir.filePath(QStringLiteral("quote.pdf"));
         ASSERT_EQ(writeQuote(quote, path, SheetFormat::Pdf), QString());
@@ -220,6 +224,7 @@ print(json.dumps({"cells": cells, "freeze": formulas.freeze_panes, "widths": wid
 
     TEST_F(Sheets, QuotePdfHeaderLinesWrapWithinThePageAndLongOnesAreCut)
     {
+        CMCHECK_SKIP_WITHOUT_DEBIAN_TOOLS();
         Quote quote = sampleQuote(3);
         quote.studio.name = QStringLiteral("青禾影楼\n二店");
         quote.studio.address = QStringLiteral("杭州市西湖区文三路 ").repeated(12) + QStringLiteral("终点");

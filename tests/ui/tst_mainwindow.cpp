@@ -1129,8 +1129,7 @@ namespace {
                 "转存未全部完成：成功 1 个，失败 1 个。\n横幅 婚纱 外景 第二批 精修完成 客户 07 "
                 "王女士.jpg：源文件不存在" },
             MessageBoxCase { "data_file_error_with_a_long_path", MessageKind::Critical, QMessageBox::Critical,
-                "无法读写数据文件：/home/studio/影楼资料/2026 年 "
-                "客户原片/程序数据/cmcheck/tupianchicun.edb（不是数据文件）" }),
+                "无法读写数据文件：D:/影楼资料/程序数据/cmcheck/tupianchicun.edb（不是数据文件）" }),
         [](const testing::TestParamInfo<MessageBoxCase>& row) { return row.param.label; });
 
 } // namespace

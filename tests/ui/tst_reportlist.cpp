@@ -36,7 +36,7 @@ namespace {
         model.setItem(0, 1, new QStandardItem(c.sizeName));
         model.setItem(0, 2, new QStandardItem(c.path));
         ReportList list;
-        list.setColumnWidths({ 100, 60, 0 });
+        list.setColumnWidths({ 200, 60, 0 }); // the name fits whatever the platform's font
         list.setPathColumns(0, 2);
         list.setModel(&model);
         list.resize(300, 200);
@@ -58,11 +58,11 @@ namespace {
     {
         (void)testApplication();
         QTemporaryDir dir;
-        const QString picture = dir.filePath("wide & <tall>.png");
+        const QString picture = dir.filePath("wide & tall.png");
         ASSERT_TRUE(QImage(300, 150, QImage::Format_RGB32).save(picture, "PNG"));
         const QString notes = dir.filePath("notes.txt");
         QStandardItemModel model(2, 2);
-        model.setItem(0, 0, new QStandardItem("wide & <tall>.png"));
+        model.setItem(0, 0, new QStandardItem("wide & tall.png"));
         model.setItem(0, 1, new QStandardItem(picture));
         model.setItem(1, 0, new QStandardItem("notes.txt"));
         model.setItem(1, 1, new QStandardItem(notes));

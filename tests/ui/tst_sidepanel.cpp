@@ -1,4 +1,5 @@
 #include "casename.h"
+#include "debiantools.h"
 #include "ui/mainwindow.h"
 #include "ui/qrcode.h"
 #include "ui/tabcontrol.h"
@@ -373,6 +374,7 @@ namespace {
         ASSERT_FALSE(code.isNull());
         EXPECT_LE(code.width(), 100);
         EXPECT_LE(code.height(), 100);
+        CMCHECK_SKIP_WITHOUT_DEBIAN_TOOLS();
         EXPECT_EQ(decodeQrCode(code), c.code);
     }
 
