@@ -1,24 +1,37 @@
-// Runs the fuzz target over the hostile fixtures (a directory naming hundreds of large blocks,
-// a hundred thousand chunks, chunks that declare gigabytes) from memory: the target itself
-// traps on a probe beyond its byte or step budget; this checks what the probe allocates.
+// Runs a fuzz target over the hostile fixtures (a directory naming hundreds of large blocks,
+// a hundred thousand chunks, chunks that declare gigabytes, progressive JPEGs that claim
+// 50000 x 50000 pixels in a few bytes) from memory, and checks what each run allocates: the
+// target itself traps on what it must never do. Built once per target, with its peak
+// (CMCHECK_BUDGET_PEAK_MIB) and largest single allocation (CMCHECK_BUDGET_LARGEST_MIB).
 #include "allocationmeter.h"
 #include "hostilefixtures.h"
-#include "measure/probebudget.h"
+#include "jpegfixtures.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main()
 {
-    // The bound the fuzzer runs under (-malloc_limit_mb) and the peak aimed at for one probe.
-    constexpr std::size_t LARGEST_ALLOCATION = cmcheck::ProbeBudget::LIBRARY_ALLOCATION;
-    constexpr std::size_t PEAK = std::size_t { 64 } * 1024 * 1024;
+    constexpr std::size_t MIB = std::size_t { 1024 } * 1024;
+    constexpr std::size_t PEAK = std::size_t { CMCHECK_BUDGET_PEAK_MIB } * MIB;
+    constexpr std::size_t LARGEST = std::size_t { CMCHECK_BUDGET_LARGEST_MIB } * MIB;
+
+    std::vector<std::pair<std::string, QByteArray>> inputs;
+    for (const cmcheck::test::HostileFixture& fixture : cmcheck::test::hostileFixtures())
+        inputs.emplace_back(fixture.name, fixture.bytes());
+    inputs.emplace_back(
+        "progressive_jpeg_claiming_50000_by_50000", cmcheck::test::progressiveJpegClaiming(50000, 50000));
+    inputs.emplace_back(
+        "progressive_jpeg_claiming_15000_by_15000", cmcheck::test::progressiveJpegClaiming(15000, 15000));
+
     int failures = 0;
-    for (const cmcheck::test::HostileFixture& fixture : cmcheck::test::hostileFixtures()) {
-        const QByteArray bytes = fixture.bytes();
+    for (const auto& [name, bytes] : inputs) {
         std::size_t largest = 0;
         std::size_t peak = 0;
         {
@@ -28,8 +41,8 @@ int main()
             largest = meter.largestRequest();
             peak = meter.peakBytes();
         }
-        const bool within = largest <= LARGEST_ALLOCATION && peak <= PEAK;
-        std::printf("%-45s largest allocation %9zu  peak %9zu  %s\n", fixture.name.c_str(), largest, peak,
+        const bool within = largest <= LARGEST && peak <= PEAK;
+        std::printf("%-45s largest allocation %10zu  peak %10zu  %s\n", name.c_str(), largest, peak,
             within ? "ok" : "OVER BUDGET");
         failures += within ? 0 : 1;
     }

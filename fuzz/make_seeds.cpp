@@ -1,5 +1,6 @@
-// Writes the fuzz target's seed corpus: one small file per format and layout, from the same
-// fixture writers the tests use. Usage: make_seeds DIR
+// Writes the fuzz targets' seed corpora from the same fixture writers the tests use:
+//   make_seeds DIR          one small picture per format and layout (corpus/probe)
+//   make_seeds --heif DIR   HEIF files whose boxes make grids of tiles (corpus/heif)
 #include "bmpfixtures.h"
 #include "bytebuilder.h"
 #include "giffixtures.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,14 +23,27 @@ using namespace cmcheck::test;
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_seeds DIR\n");
+    const bool heif = argc == 3 && std::string_view(argv[1]) == "--heif";
+    if (argc != 2 && !heif) {
+        std::fprintf(stderr, "usage: make_seeds [--heif] DIR\n");
         return 2;
     }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const char* const folder = argv[argc - 1];
+    const QString dir = QString::fromLocal8Bit(folder);
     QDir().mkpath(dir);
 
     std::vector<std::pair<QString, QByteArray>> seeds;
+    if (heif) {
+        seeds.emplace_back("grid-2x2", heifGrid({}));
+        seeds.emplace_back("grid-repeated-tile", heifGrid({ .tiles = 2, .cells = { 0, 1, 1, 0 } }));
+        seeds.emplace_back(
+            "grid-1x3-wide", heifGrid({ .rows = 1, .columns = 3, .width = 192, .height = 64, .tiles = 3 }));
+        seeds.emplace_back("grid-ispe-past-the-tiles", heifGrid({ .width = 1000, .height = 1000 }));
+        for (const auto& [name, bytes] : seeds)
+            writeFixture(dir, name, bytes);
+        std::printf("wrote %zu seeds to %s\n", seeds.size(), folder);
+        return 0;
+    }
     seeds.emplace_back("bmp-24", makeBmp({ 8, 4, 24, 0, 11811, 11811, 40 }));
     seeds.emplace_back("bmp-1-v5", makeBmp({ 8, -4, 1, 0, 3780, 1890, 124 }));
     seeds.emplace_back("bmp-rle8", makeBmp({ 8, 4, 8, 1, 0, 0, 40 }));
@@ -86,6 +101,6 @@ int main(int argc, char* argv[])
 
     for (const auto& [name, bytes] : seeds)
         writeFixture(dir, name, bytes);
-    std::printf("wrote %zu seeds to %s\n", seeds.size(), argv[1]);
+    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder);
     return 0;
 }

@@ -119,7 +119,7 @@ windows_wine_prefix() {
         /usr/lib/wine/wineserver64 -w 2>/dev/null || true
     fi
     # One server for the many short programs of a test run, rather than one each.
-    /usr/lib/wine/wineserver64 -p30 2>/dev/null || true
+    /usr/lib/wine/wineserver64 -p300 2>/dev/null || true
     # Qt's offscreen platform (the tests') reads fonts from one folder, QT_QPA_FONTDIR, and
     # only files named .ttf or .otf: the same fonts as the Linux tests, linked under such names.
     local fonts="$WINEPREFIX/offscreen-fonts"

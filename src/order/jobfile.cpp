@@ -213,8 +213,13 @@ JobLoad loadJob(const QString& path)
         = read.status == BoundedRead::Status::NotRegular || read.status == BoundedRead::Status::TooLarge;
     if (!read.isRead())
         return { std::nullopt, named ? read.reason : OrderMessage::JOB_UNREADABLE };
+    return parseJob(read.bytes, QFileInfo(path).absolutePath());
+}
+
+JobLoad parseJob(const QByteArray& bytes, const QString& jobFolder)
+{
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     const QJsonObject root = document.object();
     if (parseError.error != QJsonParseError::NoError || !document.isObject()
         || root.value(u"format").toString() != FORMAT_NAME || !root.value(u"version").isDouble())
@@ -223,7 +228,7 @@ JobLoad loadJob(const QString& path)
         return { std::nullopt, OrderMessage::JOB_TOO_NEW };
     try {
         Job job = readJob(root);
-        resolvePaths(job, QFileInfo(path).absolutePath());
+        resolvePaths(job, jobFolder);
         return { std::move(job), {} };
     } catch (const Damaged&) {
         return { std::nullopt, OrderMessage::JOB_DAMAGED };

@@ -37,6 +37,8 @@ struct JobLoad {
     QString error;
 };
 [[nodiscard]] JobLoad loadJob(const QString& path);
+// The same for the bytes of a job file that lies in jobFolder.
+[[nodiscard]] JobLoad parseJob(const QByteArray& bytes, const QString& jobFolder);
 
 class PictureListModel;
 

@@ -5,6 +5,7 @@
 #include "measure/formats/formatreader.h"
 #include "measure/pictureprobe.h"
 #include "readonlydevice.h"
+#include "tiffvalues.h"
 
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace cmcheck {
 
@@ -111,7 +113,8 @@ DecodedPicture decodePicture(const QString& path, QSize bound, const DecodeCance
         return {};
     // HEIF turns itself; every other format is decoded as stored and then turned, so the bound
     // is turned the other way first.
-    const int orientation = format == "HEIF" ? 1 : probePicture(path).orientation;
+    const ProbeResult probe = format == "HEIF" ? ProbeResult {} : probePicture(path);
+    const int orientation = format == "HEIF" ? 1 : probe.orientation;
     const QSize stored = orientation >= 5 ? bound.transposed() : bound;
     DecodeBudget budget(cancelled);
     QImage image;
@@ -121,8 +124,21 @@ DecodedPicture decodePicture(const QString& path, QSize bound, const DecodeCance
         image = decodePsd(file, stored, budget);
     else if (format == "HEIF")
         image = decodeHeif(file, budget);
-    else
+    else {
+        // Qt's readers allocate whatever a header declares: they are handed only a file the
+        // probe could measure (its readers walk a file within a budget), and a TIFF only when
+        // its directory's values fit the decode's buffers, since libtiff reads them all first.
+        if (!probe.ok)
+            return {};
+        if (format == "TIFF") {
+            const std::optional<std::int64_t> values = tiffValueBytes(file);
+            if (!values || !file.seek(0))
+                return {};
+            if (*values > DecodeLimits::BUFFER_BYTES)
+                return { {}, DecodeOutcome::TooLarge };
+        }
         image = decodeWithQt(file, stored, budget);
+    }
     if (budget.shouldStop())
         return { {}, budget.outcome() };
     if (image.isNull())

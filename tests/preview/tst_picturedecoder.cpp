@@ -1,4 +1,5 @@
 #include "heiffixtures.h"
+#include "hostilefixtures.h"
 #include "jpegfixtures.h"
 #include "pngfixtures.h"
 #include "preview/picturedecoder.h"
@@ -209,6 +210,16 @@ namespace {
         return bytes.left(first) + scan.repeated(count) + bytes.mid(first);
     }
 
+    QByteArray hostile(const std::string& name)
+    {
+        for (const test::HostileFixture& fixture : test::hostileFixtures()) {
+            if (fixture.name == name)
+                return fixture.bytes();
+        }
+        ADD_FAILURE() << "no hostile fixture " << name;
+        return {};
+    }
+
     struct BudgetCase {
         std::string name;
         std::function<QByteArray()> bytes;
@@ -253,6 +264,12 @@ namespace {
                         .cells = std::vector<int>(729, 0) });
                 },
                 {}, DecodeOutcome::TooLarge },
+            // Qt's readers would allocate what these declare: 600 MiB of TIFF tag values on
+            // one small block, a PNG chunk of 1.8 GB that the probe does not measure.
+            BudgetCase { "tiff_whose_tags_hold_600_mib_of_values",
+                [] { return hostile("tiff_40_tags_of_15_MiB_on_one_block"); }, {}, DecodeOutcome::TooLarge },
+            BudgetCase { "png_whose_exif_chunk_declares_1_8_gb",
+                [] { return hostile("png_exif_chunk_declaring_1_8_GB"); }, {}, DecodeOutcome::Unreadable },
             BudgetCase { "cancelled_jpeg",
                 [] {
                     return jpegTurnedRight({ 640, 320 });
