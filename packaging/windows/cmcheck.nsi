@@ -4,7 +4,8 @@
 ; The programs go to %LOCALAPPDATA%\Programs\cmcheck or %ProgramFiles%\cmcheck; the studio's
 ; data files (sizes, settings) live in %APPDATA%\cmcheck and are never removed by the
 ; uninstaller.
-Unicode true
+; A 64-bit installer for the 64-bit programs: Debian's Wine (wine64) runs no 32-bit program.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !ifndef VERSION | STAGE | OUTFILE | ICON

@@ -118,25 +118,32 @@ windows_wine_prefix() {
         "$WINE" wineboot --init >/dev/null 2>&1 || true
         /usr/lib/wine/wineserver64 -w 2>/dev/null || true
     fi
-    # One server for the many short programs of a test run, rather than one each.
-    /usr/lib/wine/wineserver64 -p300 2>/dev/null || true
-    # Qt's offscreen platform (the tests') reads fonts from one folder, QT_QPA_FONTDIR, and
-    # only files named .ttf or .otf: the same fonts as the Linux tests, linked under such names.
+    # Qt's offscreen platform (the tests') reads fonts from one folder, QT_QPA_FONTDIR: the same
+    # fonts as the Linux tests, linked there. Wine passes no QT_ variable of the Unix
+    # environment on, but WINEQT_ as QT_.
     local fonts="$WINEPREFIX/offscreen-fonts"
     if [ ! -d "$fonts" ]; then
         mkdir -p "$fonts"
-        [ -f /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc ] &&
-            ln -sf /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc "$fonts/wqy-zenhei.ttf"
-        [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] &&
+        if [ -f /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc ]; then
+            ln -sf /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc "$fonts/wqy-zenhei.ttc"
+        fi
+        if [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ]; then
             ln -sf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$fonts/DejaVuSans.ttf"
+        fi
     fi
-    # Wine passes no QT_ variable of the Unix environment on, but WINEQT_ as QT_.
     export WINEQT_QPA_FONTDIR
     WINEQT_QPA_FONTDIR="$(winepath_of "$fonts")"
-    # The first program of a server starts Wine's own services, which keep its output open
-    # as long as they run: a test's pipe would then never close, and ctest or the test listing
-    # would wait for it. So the services are started here, writing nowhere.
-    if ! pgrep -f 'system32.services\.exe' >/dev/null; then
+    # One server for the many short programs of a test run, rather than one each. The first
+    # program of a server starts Wine's own services, which keep its output open as long as
+    # they run: a test's pipe would then never close, and ctest or the test listing would wait
+    # for it. So a server started here starts them at once, writing nowhere. (Wine keeps the
+    # server's socket in a folder named by the prefix's device and inode.)
+    local socket
+    socket="/tmp/.wine-$(id -u)/server-$(printf '%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")/socket"
+    local running=0
+    [ -S "$socket" ] && running=1
+    /usr/lib/wine/wineserver64 -p300 2>/dev/null || true
+    if [ "$running" = 0 ]; then
         "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
     fi
 }

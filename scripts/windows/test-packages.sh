@@ -42,6 +42,8 @@ check_scan() {
 # Starts the window on a virtual display and waits for it to show; then ends it.
 check_window() {
     local program="$1" display=":97"
+    # The server of the scans above has no display: the window's own starts with this one.
+    wineserver_stop
     Xvfb "$display" -screen 0 1600x900x24 >/dev/null 2>&1 &
     local xvfb=$!
     DISPLAY="$display" "$WINE" "$program" >/dev/null 2>&1 &
@@ -74,14 +76,14 @@ windows_wine_prefix "$work/wine-setup"
 "$WINE" "$setup" /S /CurrentUser || fail "the silent install exited $?"
 appdata="$("$WINE" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')"
 localappdata="$("$WINE" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')"
-installed="$(/usr/lib/wine/winepath -u "$localappdata\\cmcheck" 2>/dev/null || true)"
+installed="$("$WINE" winepath -u "$localappdata\\cmcheck" 2>/dev/null || true)"
 [ -f "$installed/cmcheck.exe" ] || installed="$(dirname "$(find "$WINEPREFIX/drive_c" -name cmcheck-installed.txt | head -n 1)")"
 [ -f "$installed/cmcheck.exe" ] || fail "no installed cmcheck.exe"
-[ -f "$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/cmcheck.lnk" ] ||
+[ -f "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/cmcheck.lnk" ] ||
     find "$WINEPREFIX/drive_c" -name cmcheck.lnk | grep -q . || fail "no Start-menu entry"
 check_scan "$installed/cmcheck-cli.exe"
 "$WINE" "$installed/cmcheck-cli.exe" sizes add 6寸 15.24 10.16 1.5 >/dev/null || fail "sizes add in the installed copy"
-data="$(/usr/lib/wine/winepath -u "$appdata\\cmcheck")"
+data="$("$WINE" winepath -u "$appdata\\cmcheck")"
 [ -f "$data/tupianchicun.edb" ] || fail "the installed copy keeps no tupianchicun.edb in %APPDATA%\\cmcheck"
 [ ! -f "$installed/tupianchicun.edb" ] || fail "the installed copy wrote its data beside itself"
 check_window "$installed/cmcheck.exe"

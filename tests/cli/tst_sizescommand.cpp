@@ -326,8 +326,15 @@ namespace {
         const QString base = QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
         QTemporaryDir dir(base + "/cmcheck-writers-XXXXXX");
         ASSERT_TRUE(dir.isValid());
+#ifdef Q_OS_WIN
+        // Under Wine sixteen programs waiting on one lock take minutes (every wait goes through
+        // its server); eight show the same.
+        constexpr int PROGRAMS = 8;
+        constexpr int EACH = 25;
+#else
         constexpr int PROGRAMS = 16;
         constexpr int EACH = 50;
+#endif
         std::vector<std::unique_ptr<QProcess>> writers;
         for (int i = 0; i < PROGRAMS; ++i) {
             auto& writer = writers.emplace_back(std::make_unique<QProcess>());
