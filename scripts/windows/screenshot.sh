@@ -20,7 +20,8 @@ cli sizes add 6寸 10.16 15.24 1.5
 cli sizes add 6寸横 15.24 10.16 1.5
 cli price 25
 
-pictures="$work/客户照片"
+# ASCII: xdotool cannot type Chinese into the dialog.
+pictures="$work/photos"
 mkdir -p "$pictures/0601"
 kinds=(1200x1800:300 1800x1200:300 1500x1500:72 1024x768:96)
 for i in "${!kinds[@]}"; do
