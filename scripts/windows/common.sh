@@ -8,7 +8,7 @@ WINDOWS_PACKAGES=(
     # libjpeg-turbo's SIMD code, tclsh for SQLite's single-file source, autotools for libexif
     dpkg-dev nasm tcl autoconf automake libtool autopoint gettext
     # running and packaging: Wine 8, NSIS, zip
-    wine64 nsis zip unzip locales procps
+    wine64 nsis zip unzip locales
     # a CJK font that Wine maps for the window's font
     fonts-wqy-zenhei
 )

@@ -48,11 +48,14 @@ namespace {
     {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         // No name filter: QDir matches one with a regular expression (see isTemporaryCopyName).
-        const QFileInfoList found
-            = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-        for (const QFileInfo& file : found) {
-            if (!isTemporaryCopyName(file.fileName()))
+        // Names first, so that only a temporary copy's file is looked at further (a destination
+        // on a share may hold thousands of files).
+        const QDir dir(folder);
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString& name : names) {
+            if (!isTemporaryCopyName(name))
                 continue;
+            const QFileInfo file(dir, name);
             if (file.lastModified().toUTC().secsTo(now) < ABANDONED_AFTER_SECONDS)
                 continue;
             if (temporaryCopyState(file.absoluteFilePath()) == TemporaryCopyState::Held)
