@@ -56,6 +56,22 @@ windows_add_deb_src() {
 WINDOWS_SOURCE_PACKAGES=(qt6-base qt6-imageformats libjpeg-turbo libpng1.6 tiff giflib libexif libwebp
     sqlite3 qrencode libxlsxwriter libde265 libheif googletest)
 
+# True when the package's upstream tarball (all that scripts/windows/toolchain.sh unpacks) came
+# down whole, checked against the .dsc's SHA-256: a mirror may serve it and the .dsc while
+# missing the small Debian packaging tarball beside them.
+windows_upstream_verified() {
+    local sources="$1" package="$2" version="$3" upstream dsc line sum name
+    upstream="${version#*:}"
+    upstream="${upstream%-*}"
+    dsc="$sources/${package}_${version#*:}.dsc"
+    [ -f "$dsc" ] || return 1
+    line="$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | grep -E " ${package}_${upstream}\.orig\.tar\.[a-z0-9]+\$" | head -n 1)"
+    [ -n "$line" ] || return 1
+    read -r sum _ name <<<"$line"
+    [ -f "$sources/$name" ] && [ "$(sha256sum "$sources/$name" | cut -d' ' -f1)" = "$sum" ] || return 1
+    echo "build-windows: $package $version: the Debian packaging tarball is not served; its checked upstream tarball is used"
+}
+
 # Downloads each source package once into the cache's sources/ and records its version there.
 # The newest version that the mirror serves wins: a security update can be listed before its
 # files are served.
@@ -66,7 +82,8 @@ windows_fetch_sources() {
     for package in "${WINDOWS_SOURCE_PACKAGES[@]}"; do
         [ -f "$sources/$package.version" ] && continue
         for version in $(apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }'); do
-            if (cd "$sources" && apt-get source --download-only -q "$package=$version" >/dev/null 2>&1); then
+            if (cd "$sources" && apt-get source --download-only -q "$package=$version" >/dev/null 2>&1) ||
+                windows_upstream_verified "$sources" "$package" "$version"; then
                 echo "$version" >"$sources/$package.version"
                 break
             fi
