@@ -69,6 +69,12 @@ ln -sfn "$(basename "$prefix")" "$cache/current"
 
 export CMCHECK_WINDOWS_PREFIX="$prefix"
 step "build: windows preset"
+# A build configured against another toolchain (its hash changed) keeps that toolchain's paths
+# in its cache: configure it anew, keeping the Wine prefix.
+if [ -f build/windows/CMakeCache.txt ] &&
+    grep -o "$cache/toolchain-[0-9a-f]*" build/windows/CMakeCache.txt | grep -qvxF "$prefix"; then
+    rm -rf build/windows/CMakeCache.txt build/windows/CMakeFiles
+fi
 # The tests are listed through Wine while they build: its prefix first.
 windows_wine_prefix "$root/build/windows/wine"
 cmake --preset windows

@@ -175,6 +175,11 @@ if ! built libde265; then
     done_with libde265
 fi
 
+# libheif marks nothing for export on MinGW, so ld exports every symbol, those of the static
+# libgcc and libstdc++ included. A program linked against it (the tests' HEIF fixtures) then
+# imports __emutls_get_address from libheif while libstdc++-6.dll keeps its own: two emulated-TLS
+# runtimes on the same thread-locals, and std::call_once jumps to a null pointer now and then.
+# --exclude-libs keeps what the static libraries define inside the DLL.
 if ! built libheif; then
     log "libheif"
     src="$(unpack libheif)"
@@ -183,7 +188,11 @@ if ! built libheif; then
         -DWITH_DAV1D=OFF -DWITH_RAV1E=OFF -DWITH_SvtEnc=OFF -DWITH_JPEG_DECODER=OFF \
         -DWITH_JPEG_ENCODER=OFF -DWITH_GDK_PIXBUF=OFF -DWITH_FUZZERS=OFF -DENABLE_PLUGIN_LOADING=OFF \
         -DCMAKE_CXX_FLAGS="-DLIBDE265_STATIC_BUILD" \
-        -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -static-libstdc++"
+        -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -static-libstdc++ -Wl,--exclude-libs,ALL"
+    if $triple-objdump -p "$prefix/bin/libheif.dll" | grep -qE '\] __emutls_'; then
+        echo "toolchain: libheif.dll exports emulated TLS of its own (see above)" >&2
+        exit 1
+    fi
     done_with libheif
 fi
 
