@@ -15,6 +15,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace cmcheck {
 
@@ -57,11 +58,18 @@ namespace {
         return value.toObject();
     }
 
+    // How often a long load says how far it is, in rows.
+    constexpr qsizetype ROWS_PER_REPORT = 4096;
+
+    // The load was stopped: it gives nothing.
+    struct Stopped { };
+
     // The rows, cells matched to columns by key so that a column added later reads as empty;
     // a job from before quantities has one print of each picture, and one from before print
     // sizes prints each picture at its matched size. A quantity that is not a whole number
-    // from 1 to 9999 is damage.
-    std::vector<PictureRow> readRows(const QJsonObject& root)
+    // from 1 to 9999 is damage. The rows are taken out of root and read from the last, each
+    // one's JSON let go once it is a row, so that a large job is never held twice whole.
+    std::vector<PictureRow> readRows(QJsonObject& root, const JobLoadOptions& options)
     {
         std::vector<int> columnOf;
         for (const QJsonValue& key : arrayOf(root.value(u"columns"))) {
@@ -76,16 +84,21 @@ namespace {
             = std::find(columnOf.cbegin(), columnOf.cend(), PictureColumn::QUANTITY) != columnOf.cend();
         const bool hasPrintSize
             = std::find(columnOf.cbegin(), columnOf.cend(), PictureColumn::PRINT_SIZE) != columnOf.cend();
-        std::vector<PictureRow> rows;
-        const QJsonArray array = arrayOf(root.value(u"rows"));
-        rows.reserve(static_cast<std::size_t>(array.size()));
-        for (const QJsonValue& value : array) {
-            const QJsonObject object = objectOf(value);
+        QJsonArray array = arrayOf(root.take(u"rows"));
+        const qsizetype total = array.size();
+        std::vector<PictureRow> rows(static_cast<std::size_t>(total));
+        for (qsizetype index = total - 1; index >= 0; --index) {
+            if (options.stop.stop_requested())
+                throw Stopped {};
+            const qsizetype done = total - 1 - index;
+            if (options.rowsRead && done % ROWS_PER_REPORT == 0)
+                options.rowsRead(done, total);
+            const QJsonObject object = objectOf(std::as_const(array).last());
             const QJsonArray cells = arrayOf(object.value(u"cells"));
             const QJsonValue ticked = object.value(u"ticked");
             if (cells.size() != static_cast<qsizetype>(columnOf.size()) || !ticked.isBool())
                 throw Damaged {};
-            PictureRow row;
+            PictureRow& row = rows[static_cast<std::size_t>(index)];
             for (qsizetype i = 0; i < cells.size(); ++i) {
                 const QString text = stringOf(cells[i]);
                 if (columnOf[static_cast<std::size_t>(i)] >= 0)
@@ -105,18 +118,20 @@ namespace {
                 if (column != PictureColumn::KEYS.cend())
                     row.setCorrected(static_cast<int>(column - PictureColumn::KEYS.cbegin()), true);
             }
-            rows.push_back(std::move(row));
+            array.removeLast();
         }
+        if (options.rowsRead)
+            options.rowsRead(total, total);
         return rows;
     }
 
-    Job readJob(const QJsonObject& root)
+    Job readJob(QJsonObject& root, const JobLoadOptions& options)
     {
         Job job;
         job.folder = stringOf(root.value(u"folder"));
         job.fileCount = stringOf(root.value(u"fileCount"));
         job.total = stringOf(root.value(u"total"));
-        job.rows = readRows(root);
+        job.rows = readRows(root, options);
         const QJsonObject sorted = objectOf(root.value(u"sorted"));
         const QJsonObject captions = objectOf(root.value(u"countCaptions"));
         for (const Orientation orientation : ORIENTATIONS) {
@@ -205,33 +220,43 @@ int applyJobChoices(PictureListModel& pictures, const Job& job)
     return held;
 }
 
-JobLoad loadJob(const QString& path)
+JobLoad loadJob(const QString& path, const JobLoadOptions& options)
 {
-    const BoundedRead read = readBoundedFile(path, JOB_FILE_CAP);
+    BoundedRead read = readBoundedFile(path, JOB_FILE_CAP);
     // A FIFO, device or folder, or a file over the cap, is named as such; else it is unreadable.
     const bool named
         = read.status == BoundedRead::Status::NotRegular || read.status == BoundedRead::Status::TooLarge;
     if (!read.isRead())
         return { std::nullopt, named ? read.reason : OrderMessage::JOB_UNREADABLE };
-    return parseJob(read.bytes, QFileInfo(path).absolutePath());
+    if (options.stop.stop_requested())
+        return { std::nullopt, {}, true };
+    return parseJob(std::move(read.bytes), QFileInfo(path).absolutePath(), options);
 }
 
-JobLoad parseJob(const QByteArray& bytes, const QString& jobFolder)
+JobLoad parseJob(QByteArray bytes, const QString& jobFolder, const JobLoadOptions& options)
 {
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    const QJsonObject root = document.object();
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    bytes = {};
+    const bool isObject = document.isObject();
+    QJsonObject root = document.object();
+    // The document let go, the rows can be taken out of root without a copy.
+    document = {};
+    if (parseError.error != QJsonParseError::NoError || !isObject
         || root.value(u"format").toString() != FORMAT_NAME || !root.value(u"version").isDouble())
         return { std::nullopt, OrderMessage::JOB_DAMAGED };
     if (root.value(u"version").toDouble() > VERSION)
         return { std::nullopt, OrderMessage::JOB_TOO_NEW };
     try {
-        Job job = readJob(root);
+        if (options.stop.stop_requested())
+            throw Stopped {};
+        Job job = readJob(root, options);
         resolvePaths(job, jobFolder);
         return { std::move(job), {} };
     } catch (const Damaged&) {
         return { std::nullopt, OrderMessage::JOB_DAMAGED };
+    } catch (const Stopped&) {
+        return { std::nullopt, {}, true };
     }
 }
 

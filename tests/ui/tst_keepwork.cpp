@@ -176,6 +176,8 @@ namespace {
         dialogs.answerYesNo(true);
         open();
         EXPECT_EQ(dialogs.questions(), QStringList { RECOVER_QUESTION });
+        // Read off the window's thread, as any job is.
+        EXPECT_EVENTUALLY_EQ(window->pictures().rowCount(), 4);
         ASSERT_EQ(window->pictures().rowCount(), 4);
         const int b = rowOf(QStringLiteral("b.jpg"));
         EXPECT_TRUE(window->pictures().isTicked(b));
