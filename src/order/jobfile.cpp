@@ -197,7 +197,9 @@ QString saveJob(const Job& job, const QString& path)
         { QStringLiteral("fileCount"), job.fileCount }, { QStringLiteral("total"), job.total },
         { QStringLiteral("columns"), columns }, { QStringLiteral("rows"), rows },
         { QStringLiteral("sorted"), sorted }, { QStringLiteral("countCaptions"), captions } };
-    return writeWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    // Compact: indenting a row's cells would near treble the file, and a large job must stay
+    // within what a job file may be (JOB_FILE_CAP).
+    return writeWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
 
 int applyJobChoices(PictureListModel& pictures, const Job& job)
