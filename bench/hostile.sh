@@ -4,8 +4,10 @@
 # resident memory is that process's (program, libraries and one file's probes) and nothing else.
 # Then the previews of the same files and of the pictures that cost a decoder most: the peak
 # memory and CPU time of `cmcheck-cli thumbnail` (with the cmcheck-quote it runs), and how soon
-# a decode at the quick look's size returns once asked to stop 20 ms in. Each figure is set
-# against its target: 256 MiB and 2 s of CPU per probe or thumbnail, 100 ms to cancel.
+# a decode at the quick look's size returns once asked to stop 20 ms in; and how far the
+# window's resident memory rises over its idle figure while it rests on each file (tooltip
+# thumbnail and quick look). Each figure is set against its target: 256 MiB and 2 s of CPU per
+# probe or thumbnail, 100 ms to cancel, 300 MiB over idle for the window.
 #
 #   bench/hostile.sh            build in build/bench, files in bench/out/hostile, 20 runs each
 #   BUILD=dir RUNS=n OUT=dir bench/hostile.sh
@@ -17,14 +19,17 @@ RUNS=${RUNS:-20}
 OUT=${OUT:-bench/out}
 
 cmake --preset release -B "$BUILD" -DCMCHECK_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j2 --target cmcheck-hostileprobe cmcheck-decodecancel cmcheck-cli cmcheck-quote >/dev/null
+cmake --build "$BUILD" -j2 --target cmcheck-hostileprobe cmcheck-decodecancel cmcheck-windowrest cmcheck-cli \
+    cmcheck-quote >/dev/null
 PROGRAM="$BUILD/bench/cmcheck-hostileprobe"
 CANCEL="$BUILD/bench/cmcheck-decodecancel"
+REST="$BUILD/bench/cmcheck-windowrest"
 CLI="$BUILD/src/app/cmcheck-cli"
 export QT_QPA_PLATFORM=offscreen
 MAX_KIB=$((256 * 1024))
 MAX_CPU_S=2
 MAX_CANCEL_MS=100
+MAX_REST_KIB=$((300 * 1024))
 rm -rf "$OUT/hostile"
 "$PROGRAM" write "$OUT/hostile" >/dev/null
 
@@ -86,4 +91,19 @@ for file in "$OUT"/hostile/*; do
 done
 awk -v k="$worst_thumb_kib" -v c="$worst_thumb_cpu" -v m="$worst_cancel" \
     'BEGIN { printf "worst: %.1f MiB and %.2f s of CPU for one thumbnail, %.2f ms to cancel a decode\n", k / 1024, c, m }'
+
+echo
+echo "== the window resting on each file: its name's tooltip, then the quick look, 1.5 s each"
+printf '%-44s %12s %12s %12s  %s\n' fixture "idle" "peak" "over idle" "memory"
+worst_rest=0
+for file in "$OUT"/hostile/*; do
+    read -r idle peak over <<<"$("$REST" "$file" 1500 2>/dev/null)"
+    verdict=$(against "$over" "$MAX_REST_KIB")
+    [ "$verdict" = ok ] || missed=$((missed + 1))
+    printf '%-44s %8.1f MiB %8.1f MiB %8.1f MiB  %s\n' "$(basename "$file")" \
+        "$(awk -v k="$idle" 'BEGIN { print k / 1024 }')" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" \
+        "$(awk -v k="$over" 'BEGIN { print k / 1024 }')" "$verdict"
+    worst_rest=$((over > worst_rest ? over : worst_rest))
+done
+awk -v k="$worst_rest" 'BEGIN { printf "worst: %.1f MiB over the idle window\n", k / 1024 }'
 echo "targets missed: $missed"
