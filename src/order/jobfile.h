@@ -48,8 +48,8 @@ struct JobLoadOptions {
 };
 
 [[nodiscard]] JobLoad loadJob(const QString& path, const JobLoadOptions& options = {});
-// The same for the bytes of a job file that lies in jobFolder. The bytes are let go once read
-// as JSON, so that a large job is not held twice.
+// The same for the bytes of a job file that lies in jobFolder. Each row is parsed on its own,
+// so that a large job is never held as one JSON document beside its bytes.
 [[nodiscard]] JobLoad parseJob(
     QByteArray bytes, const QString& jobFolder, const JobLoadOptions& options = {});
 

@@ -116,6 +116,14 @@ namespace {
                 DAMAGED },
             DamagedCase { "a_tick_that_is_not_yes_or_no",
                 HEAD + R"("rows": [{"ticked": "yes", "cells": ["a", "b"]}]})", DAMAGED },
+            DamagedCase { "two_commas_between_rows",
+                HEAD
+                    + R"("rows": [{"ticked": true, "cells": ["a", "b"]},, {"ticked": true, "cells": ["a", "b"]}]})",
+                DAMAGED },
+            DamagedCase { "a_comma_after_the_last_row",
+                HEAD + R"("rows": [{"ticked": true, "cells": ["a", "b"]},]})", DAMAGED },
+            DamagedCase { "a_row_that_is_not_an_object", HEAD + R"("rows": [["a", "b"]]})", DAMAGED },
+            DamagedCase { "text_after_the_job", HEAD + R"("rows": []} {})", DAMAGED },
             DamagedCase { "no_sorted_lists", R"({"format": "cmcheck-job", "version": 1, "folder": "/",
                 "fileCount": "0", "total": "0", "columns": [], "rows": []})",
                 DAMAGED }),
@@ -187,6 +195,27 @@ namespace {
         ASSERT_EQ(loaded.job->rows.size(), 2U);
         EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::PRINT_SIZE), u"6寸");
         EXPECT_EQ(loaded.job->rows[1].cell(PictureColumn::PRINT_SIZE), QString());
+    }
+
+    // Rows are read one by one from their place in the file, found by brackets and strings.
+    TEST(JobFile, BracketsAndQuotesInCellsAndAKeySpeltWithEscapesReadAsJson)
+    {
+        QTemporaryDir dir;
+        Job job = sampleJob();
+        job.rows[0].setCell(PictureColumn::NAME, QStringLiteral(R"(a"]}, {"cells": [\"x.jpg)"));
+        job.folder = QStringLiteral(R"(/"rows": [/)");
+        const QString path = dir.filePath(QStringLiteral("括号.cmjob"));
+        ASSERT_EQ(saveJob(job, path), QString());
+        const JobLoad loaded = loadJob(path);
+        ASSERT_TRUE(loaded.job) << loaded.error.toStdString();
+        EXPECT_TRUE(loaded.job->rows == job.rows);
+        EXPECT_EQ(loaded.job->folder, job.folder);
+
+        const JobLoad escaped = loadJob(
+            writeJobText(dir, HEAD + R"("r\u006fws": [{"ticked": true, "cells": ["a.jpg", "/a.jpg"]}]})"));
+        ASSERT_TRUE(escaped.job) << escaped.error.toStdString();
+        ASSERT_EQ(escaped.job->rows.size(), 1U);
+        EXPECT_EQ(escaped.job->rows[0].cell(PictureColumn::PATH), u"/a.jpg");
     }
 
     TEST(JobFile, ALargeJobSaysHowFarItIsKeepsItsRowOrderAndStopsWhenAsked)
