@@ -219,7 +219,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     (void)m_settings.setPlacement({ normalGeometry(), isMaximized() });
     m_workingCopyTimer.stop();
     // Closed as usual, nothing is to be offered back; a copy left behind is only offered again.
-    (void)QFile::remove(workingCopyPath());
+    // One whose offer was taken but not yet read in (still being read, or cancelled) stays.
+    if (!m_keepWorkingCopy && !(m_jobLoad.isRunning() && m_loadingWorkingCopy))
+        (void)QFile::remove(workingCopyPath());
     QMainWindow::closeEvent(event);
 }
 
@@ -250,6 +252,7 @@ void MainWindow::markChanged()
 void MainWindow::markSaved()
 {
     m_changed = false;
+    m_keepWorkingCopy = false;
     m_workingCopyTimer.stop();
     (void)QFile::remove(workingCopyPath());
 }
@@ -266,6 +269,7 @@ void MainWindow::writeWorkingCopy()
     // A working copy that cannot be written is tried again after the next change; the work
     // itself is still on screen.
     (void)cmcheck::saveJob(currentJob(), workingCopyPath());
+    m_keepWorkingCopy = false; // whatever copy was kept is now this work's
 }
 
 void MainWindow::offerWorkingCopy()
@@ -619,9 +623,12 @@ void MainWindow::showLoadedJob()
 {
     JobLoad loaded = m_jobLoad.takeResult();
     QGuiApplication::restoreOverrideCursor();
-    // Cancelled, the list stays as it was; a working copy not taken is offered again next time.
-    if (loaded.cancelled)
+    // Cancelled, the list stays as it was; a working copy not read in is offered again at the
+    // next start.
+    if (loaded.cancelled) {
+        m_keepWorkingCopy = m_keepWorkingCopy || m_loadingWorkingCopy;
         return;
+    }
     const QString path = m_jobLoad.path();
     if (!loaded.job) {
         m_dialogs.showMessage(this, OrderMessage::jobRefused(path, loaded.error), MessageKind::Critical);

@@ -188,6 +188,9 @@ private:
     CopyJob m_copy;
     JobLoadJob m_jobLoad;
     bool m_loadingWorkingCopy = false; // the job being read is autosave.cmjob
+    // The working copy's reading was cancelled: it stays for the next start until it is
+    // written anew or the work is saved.
+    bool m_keepWorkingCopy = false;
     ThumbnailLoader m_thumbnails;
     QuickLookWindow* m_quickLook = nullptr;
     QPointer<ReportList> m_quickLookList; // the list the quick look moves through
