@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace cmcheck {
@@ -31,14 +33,25 @@ inline constexpr auto JOB_SUFFIX = "cmjob";
 [[nodiscard]] QString saveJob(const Job& job, const QString& path);
 
 // The job in a file, or the reason it is refused (unreadable, damaged, not a job, or from a
-// newer version); a refused job gives nothing at all.
+// newer version); a refused or cancelled job gives nothing at all.
 struct JobLoad {
     std::optional<Job> job;
     QString error;
+    bool cancelled = false; // stopped before the end: no job, no error
 };
-[[nodiscard]] JobLoad loadJob(const QString& path);
-// The same for the bytes of a job file that lies in jobFolder.
-[[nodiscard]] JobLoad parseJob(const QByteArray& bytes, const QString& jobFolder);
+
+// How a long load reports and ends early: rowsRead(done, total) now and then while the rows are
+// taken in, and stop polled between the steps and between rows.
+struct JobLoadOptions {
+    std::stop_token stop;
+    std::function<void(qsizetype done, qsizetype total)> rowsRead;
+};
+
+[[nodiscard]] JobLoad loadJob(const QString& path, const JobLoadOptions& options = {});
+// The same for the bytes of a job file that lies in jobFolder. Each row is parsed on its own,
+// so that a large job is never held as one JSON document beside its bytes.
+[[nodiscard]] JobLoad parseJob(
+    QByteArray bytes, const QString& jobFolder, const JobLoadOptions& options = {});
 
 class PictureListModel;
 

@@ -16,6 +16,9 @@ namespace DecodeLimits {
     // Bytes a decoder may hold besides its result (a progressive JPEG's coefficients, a
     // picture Qt decodes whole before scaling it).
     inline constexpr std::int64_t BUFFER_BYTES = std::int64_t { 256 } * 1024 * 1024;
+    // A file Qt's reader takes in whole before it decodes a pixel (WebP): far more than a
+    // camera, a phone or an editor writes for one picture.
+    inline constexpr std::int64_t WHOLE_FILE_BYTES = std::int64_t { 64 } * 1024 * 1024;
     // Scans of one progressive JPEG: cameras and editors write about ten.
     inline constexpr int SCANS = 100;
     // Time one decode may take.

@@ -126,8 +126,9 @@ DecodedPicture decodePicture(const QString& path, QSize bound, const DecodeCance
         image = decodeHeif(file, budget);
     else {
         // Qt's readers allocate whatever a header declares: they are handed only a file the
-        // probe could measure (its readers walk a file within a budget), and a TIFF only when
-        // its directory's values fit the decode's buffers, since libtiff reads them all first.
+        // probe could measure (its readers walk a file within a budget), a TIFF only when its
+        // directory's values fit the decode's buffers, since libtiff reads them all first, and a
+        // WebP only when the whole file does.
         if (!probe.ok)
             return {};
         if (format == "TIFF") {
@@ -137,6 +138,9 @@ DecodedPicture decodePicture(const QString& path, QSize bound, const DecodeCance
             if (*values > DecodeLimits::BUFFER_BYTES)
                 return { {}, DecodeOutcome::TooLarge };
         }
+        // Qt's WebP reader reads the whole file first, however little of it the picture is.
+        if (format == "WebP" && file.size() > DecodeLimits::WHOLE_FILE_BYTES)
+            return { {}, DecodeOutcome::TooLarge };
         image = decodeWithQt(file, stored, budget);
     }
     if (budget.shouldStop())

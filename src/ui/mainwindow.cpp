@@ -11,6 +11,7 @@
 #include "dialogs.h"
 #include "droppedfolder.h"
 #include "filterchooser.h"
+#include "jobprogressdialog.h"
 #include "matching/pricing.h"
 #include "matching/standardsizecheck.h"
 #include "measure/numbertext.h"
@@ -156,6 +157,7 @@ MainWindow::MainWindow(
     connect(&m_copy, &CopyJob::finished, this, &MainWindow::showCopyReport);
 
     connect(m_form.openJobAction, &QAction::triggered, this, &MainWindow::openJob);
+    connect(&m_jobLoad, &JobLoadJob::finished, this, &MainWindow::showLoadedJob);
     connect(m_form.saveJobAction, &QAction::triggered, this, &MainWindow::saveJob);
     connect(
         m_form.exportListAction, &QAction::triggered, this, [this] { m_order.exportList(m_scannedFolder); });
@@ -217,7 +219,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     (void)m_settings.setPlacement({ normalGeometry(), isMaximized() });
     m_workingCopyTimer.stop();
     // Closed as usual, nothing is to be offered back; a copy left behind is only offered again.
-    (void)QFile::remove(workingCopyPath());
+    // One whose offer was taken but not yet read in (still being read, or cancelled) stays.
+    if (!m_keepWorkingCopy && !(m_jobLoad.isRunning() && m_loadingWorkingCopy))
+        (void)QFile::remove(workingCopyPath());
     QMainWindow::closeEvent(event);
 }
 
@@ -248,6 +252,7 @@ void MainWindow::markChanged()
 void MainWindow::markSaved()
 {
     m_changed = false;
+    m_keepWorkingCopy = false;
     m_workingCopyTimer.stop();
     (void)QFile::remove(workingCopyPath());
 }
@@ -264,6 +269,7 @@ void MainWindow::writeWorkingCopy()
     // A working copy that cannot be written is tried again after the next change; the work
     // itself is still on screen.
     (void)cmcheck::saveJob(currentJob(), workingCopyPath());
+    m_keepWorkingCopy = false; // whatever copy was kept is now this work's
 }
 
 void MainWindow::offerWorkingCopy()
@@ -273,14 +279,8 @@ void MainWindow::offerWorkingCopy()
         return;
     if (m_dialogs.askYesNo(this, Message::RECOVER_WORK.toString(), Message::RECOVER.toString(),
             Message::DO_NOT_RECOVER.toString())) {
-        JobLoad loaded = loadJob(path);
-        if (loaded.job) {
-            showJob(std::move(*loaded.job));
-            // Offered back, the work is still saved nowhere else: the copy stays until it is.
-            m_changed = true;
-            return;
-        }
-        m_dialogs.showMessage(this, OrderMessage::jobRefused(path, loaded.error), MessageKind::Critical);
+        startJobLoad(path, true);
+        return;
     }
     (void)QFile::remove(path);
 }
@@ -309,7 +309,7 @@ void MainWindow::showSelectionLine()
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!m_scan.isRunning() && !droppedFolder(*event->mimeData()).isEmpty())
+    if (!m_scan.isRunning() && !m_jobLoad.isRunning() && !droppedFolder(*event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -361,7 +361,8 @@ void MainWindow::chooseFolderToScan()
 
 void MainWindow::scanFolder(const QString& folder)
 {
-    if (m_scan.isRunning() || folder.isEmpty())
+    // A job being read would replace the rows listed.
+    if (m_scan.isRunning() || m_jobLoad.isRunning() || folder.isEmpty())
         return;
     // A folder gone since it was listed (a job's, say) leaves the list and the work as they are.
     if (!QFileInfo(folder).isDir()) {
@@ -603,12 +604,43 @@ void MainWindow::showCopyReport()
 
 void MainWindow::openJob()
 {
-    if (m_scan.isRunning() || m_copy.isRunning())
+    if (m_scan.isRunning() || m_copy.isRunning() || m_jobLoad.isRunning())
         return;
-    if (std::optional<Job> job = m_order.openJob()) {
-        showJob(std::move(*job));
-        markSaved();
+    const QString path = m_order.chooseJobFile();
+    if (!path.isEmpty())
+        startJobLoad(path, false);
+}
+
+void MainWindow::startJobLoad(const QString& path, bool workingCopy)
+{
+    m_loadingWorkingCopy = workingCopy;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    new JobProgressDialog(m_jobLoad, this);
+    m_jobLoad.start(path);
+}
+
+void MainWindow::showLoadedJob()
+{
+    JobLoad loaded = m_jobLoad.takeResult();
+    QGuiApplication::restoreOverrideCursor();
+    // Cancelled, the list stays as it was; a working copy not read in is offered again at the
+    // next start.
+    if (loaded.cancelled) {
+        m_keepWorkingCopy = m_keepWorkingCopy || m_loadingWorkingCopy;
+        return;
     }
+    const QString path = m_jobLoad.path();
+    if (!loaded.job) {
+        m_dialogs.showMessage(this, OrderMessage::jobRefused(path, loaded.error), MessageKind::Critical);
+        if (m_loadingWorkingCopy)
+            (void)QFile::remove(path);
+        return;
+    }
+    showJob(std::move(*loaded.job));
+    if (m_loadingWorkingCopy)
+        m_changed = true; // offered back, the work is still saved nowhere else: the copy stays
+    else
+        markSaved();
 }
 
 bool MainWindow::saveJob()

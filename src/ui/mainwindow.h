@@ -8,6 +8,7 @@
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
 #include "folderscanjob.h"
+#include "jobloadjob.h"
 #include "mainwindowform.h"
 #include "matching/readinesskeeper.h"
 #include "messages.h"
@@ -139,6 +140,10 @@ private:
     // Menu "文件": jobs opened and saved (the rest of the menu is OrderDesk's). The job is the
     // window's state: the rows, the sorted lists and the texts shown with them.
     void openJob();
+    // Reads the job in path off this thread, with a progress window; the list is replaced only
+    // once the whole job is read. workingCopy: the job is autosave.cmjob offered back.
+    void startJobLoad(const QString& path, bool workingCopy);
+    void showLoadedJob();
     // True once the job is written.
     bool saveJob();
     [[nodiscard]] Job currentJob();
@@ -181,6 +186,11 @@ private:
     std::array<QString, ORIENTATIONS.size()> m_countCaptions { Message::LANDSCAPE_COUNT.toString(),
         Message::PORTRAIT_COUNT.toString(), Message::SQUARE_COUNT.toString() };
     CopyJob m_copy;
+    JobLoadJob m_jobLoad;
+    bool m_loadingWorkingCopy = false; // the job being read is autosave.cmjob
+    // The working copy's reading was cancelled: it stays for the next start until it is
+    // written anew or the work is saved.
+    bool m_keepWorkingCopy = false;
     ThumbnailLoader m_thumbnails;
     QuickLookWindow* m_quickLook = nullptr;
     QPointer<ReportList> m_quickLookList; // the list the quick look moves through

@@ -27,6 +27,10 @@ inline constexpr QStringView MENU_QUIT = u"退出";
 inline constexpr QStringView OPEN_JOB_TITLE = u"打开任务";
 inline constexpr QStringView SAVE_JOB_TITLE = u"保存任务";
 inline constexpr QStringView JOB_FILTER = u"cmcheck 任务 (*.cmjob)";
+// A large job being opened: the file read whole first, then its rows taken in.
+inline constexpr QStringView JOB_LOAD_TITLE = u"正在打开任务";
+inline constexpr QStringView JOB_LOAD_READING = u"正在读取任务文件……";
+inline constexpr QStringView JOB_LOAD_ROWS = u"正在读入图片：%1 / %2";
 inline constexpr QStringView EXPORT_LIST_TITLE = u"导出清单";
 inline constexpr QStringView LIST_FILTER = u"Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)";
 inline constexpr QStringView EXPORT_QUOTE_TITLE = u"导出报价单";

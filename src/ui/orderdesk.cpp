@@ -33,16 +33,10 @@ OrderDesk::OrderDesk(QWidget& window, Dialogs& dialogs, WindowSettings& settings
 {
 }
 
-std::optional<Job> OrderDesk::openJob()
+QString OrderDesk::chooseJobFile()
 {
-    const QString path = m_dialogs.chooseOpenFile(
+    return m_dialogs.chooseOpenFile(
         &m_window, Message::OPEN_JOB_TITLE.toString(), Message::JOB_FILTER.toString());
-    if (path.isEmpty())
-        return std::nullopt;
-    JobLoad loaded = loadJob(path);
-    if (!loaded.job)
-        m_dialogs.showMessage(&m_window, OrderMessage::jobRefused(path, loaded.error), MessageKind::Critical);
-    return std::move(loaded.job);
 }
 
 bool OrderDesk::saveJob(const Job& job, const QString& listedFolder)

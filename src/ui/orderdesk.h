@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QWidget;
 
@@ -39,9 +38,9 @@ public:
     void copyBySize(const QString& listedFolder, const PriceBook& book);
     [[nodiscard]] std::shared_ptr<EditOutcome> takeCopyNote();
 
-    // "打开任务…": the job in the file the operator picks; none when cancelled or refused (the
-    // refusal is shown).
-    [[nodiscard]] std::optional<Job> openJob();
+    // "打开任务…": the job file the operator picks, or empty when cancelled. The window reads
+    // it off its own thread.
+    [[nodiscard]] QString chooseJobFile();
     // "保存任务…": true once the job is written (and said so).
     bool saveJob(const Job& job, const QString& listedFolder);
 

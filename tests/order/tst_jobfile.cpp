@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <stop_token>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -111,6 +116,14 @@ namespace {
                 DAMAGED },
             DamagedCase { "a_tick_that_is_not_yes_or_no",
                 HEAD + R"("rows": [{"ticked": "yes", "cells": ["a", "b"]}]})", DAMAGED },
+            DamagedCase { "two_commas_between_rows",
+                HEAD
+                    + R"("rows": [{"ticked": true, "cells": ["a", "b"]},, {"ticked": true, "cells": ["a", "b"]}]})",
+                DAMAGED },
+            DamagedCase { "a_comma_after_the_last_row",
+                HEAD + R"("rows": [{"ticked": true, "cells": ["a", "b"]},]})", DAMAGED },
+            DamagedCase { "a_row_that_is_not_an_object", HEAD + R"("rows": [["a", "b"]]})", DAMAGED },
+            DamagedCase { "text_after_the_job", HEAD + R"("rows": []} {})", DAMAGED },
             DamagedCase { "no_sorted_lists", R"({"format": "cmcheck-job", "version": 1, "folder": "/",
                 "fileCount": "0", "total": "0", "columns": [], "rows": []})",
                 DAMAGED }),
@@ -182,6 +195,61 @@ namespace {
         ASSERT_EQ(loaded.job->rows.size(), 2U);
         EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::PRINT_SIZE), u"6寸");
         EXPECT_EQ(loaded.job->rows[1].cell(PictureColumn::PRINT_SIZE), QString());
+    }
+
+    // Rows are read one by one from their place in the file, found by brackets and strings.
+    TEST(JobFile, BracketsAndQuotesInCellsAndAKeySpeltWithEscapesReadAsJson)
+    {
+        QTemporaryDir dir;
+        Job job = sampleJob();
+        job.rows[0].setCell(PictureColumn::NAME, QStringLiteral(R"(a"]}, {"cells": [\"x.jpg)"));
+        job.folder = QStringLiteral(R"(/"rows": [/)");
+        const QString path = dir.filePath(QStringLiteral("括号.cmjob"));
+        ASSERT_EQ(saveJob(job, path), QString());
+        const JobLoad loaded = loadJob(path);
+        ASSERT_TRUE(loaded.job) << loaded.error.toStdString();
+        EXPECT_TRUE(loaded.job->rows == job.rows);
+        EXPECT_EQ(loaded.job->folder, job.folder);
+
+        const JobLoad escaped = loadJob(
+            writeJobText(dir, HEAD + R"("r\u006fws": [{"ticked": true, "cells": ["a.jpg", "/a.jpg"]}]})"));
+        ASSERT_TRUE(escaped.job) << escaped.error.toStdString();
+        ASSERT_EQ(escaped.job->rows.size(), 1U);
+        EXPECT_EQ(escaped.job->rows[0].cell(PictureColumn::PATH), u"/a.jpg");
+    }
+
+    TEST(JobFile, ALargeJobSaysHowFarItIsKeepsItsRowOrderAndStopsWhenAsked)
+    {
+        QTemporaryDir dir;
+        Job job = sampleJob();
+        job.rows.clear();
+        for (int i = 0; i < 10000; ++i)
+            job.rows.push_back(row(QByteArray::number(i).append(".jpg").constData(), i % 3 == 0));
+        const QString path = dir.filePath(QStringLiteral("大.cmjob"));
+        ASSERT_EQ(saveJob(job, path), QString());
+
+        std::vector<std::pair<qsizetype, qsizetype>> reports;
+        JobLoadOptions options;
+        options.rowsRead = [&reports](qsizetype done, qsizetype total) { reports.emplace_back(done, total); };
+        const JobLoad loaded = loadJob(path, options);
+        ASSERT_TRUE(loaded.job) << loaded.error.toStdString();
+        EXPECT_TRUE(loaded.job->rows == job.rows);
+        ASSERT_GT(reports.size(), 2U);
+        EXPECT_EQ(reports.front(), std::make_pair(qsizetype { 0 }, qsizetype { 10000 }));
+        EXPECT_EQ(reports.back(), std::make_pair(qsizetype { 10000 }, qsizetype { 10000 }));
+        EXPECT_TRUE(std::is_sorted(reports.cbegin(), reports.cend()));
+
+        // Asked to stop halfway, it gives neither a job nor an error.
+        std::stop_source stop;
+        options.stop = stop.get_token();
+        options.rowsRead = [&stop](qsizetype done, qsizetype) {
+            if (done >= 4096)
+                stop.request_stop();
+        };
+        const JobLoad stopped = loadJob(path, options);
+        EXPECT_FALSE(stopped.job);
+        EXPECT_TRUE(stopped.cancelled);
+        EXPECT_EQ(stopped.error, QString());
     }
 
     TEST(JobFile, ItsChoicesGoOntoThePicturesOfTheSamePath)

@@ -279,6 +279,24 @@ namespace {
                 "cancelled_psd", [] { return psd(0); }, [] { return true; }, DecodeOutcome::Cancelled }),
         caseName<BudgetCase>);
 
+    // Qt's WebP reader reads the whole file first: 1.5 GB of it here, behind a chunk that
+    // declares 4 GB.
+    TEST(DecodeBudget, AWebpLargerThanQtMayReadWholeIsTooLargeToPreview)
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("huge.webp")));
+        for (const test::HostileFixture& fixture : test::hostileFixtures()) {
+            if (fixture.name != "webp_exif_chunk_declaring_4_GB")
+                continue;
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(fixture.bytes());
+            ASSERT_TRUE(file.resize(fixture.sparseSize));
+            file.close();
+        }
+        ASSERT_TRUE(file.exists());
+        EXPECT_EQ(decodePicture(file.fileName(), { 256, 256 }).outcome, DecodeOutcome::TooLarge);
+    }
+
 #ifndef _WIN32
     TEST(DecodeBudget, AFifoIsNeitherWaitedOnNorRead)
     {

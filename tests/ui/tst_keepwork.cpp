@@ -5,12 +5,16 @@
 #include "data/sizetableeditor.h"
 #include "eventually.h"
 #include "jpegfixtures.h"
+#include "order/jobfile.h"
+#include "ui/jobprogressdialog.h"
 #include "windowtest.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 
 #include <string>
 
@@ -176,6 +180,8 @@ namespace {
         dialogs.answerYesNo(true);
         open();
         EXPECT_EQ(dialogs.questions(), QStringList { RECOVER_QUESTION });
+        // Read off the window's thread, as any job is.
+        EXPECT_EVENTUALLY_EQ(window->pictures().rowCount(), 4);
         ASSERT_EQ(window->pictures().rowCount(), 4);
         const int b = rowOf(QStringLiteral("b.jpg"));
         EXPECT_TRUE(window->pictures().isTicked(b));
@@ -187,6 +193,27 @@ namespace {
         open();
         EXPECT_EQ(window->pictures().rowCount(), 0);
         EXPECT_FALSE(QFile::exists(workingCopy()));
+    }
+
+    TEST_F(KeepWork, aWorkingCopyWhoseReadingIsCancelledIsOfferedAgainAtTheNextStart)
+    {
+        Job work;
+        work.rows.resize(5000);
+        for (PictureRow& row : work.rows)
+            row.setCell(PictureColumn::QUANTITY, u"1");
+        ASSERT_EQ(saveJob(work, workingCopy()), QString());
+        dialogs.answerYesNo(true);
+        window.emplace(dialogs, desktop, dataDir.path());
+        QPointer<JobProgressDialog> progress = window->findChild<JobProgressDialog*>();
+        ASSERT_TRUE(progress);
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        cancel->click();
+        EXPECT_EVENTUALLY_EQ(progress.isNull(), true);
+        EXPECT_EQ(window->pictures().rowCount(), 0);
+
+        EXPECT_TRUE(window->close()) << "nothing was changed";
+        EXPECT_TRUE(QFile::exists(workingCopy()));
     }
 
     TEST_F(KeepWork, theLineBelowTheListPricesTheTickedPicturesFromTheTableAsItIsNow)

@@ -4,6 +4,8 @@
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
 #include "eventually.h"
+#include "order/jobfile.h"
+#include "ui/jobprogressdialog.h"
 #include "windowtest.h"
 
 #include <QAbstractItemView>
@@ -14,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -87,7 +91,7 @@ namespace {
         control<QLineEdit>("编辑框7")->clear();
         dialogs.answerFile(job);
         window->form().openJobAction->trigger();
-        EXPECT_EQ(rowTexts(), saved);
+        EXPECT_EVENTUALLY_EQ(rowTexts(), saved);
         EXPECT_EQ(control<QLineEdit>("编辑框7")->text(), "3.14");
 
         const QString damaged = output.filePath(QStringLiteral("坏.cmjob"));
@@ -97,9 +101,48 @@ namespace {
         file.close();
         dialogs.answerFile(damaged);
         window->form().openJobAction->trigger();
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().size(), 2);
         EXPECT_EQ(dialogs.messages().value(1),
             "无法打开任务文件 " + damaged + "：文件已损坏或不是 cmcheck 任务文件。当前列表保持不变。");
         EXPECT_EQ(rowTexts(), saved);
+    }
+
+    TEST_F(OrderMenu, ALargeJobIsReadOffTheWindowsThreadAndACancelKeepsTheListAsItWas)
+    {
+        Job large;
+        for (int i = 0; i < 5000; ++i) {
+            PictureRow picture;
+            picture.setCell(PictureColumn::NAME, QStringLiteral("%1.jpg").arg(i));
+            picture.setCell(PictureColumn::PATH, output.filePath(QStringLiteral("%1.jpg").arg(i)));
+            picture.setCell(PictureColumn::QUANTITY, QStringLiteral("1"));
+            large.rows.push_back(picture);
+        }
+        const QString path = output.filePath(QStringLiteral("大.cmjob"));
+        ASSERT_EQ(saveJob(large, path), QString());
+        const QStringList before = rowTexts();
+
+        // Cancelled in its progress window, the job leaves the list as it was and says nothing.
+        dialogs.answerFile(path);
+        window->form().openJobAction->trigger();
+        QPointer<JobProgressDialog> progress = window->findChild<JobProgressDialog*>();
+        ASSERT_TRUE(progress);
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        cancel->click();
+        EXPECT_EVENTUALLY_EQ(progress.isNull(), true);
+        EXPECT_EQ(rowTexts(), before);
+        EXPECT_EQ(dialogs.messages(), QStringList());
+
+        // Read to its end, the job replaces the list only once it is whole.
+        dialogs.answerFile(path);
+        window->form().openJobAction->trigger();
+        progress = window->findChild<JobProgressDialog*>();
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(rowTexts(), before) << "the window answers while the job is read";
+        EXPECT_EVENTUALLY_EQ(progress.isNull(), true);
+        ASSERT_EQ(window->pictures().rowCount(), 5000);
+        EXPECT_EQ(window->pictures().cell(4999, PictureColumn::NAME), "4999.jpg");
+        EXPECT_EQ(dialogs.messages(), QStringList());
     }
 
     TEST_F(OrderMenu, F5AfterOpeningAJobListsTheJobsFolderOrNothingWhenItNamesNone)
@@ -124,6 +167,7 @@ namespace {
         EXPECT_EVENTUALLY_EQ(window->pictures().rowCount(), 1);
         dialogs.answerFile(withFolder);
         window->form().openJobAction->trigger();
+        EXPECT_EVENTUALLY_EQ(window->pictures().cell(0, PictureColumn::SIZE_NAME), "6寸");
         ASSERT_EQ(window->pictures().cell(0, PictureColumn::SIZE_NAME), "6寸");
         EXPECT_EQ(control<QLabel>("透明标签3")->text(), folderPathWithSeparator(pictures.path()));
         EXPECT_EQ(control<QLabel>("透明标签5")->text(), "横图片有：");
@@ -140,7 +184,7 @@ namespace {
 
         dialogs.answerFile(withoutFolder);
         window->form().openJobAction->trigger();
-        EXPECT_FALSE(window->form().rescanFolderAction->isEnabled());
+        EXPECT_EVENTUALLY_EQ(window->form().rescanFolderAction->isEnabled(), false);
     }
 
     TEST_F(OrderMenu, AQuoteAsksForTheStudioOnceAndRemembersIt)
