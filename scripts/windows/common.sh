@@ -54,7 +54,7 @@ windows_add_deb_src() {
 }
 
 WINDOWS_SOURCE_PACKAGES=(qt6-base qt6-imageformats libjpeg-turbo libpng1.6 tiff giflib libexif libwebp
-    sqlite3 qrencode libxlsxwriter libde265 libheif googletest)
+    sqlite3 qrencode lcms2 ffmpeg libxlsxwriter libde265 libheif googletest)
 
 # True when the package's upstream tarball (all that scripts/windows/toolchain.sh unpacks) came
 # down whole, checked against the .dsc's SHA-256: a mirror may serve it and the .dsc while

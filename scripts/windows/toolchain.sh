@@ -158,6 +158,27 @@ if ! built qrencode; then
     done_with qrencode
 fi
 
+if ! built lcms2; then
+    log "lcms2"
+    src="$(unpack lcms2)"
+    autotools_cross "$src" --disable-shared --enable-static --without-jpeg --without-tiff --without-zlib
+    done_with lcms2
+fi
+
+# FFmpeg's resampler (libswscale) and the utility library it needs, nothing else of FFmpeg.
+if ! built ffmpeg; then
+    log "ffmpeg (libswscale and libavutil alone)"
+    src="$(unpack ffmpeg)"
+    (cd "$src" && ./configure --prefix="$prefix" --enable-cross-compile --cross-prefix=$triple- \
+        --cc=$triple-gcc-posix --arch=x86_64 --target-os=mingw32 --pkg-config=false \
+        --disable-everything --disable-autodetect --disable-programs --disable-doc \
+        --disable-avcodec --disable-avformat --disable-avdevice --disable-avfilter \
+        --disable-swresample --disable-postproc --disable-network --enable-swscale \
+        --enable-static --disable-shared >configure.log &&
+        make -j "$jobs" >build.log && make install >install.log)
+    done_with ffmpeg
+fi
+
 if ! built libxlsxwriter; then
     log "libxlsxwriter"
     src="$(unpack libxlsxwriter)"
@@ -241,7 +262,7 @@ if ! built licences; then
     # What Debian says of each package's licences, shipped with the programs.
     mkdir -p "$prefix/licences"
     for package in qt6-base qt6-imageformats libjpeg-turbo libpng1.6 tiff giflib libexif libwebp \
-        sqlite3 qrencode libxlsxwriter libde265 libheif; do
+        sqlite3 qrencode lcms2 ffmpeg libxlsxwriter libde265 libheif; do
         version="$(cat "$sources/$package.version")"
         debian="$sources/${package}_${version#*:}.debian.tar.xz"
         if [ -f "$debian" ] && tar -xOf "$debian" debian/copyright >"$prefix/licences/$package.txt" 2>/dev/null; then
