@@ -17,4 +17,22 @@ fi
 windows_wine_prefix "${CMCHECK_WINE_PREFIX:-$root/build/windows/wine}"
 runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
 export WINEPATH="$(winepath_of "$prefix/bin");$(winepath_of "$runtime");$(winepath_of /usr/x86_64-w64-mingw32/lib)"
-exec "$WINE" "$@"
+# What Wine starts on the program's behalf (its desktop process, explorer.exe, when the program
+# is the first of a while to need one) is forked from it and keeps its output open for as long
+# as other programs use the desktop: ctest, reading the test's pipe, would wait for that. So the
+# program writes into files, passed on once it has ended.
+out="$(mktemp)"
+err="$(mktemp)"
+pass_on() {
+    cat "$out"
+    cat "$err" >&2
+    rm -f "$out" "$err"
+}
+# Stopped (ctest's timeout): what the program wrote so far still shows.
+trap 'kill "$program" 2>/dev/null; pass_on; exit 124' TERM INT
+"$WINE" "$@" >"$out" 2>"$err" &
+program=$!
+status=0
+wait "$program" || status=$?
+pass_on
+exit "$status"
