@@ -14,6 +14,11 @@ namespace {
     constexpr std::int64_t MICRO = 1000000;
     constexpr std::int64_t MICRO_PER_INCH = 2540000;
 
+    // A DCT-shrunk decode is a blockwise low-pass, visibly unlike a Lanczos filter on detail
+    // (SSIM about 0.988 against a full decode's 0.999, bench/print.sh): it is taken only where
+    // the Lanczos filter still shrinks the result by at least this much.
+    constexpr int DECODE_MARGIN = 2;
+
     bool isTurned(int orientation) { return orientation >= 5 && orientation <= 8; }
 
     // a × b ÷ c rounded to the nearest integer, for positive values that fit.
@@ -113,6 +118,36 @@ QRect storedRect(QRect upright, QSize storedSize, int orientation)
     const QPoint b = corner(u1, v1);
     return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
         QSize(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())));
+}
+
+QRect uprightRect(QRect stored, QSize storedSize, int orientation)
+{
+    // Orientations 6 and 8 undo each other; every other one undoes itself.
+    const int inverse = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+    return storedRect(stored, uprightSize(storedSize, orientation), inverse);
+}
+
+int decodeShrink(QSize kept, QSize need)
+{
+    for (const int shrink : { 8, 4, 2 }) {
+        if (kept.width() / shrink >= DECODE_MARGIN * need.width()
+            && kept.height() / shrink >= DECODE_MARGIN * need.height())
+            return shrink;
+    }
+    return 1;
+}
+
+QRect shrinkAligned(QRect kept, int shrink, QSize storedSize)
+{
+    const auto aligned = [shrink](int start, int length, int whole) {
+        const int limit = std::max(1, whole / shrink); // whole shrunk pixels of the side
+        const int first = std::clamp(start / shrink, 0, limit - 1);
+        const int count = std::clamp((2 * length + shrink) / (2 * shrink), 1, limit - first);
+        return std::pair { first * shrink, count * shrink };
+    };
+    const auto [x, width] = aligned(kept.left(), kept.width(), storedSize.width());
+    const auto [y, height] = aligned(kept.top(), kept.height(), storedSize.height());
+    return { x, y, width, height };
 }
 
 QPoint storedPixel(QPoint upright, QSize storedSize, int orientation)

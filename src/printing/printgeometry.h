@@ -44,7 +44,20 @@ struct PrintFrame {
 // takes when shown.
 [[nodiscard]] QRect storedRect(QRect upright, QSize storedSize, int orientation);
 [[nodiscard]] QSize uprightSize(QSize storedSize, int orientation);
+// The upright rectangle a stored rectangle shows (the inverse of storedRect).
+[[nodiscard]] QRect uprightRect(QRect stored, QSize storedSize, int orientation);
 // The stored pixel an upright pixel of a picture of storedSize shows.
 [[nodiscard]] QPoint storedPixel(QPoint upright, QSize storedSize, int orientation);
+
+// How far a JPEG is shrunk in its DCT to decode a kept part of kept pixels for a print of need
+// pixels (both as stored): the largest of 8, 4, 2 and 1 that still leaves the part at least twice
+// as large as need, so that the Lanczos filter does the rest. Whole ratios only, so that the
+// part's edges fall on decoded pixels.
+[[nodiscard]] int decodeShrink(QSize kept, QSize need);
+
+// The kept part moved onto the grid of a decode shrunk by shrink: its corner down to a multiple
+// of shrink, its sides rounded to multiples of it (at least one), inside the whole pixels of
+// the shrunk picture of storedSize. Moves an edge by less than shrink pixels.
+[[nodiscard]] QRect shrinkAligned(QRect kept, int shrink, QSize storedSize);
 
 } // namespace cmcheck

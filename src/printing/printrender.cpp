@@ -25,8 +25,6 @@ namespace cmcheck {
 
 namespace {
 
-    // Larger files are no camera's picture.
-    constexpr qint64 MAX_SOURCE_BYTES = qint64 { 1024 } * 1024 * 1024;
     // The most pixels the kept part of a picture may be decoded to.
     constexpr std::int64_t MAX_DECODED_PIXELS = std::int64_t { 200 } * 1000 * 1000;
     constexpr unsigned MARKER_BYTES = 0xFFFF;
@@ -155,10 +153,10 @@ namespace {
         }
     }
 
-    // The part of the stored picture at storedKept (in full-size pixels), decoded at the
-    // smallest DCT scale at which it still covers need, into planes; the EXIF block into exif.
+    // The part of the stored picture at storedKept (in full-size pixels, on the grid of shrink),
+    // decoded shrunk by shrink in the DCT, into planes; the EXIF block into exif.
     // A reason when it cannot be.
-    QString decodeKept(Decode& decode, const QByteArray& bytes, QRect storedKept, QSize need, Planes& planes,
+    QString decodeKept(Decode& decode, const QByteArray& bytes, QRect storedKept, int shrink, Planes& planes,
         const RenderCancelled& cancelled, bool& wasCancelled)
     {
         jpeg_decompress_struct& cinfo = decode.cinfo;
@@ -203,28 +201,15 @@ namespace {
         std::free(icc);
         icc = nullptr;
 
-        const auto fullWidth = static_cast<double>(cinfo.image_width);
-        const auto fullHeight = static_cast<double>(cinfo.image_height);
+        cinfo.scale_num = static_cast<unsigned>(8 / shrink);
         cinfo.scale_denom = 8;
-        for (unsigned num = 1; num <= 8; ++num) {
-            cinfo.scale_num = num;
-            jpeg_calc_output_dimensions(&cinfo);
-            const double sx = cinfo.output_width / fullWidth;
-            const double sy = cinfo.output_height / fullHeight;
-            if (std::floor(storedKept.width() * sx) >= need.width()
-                && std::floor(storedKept.height() * sy) >= need.height())
-                break;
-        }
-        const double sx = cinfo.output_width / fullWidth;
-        const double sy = cinfo.output_height / fullHeight;
+        jpeg_calc_output_dimensions(&cinfo);
         const auto outWidth = static_cast<int>(cinfo.output_width);
         const auto outHeight = static_cast<int>(cinfo.output_height);
-        const int x0 = std::clamp(static_cast<int>(std::floor(storedKept.left() * sx)), 0, outWidth - 1);
-        const int y0 = std::clamp(static_cast<int>(std::floor(storedKept.top() * sy)), 0, outHeight - 1);
-        const int x1 = std::clamp(
-            static_cast<int>(std::ceil((storedKept.left() + storedKept.width()) * sx)), x0 + 1, outWidth);
-        const int y1 = std::clamp(
-            static_cast<int>(std::ceil((storedKept.top() + storedKept.height()) * sy)), y0 + 1, outHeight);
+        const int x0 = std::clamp(storedKept.left() / shrink, 0, outWidth - 1);
+        const int y0 = std::clamp(storedKept.top() / shrink, 0, outHeight - 1);
+        const int x1 = std::clamp((storedKept.left() + storedKept.width()) / shrink, x0 + 1, outWidth);
+        const int y1 = std::clamp((storedKept.top() + storedKept.height()) / shrink, y0 + 1, outHeight);
         if (static_cast<std::int64_t>(x1 - x0) * (y1 - y0) > MAX_DECODED_PIXELS)
             return PrintingMessage::TOO_LARGE;
 
@@ -454,6 +439,17 @@ bool isJpeg(const QByteArray& bytes)
         && static_cast<std::uint8_t>(bytes[1]) == 0xD8 && static_cast<std::uint8_t>(bytes[2]) == 0xFF;
 }
 
+QRect printedRect(QSize storedSize, int orientation, const PrintRender& render)
+{
+    const QSize upright = uprightSize(storedSize, orientation);
+    const PrintFrame frame = printFrame(upright, render.target, render.fit, render.position);
+    if (frame.source.isEmpty())
+        return {};
+    const QRect ideal = storedRect(frame.source, storedSize, orientation);
+    const int shrink = decodeShrink(ideal.size(), uprightSize(frame.placed.size(), orientation));
+    return uprightRect(shrinkAligned(ideal, shrink, storedSize), storedSize, orientation);
+}
+
 RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QString& output,
     const PrintRender& render, const RenderCancelled& cancelled)
 {
@@ -485,14 +481,16 @@ RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QStrin
     const PrintFrame frame = printFrame(upright, render.target, render.fit, render.position);
     if (frame.source.isEmpty())
         return { PrintingMessage::NO_TARGET, false };
-    const QRect storedKept = storedRect(frame.source, storedSize, orientation);
     const QSize need = uprightSize(frame.placed.size(), orientation);
+    const QRect ideal = storedRect(frame.source, storedSize, orientation);
+    const int shrink = decodeShrink(ideal.size(), need);
+    const QRect storedKept = shrinkAligned(ideal, shrink, storedSize);
 
     Planes kept;
     bool wasCancelled = false;
     {
         auto decode = std::make_unique<Decode>();
-        const QString reason = decodeKept(*decode, bytes, storedKept, need, kept, cancelled, wasCancelled);
+        const QString reason = decodeKept(*decode, bytes, storedKept, shrink, kept, cancelled, wasCancelled);
         if (!reason.isEmpty() || wasCancelled)
             return { reason, wasCancelled };
         Planes sized;

@@ -34,9 +34,11 @@ QByteArray writePrintFixture(const PrintFixture& fixture)
     }
     cinfo.input_components = components;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    for (int c = 0; c < cinfo.num_components; ++c)
-        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    jpeg_set_quality(&cinfo, fixture.quality, TRUE);
+    if (!fixture.subsampled) {
+        for (int c = 0; c < cinfo.num_components; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    }
     cinfo.write_JFIF_header = fixture.ppi > 0 ? TRUE : FALSE;
     cinfo.density_unit = 1;
     cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(fixture.ppi);

@@ -12,9 +12,9 @@ namespace cmcheck::test {
 // One pixel of a fixture: three or four 8-bit samples (RGB, or CMYK as stored).
 using Samples = std::array<std::uint8_t, 4>;
 
-// A JPEG of width × height written with libjpeg at quality 100, 4:4:4: RGB (YCbCr in the file),
-// CMYK (with the Adobe marker, samples stored as given) or grey; with an ICC profile and an
-// EXIF block when given, and JFIF at the given ppi (none when 0).
+// A JPEG of width × height written with libjpeg (quality 100, 4:4:4 unless asked otherwise): RGB (YCbCr in
+// the file), CMYK (with the Adobe marker, samples stored as given) or grey; with an ICC profile and an EXIF
+// block when given, and JFIF at the given ppi (none when 0).
 struct PrintFixture {
     int width = 64;
     int height = 48;
@@ -23,6 +23,8 @@ struct PrintFixture {
     QByteArray icc;
     QByteArray exif; // with the "Exif\0\0" prefix
     int ppi = 72;
+    int quality = 100;
+    bool subsampled = false; // colour at half resolution both ways (4:2:0), as cameras write
 };
 [[nodiscard]] QByteArray writePrintFixture(const PrintFixture& fixture);
 

@@ -117,6 +117,17 @@ namespace {
         }
     }
 
+    TEST(DecodeShrink, ShrinksOnlyWhereTwiceTheTargetIsLeftAndKeepsThePartOnItsGrid)
+    {
+        EXPECT_EQ(decodeShrink({ 6000, 4000 }, { 300, 200 }), 8);
+        EXPECT_EQ(decodeShrink({ 6000, 4000 }, { 1500, 1000 }), 2);
+        EXPECT_EQ(decodeShrink({ 5960, 4000 }, { 1795, 1205 }), 1);
+        EXPECT_EQ(shrinkAligned({ 147, 1, 5709, 3999 }, 2, { 6000, 4000 }), QRect(146, 0, 5710, 4000));
+        EXPECT_EQ(shrinkAligned({ 146, 0, 5710, 4000 }, 1, { 6000, 4000 }), QRect(146, 0, 5710, 4000));
+        // Inside the whole shrunk pixels: a part at the far edge stays in the picture.
+        EXPECT_EQ(shrinkAligned({ 5995, 0, 10, 10 }, 8, { 6001, 4000 }), QRect(5992, 0, 8, 8));
+    }
+
     QByteArray readFile(const QString& path)
     {
         QFile file(path);
