@@ -89,12 +89,46 @@ namespace {
         QByteArray exif;
         LcmsTransform transform;
         bool invertedCmyk = false;
+        // The Lanczos filter of each plane, fed a band of rows at a time, and the band.
+        std::array<SwsContext*, CHANNELS> scalers {};
+        Planes band;
         ~Decode()
         {
             if (created)
                 jpeg_destroy_decompress(&cinfo);
+            for (SwsContext* scaler : scalers)
+                sws_freeContext(scaler);
         }
     };
+
+    // Rows decoded before they are handed to the filter; the filter keeps what it needs of them.
+    constexpr int BAND_ROWS = 16;
+
+    // The filters from the kept part's size to the print's, writing into sized; false when
+    // swscale cannot make them.
+    bool prepareScalers(Decode& decode, QSize from, QSize to, Planes& sized)
+    {
+        sized.allocate(to.width(), to.height());
+        for (SwsContext*& scaler : decode.scalers) {
+            scaler = sws_getContext(from.width(), from.height(), AV_PIX_FMT_GRAY8, to.width(), to.height(),
+                AV_PIX_FMT_GRAY8, SWS_LANCZOS | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+            if (scaler == nullptr)
+                return false;
+        }
+        return true;
+    }
+
+    // Hands the band's first count rows, rows first to first + count of the kept part, to the filters.
+    void feedBand(Decode& decode, int first, int count, Planes& sized)
+    {
+        for (std::size_t c = 0; c < CHANNELS; ++c) {
+            const std::uint8_t* source[] = { decode.band.channel[c].data() };
+            const int sourceStride[] = { decode.band.width };
+            std::uint8_t* target[] = { sized.channel[c].data() };
+            const int targetStride[] = { sized.width };
+            sws_scale(decode.scalers[c], source, sourceStride, first, count, target, targetStride);
+        }
+    }
 
     // The transform of the decoded rows to sRGB: from the embedded profile when it fits the
     // decoded colours; none when the rows are RGB without a profile.
@@ -154,10 +188,12 @@ namespace {
     }
 
     // The part of the stored picture at storedKept (in full-size pixels, on the grid of shrink),
-    // decoded shrunk by shrink in the DCT, into planes; the EXIF block into exif.
+    // decoded shrunk by shrink in the DCT a band of rows at a time, each band resampled into
+    // sized (of need) as it comes, so that the kept part is never held whole; the EXIF block
+    // into exif.
     // A reason when it cannot be.
-    QString decodeKept(Decode& decode, const QByteArray& bytes, QRect storedKept, int shrink, Planes& planes,
-        const RenderCancelled& cancelled, bool& wasCancelled)
+    QString decodeKept(Decode& decode, const QByteArray& bytes, QRect storedKept, int shrink, QSize need,
+        Planes& sized, const RenderCancelled& cancelled, bool& wasCancelled)
     {
         jpeg_decompress_struct& cinfo = decode.cinfo;
         cinfo.err = jpeg_std_error(&decode.errors.manager);
@@ -222,7 +258,9 @@ namespace {
         const auto components = static_cast<std::size_t>(cinfo.output_components);
         decode.row.assign(static_cast<std::size_t>(cinfo.output_width) * components, 0);
         decode.rgb.assign(static_cast<std::size_t>(x1 - x0) * CHANNELS, 0);
-        planes.allocate(x1 - x0, y1 - y0);
+        if (!prepareScalers(decode, QSize(x1 - x0, y1 - y0), need, sized))
+            return PrintingMessage::NOT_RESAMPLED;
+        decode.band.allocate(x1 - x0, BAND_ROWS);
         if (y0 > 0)
             jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(y0));
         for (int y = y0; y < y1; ++y) {
@@ -231,38 +269,23 @@ namespace {
                 jpeg_abort_decompress(&cinfo);
                 return {};
             }
+            // A row that cannot be read keeps the one before it.
             JSAMPROW rows[] = { decode.row.data() };
-            if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
-                break;
-            rowToRgb(decode, decode.row.data() + static_cast<std::size_t>(skipLeft) * components, x1 - x0);
-            const std::size_t at = static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(planes.width);
-            for (std::size_t x = 0; x < static_cast<std::size_t>(planes.width); ++x) {
+            if (jpeg_read_scanlines(&cinfo, rows, 1) == 1)
+                rowToRgb(
+                    decode, decode.row.data() + static_cast<std::size_t>(skipLeft) * components, x1 - x0);
+            const int inBand = (y - y0) % BAND_ROWS;
+            const std::size_t at
+                = static_cast<std::size_t>(inBand) * static_cast<std::size_t>(decode.band.width);
+            for (std::size_t x = 0; x < static_cast<std::size_t>(decode.band.width); ++x) {
                 for (std::size_t c = 0; c < CHANNELS; ++c)
-                    planes.channel[c][at + x] = decode.rgb[CHANNELS * x + c];
+                    decode.band.channel[c][at + x] = decode.rgb[CHANNELS * x + c];
             }
+            if (inBand == BAND_ROWS - 1 || y == y1 - 1)
+                feedBand(decode, y - y0 - inBand, inBand + 1, sized);
         }
         jpeg_abort_decompress(&cinfo);
         return {};
-    }
-
-    // Each plane resampled to size with a Lanczos filter.
-    bool resample(const Planes& from, QSize size, Planes& to)
-    {
-        to.allocate(size.width(), size.height());
-        SwsContext* context = sws_getContext(from.width, from.height, AV_PIX_FMT_GRAY8, size.width(),
-            size.height(), AV_PIX_FMT_GRAY8, SWS_LANCZOS | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-        if (context == nullptr)
-            return false;
-        bool done = true;
-        for (std::size_t c = 0; c < CHANNELS; ++c) {
-            const std::uint8_t* source[] = { from.channel[c].data() };
-            const int sourceStride[] = { from.width };
-            std::uint8_t* target[] = { to.channel[c].data() };
-            const int targetStride[] = { to.width };
-            done = done && sws_scale(context, source, sourceStride, 0, from.height, target, targetStride) > 0;
-        }
-        sws_freeContext(context);
-        return done;
     }
 
     // The tags of IFD 0 and the EXIF IFD a print file keeps: when and with what it was taken.
@@ -486,17 +509,14 @@ RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QStrin
     const int shrink = decodeShrink(ideal.size(), need);
     const QRect storedKept = shrinkAligned(ideal, shrink, storedSize);
 
-    Planes kept;
     bool wasCancelled = false;
     {
         auto decode = std::make_unique<Decode>();
-        const QString reason = decodeKept(*decode, bytes, storedKept, shrink, kept, cancelled, wasCancelled);
+        Planes sized;
+        const QString reason
+            = decodeKept(*decode, bytes, storedKept, shrink, need, sized, cancelled, wasCancelled);
         if (!reason.isEmpty() || wasCancelled)
             return { reason, wasCancelled };
-        Planes sized;
-        if (!resample(kept, need, sized))
-            return { PrintingMessage::NOT_RESAMPLED, false };
-        kept = Planes {};
         auto encode = std::make_unique<Encode>();
         const QString encoded = encodePrint(
             *encode, sized, orientation, frame.placed, render, printExif(decode->exif, render.ppi));
