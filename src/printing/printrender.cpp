@@ -101,6 +101,21 @@ namespace {
         }
     };
 
+    // One row of interleaved RGB into the planes from offset at on. Through plain pointers: a
+    // store of a byte may alias anything, so indexing the vectors would reload them each pixel.
+    void splitRow(const std::uint8_t* rgb, Planes& planes, std::size_t at)
+    {
+        std::uint8_t* red = planes.channel[0].data() + at;
+        std::uint8_t* green = planes.channel[1].data() + at;
+        std::uint8_t* blue = planes.channel[2].data() + at;
+        const auto width = static_cast<std::size_t>(planes.width);
+        for (std::size_t x = 0; x < width; ++x) {
+            red[x] = rgb[CHANNELS * x];
+            green[x] = rgb[CHANNELS * x + 1];
+            blue[x] = rgb[CHANNELS * x + 2];
+        }
+    }
+
     // Rows decoded before they are handed to the filter; the filter keeps what it needs of them.
     constexpr int BAND_ROWS = 16;
 
@@ -271,16 +286,13 @@ namespace {
             }
             // A row that cannot be read keeps the one before it.
             JSAMPROW rows[] = { decode.row.data() };
+            const std::uint8_t* kept = decode.row.data() + static_cast<std::size_t>(skipLeft) * components;
             if (jpeg_read_scanlines(&cinfo, rows, 1) == 1)
-                rowToRgb(
-                    decode, decode.row.data() + static_cast<std::size_t>(skipLeft) * components, x1 - x0);
+                rowToRgb(decode, kept, x1 - x0);
             const int inBand = (y - y0) % BAND_ROWS;
             const std::size_t at
                 = static_cast<std::size_t>(inBand) * static_cast<std::size_t>(decode.band.width);
-            for (std::size_t x = 0; x < static_cast<std::size_t>(decode.band.width); ++x) {
-                for (std::size_t c = 0; c < CHANNELS; ++c)
-                    decode.band.channel[c][at + x] = decode.rgb[CHANNELS * x + c];
-            }
+            splitRow(decode.rgb.data(), decode.band, at);
             if (inBand == BAND_ROWS - 1 || y == y1 - 1)
                 feedBand(decode, y - y0 - inBand, inBand + 1, sized);
         }
@@ -437,14 +449,28 @@ namespace {
             std::uint8_t* row = encode.row.data();
             std::fill(encode.row.begin(), encode.row.end(), WHITE);
             if (v >= placed.top() && v <= placed.bottom()) {
-                for (int u = placed.left(); u <= placed.right(); ++u) {
-                    const QPoint from
-                        = storedPixel({ u - placed.left(), v - placed.top() }, storedSize, orientation);
-                    const std::size_t at
-                        = static_cast<std::size_t>(from.y()) * static_cast<std::size_t>(stored.width)
-                        + static_cast<std::size_t>(from.x());
-                    for (std::size_t c = 0; c < CHANNELS; ++c)
-                        row[static_cast<std::size_t>(u) * CHANNELS + c] = stored.channel[c][at];
+                const std::array<const std::uint8_t*, CHANNELS> planes { stored.channel[0].data(),
+                    stored.channel[1].data(), stored.channel[2].data() };
+                const int across = v - placed.top();
+                if (orientation == 1) {
+                    // As stored: one row of the planes, interleaved.
+                    const std::size_t from
+                        = static_cast<std::size_t>(across) * static_cast<std::size_t>(stored.width);
+                    std::uint8_t* out = row + static_cast<std::size_t>(placed.left()) * CHANNELS;
+                    for (std::size_t x = 0; x < static_cast<std::size_t>(placed.width()); ++x) {
+                        for (std::size_t c = 0; c < CHANNELS; ++c)
+                            out[CHANNELS * x + c] = planes[c][from + x];
+                    }
+                } else {
+                    for (int u = placed.left(); u <= placed.right(); ++u) {
+                        const QPoint from
+                            = storedPixel({ u - placed.left(), across }, storedSize, orientation);
+                        const std::size_t at
+                            = static_cast<std::size_t>(from.y()) * static_cast<std::size_t>(stored.width)
+                            + static_cast<std::size_t>(from.x());
+                        for (std::size_t c = 0; c < CHANNELS; ++c)
+                            row[static_cast<std::size_t>(u) * CHANNELS + c] = planes[c][at];
+                    }
                 }
             }
             JSAMPROW rows[] = { row };
