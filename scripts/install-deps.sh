@@ -19,6 +19,8 @@ PACKAGES=(
     libxlsxwriter-dev
     # picture libraries
     libjpeg62-turbo-dev libexif-dev libpng-dev libtiff-dev libgif-dev libwebp-dev libheif-dev
+    # the print files: colour management and the resampler
+    liblcms2-dev libswscale-dev
     # fonts so Chinese texts render
     fonts-wqy-zenhei
     # tests and benchmarks

@@ -18,6 +18,7 @@ kit="$(mktemp -d)"
 trap 'rm -rf "$kit"' EXIT
 # The picture, data and spreadsheet libraries' own headers, and nothing else of /usr/include.
 for package in libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libexif-dev libwebp-dev \
+    liblcms2-dev libswscale-dev libavutil-dev \
     libheif-dev libqrencode-dev libxlsxwriter-dev libsqlite3-dev; do
     dpkg -L "$package" | grep -E '^/usr/include/.*\.h$' | while read -r header; do
         relative="${header#/usr/include/}"

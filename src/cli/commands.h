@@ -9,6 +9,8 @@
 namespace cmcheck {
 
 struct EditOutcome;
+class PictureListModel;
+struct PriceBook;
 
 // The commands of cmcheck-cli, each defined beside what runs it; clirunner.cpp lists them.
 
@@ -38,6 +40,19 @@ extern const CliCommand QUOTE_COMMAND;
 // `list DIR --output FILE.xlsx|FILE.csv [--format xlsx|csv] [--price-per-m2 P] [--data-dir DIR]`:
 // the picture list, matched and priced, with every column.
 extern const CliCommand LIST_COMMAND;
+
+// `prepare DIR --to DEST [--size NAME | --suggested] [--ppi N] [--quality Q] [--fit crop|pad]
+// [--job FILE] [--allow-blurry] [--data-dir DIR]`: every ticked picture with a print size as a
+// lab-ready JPEG at that size's pixels in DEST/<size name>/, with the order list, each file
+// proven by the probe.
+extern const CliCommand PREPARE_COMMAND;
+
+// The folder's pictures as the window holds them after 检查对应尺寸名称, 全部选中 and
+// 计算选中图片成本: every row ticked, matched and priced at --price-per-m2, else at the stored
+// price; with --job, ticked, counted and printed as the job says. The book the order is priced
+// from goes into book when given. An exit code when that could not be done (said on err).
+[[nodiscard]] std::optional<int> loadPriced(const CommandLine& line, const CliContext& cli,
+    const QString& folder, PictureListModel& pictures, PriceBook* book = nullptr);
 
 // The copy of `sort --by-size-to`: every picture of folder, matched, priced and ticked, into
 // one folder per size under destination, with the order list 订单清单.csv.

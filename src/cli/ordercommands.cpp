@@ -77,49 +77,6 @@ namespace {
         return parsed;
     }
 
-    // The folder's pictures as the window holds them after 检查对应尺寸名称, 全部选中 and
-    // 计算选中图片成本: every row ticked, matched and priced at --price-per-m2, else at the stored
-    // price; with --job, ticked, counted and printed as the job says. The book the order is priced
-    // from goes into book when given. An exit code when that could not be done (said on err).
-    std::optional<int> loadPriced(const CommandLine& line, const CliContext& cli, const QString& folder,
-        PictureListModel& pictures, PriceBook* book = nullptr)
-    {
-        if (!QFileInfo(folder).isDir()) {
-            cli.complain(QStringLiteral("no such folder: %1").arg(folder));
-            return EXIT_USAGE;
-        }
-        QString priceError;
-        const std::optional<QString> givenPrice = pricePerSquareMetreOption(line, priceError);
-        if (!priceError.isEmpty())
-            return cli.usageError(priceError);
-        SizeListModel sizes;
-        SizeTableEditor editor(sizes, dataDirOf(line, cli));
-        const EditOutcome outcome = editor.start();
-        if (!outcome.ok)
-            return finishDataCommand(outcome, cli.out, cli.err);
-        std::optional<Job> job;
-        if (line.has(JOB_OPTION.name)) {
-            JobLoad loaded = loadJob(line.value(JOB_OPTION.name));
-            if (!loaded.job) {
-                cli.complain(OrderMessage::jobRefused(line.value(JOB_OPTION.name), loaded.error));
-                return EXIT_FAILED;
-            }
-            job = std::move(loaded.job);
-        }
-        ScanResult scanned = scanFolder(folder);
-        cli.err << "folder: " << scanned.folder << '\n' << "files: " << scanned.fileCount << '\n';
-        pictures.appendRows(std::move(scanned.rows));
-        matchStandardSizes(pictures, sizes);
-        tickAll(pictures, true);
-        if (job)
-            cli.err << "job: " << applyJobChoices(pictures, *job) << " files\n";
-        const QString price = givenPrice ? *givenPrice : outcome.price.value_or(QString());
-        if (book != nullptr)
-            *book = { sizes.entries(), price, loadReadinessOptions(dataDirOf(line, cli)).minPpi };
-        cli.err << "total: " << priceSelected(pictures, sizes, price).totalText << '\n';
-        return std::nullopt;
-    }
-
     int runQuoteCommand(const CommandLine& line, const CliContext& cli)
     {
         const OrderArguments parsed = readArguments(line);
@@ -173,6 +130,49 @@ namespace {
     }
 
 } // namespace
+
+// The folder's pictures as the window holds them after 检查对应尺寸名称, 全部选中 and
+// 计算选中图片成本: every row ticked, matched and priced at --price-per-m2, else at the stored
+// price; with --job, ticked, counted and printed as the job says. The book the order is priced
+// from goes into book when given. An exit code when that could not be done (said on err).
+std::optional<int> loadPriced(const CommandLine& line, const CliContext& cli, const QString& folder,
+    PictureListModel& pictures, PriceBook* book)
+{
+    if (!QFileInfo(folder).isDir()) {
+        cli.complain(QStringLiteral("no such folder: %1").arg(folder));
+        return EXIT_USAGE;
+    }
+    QString priceError;
+    const std::optional<QString> givenPrice = pricePerSquareMetreOption(line, priceError);
+    if (!priceError.isEmpty())
+        return cli.usageError(priceError);
+    SizeListModel sizes;
+    SizeTableEditor editor(sizes, dataDirOf(line, cli));
+    const EditOutcome outcome = editor.start();
+    if (!outcome.ok)
+        return finishDataCommand(outcome, cli.out, cli.err);
+    std::optional<Job> job;
+    if (line.has(JOB_OPTION.name)) {
+        JobLoad loaded = loadJob(line.value(JOB_OPTION.name));
+        if (!loaded.job) {
+            cli.complain(OrderMessage::jobRefused(line.value(JOB_OPTION.name), loaded.error));
+            return EXIT_FAILED;
+        }
+        job = std::move(loaded.job);
+    }
+    ScanResult scanned = scanFolder(folder);
+    cli.err << "folder: " << scanned.folder << '\n' << "files: " << scanned.fileCount << '\n';
+    pictures.appendRows(std::move(scanned.rows));
+    matchStandardSizes(pictures, sizes);
+    tickAll(pictures, true);
+    if (job)
+        cli.err << "job: " << applyJobChoices(pictures, *job) << " files\n";
+    const QString price = givenPrice ? *givenPrice : outcome.price.value_or(QString());
+    if (book != nullptr)
+        *book = { sizes.entries(), price, loadReadinessOptions(dataDirOf(line, cli)).minPpi };
+    cli.err << "total: " << priceSelected(pictures, sizes, price).totalText << '\n';
+    return std::nullopt;
+}
 
 int runSortBySize(
     const CommandLine& line, const CliContext& cli, const QString& folder, const QString& destination)

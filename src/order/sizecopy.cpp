@@ -32,7 +32,6 @@ namespace {
     // The items of one size folder, in list order, with where each stands in the order.
     struct SizeGroup {
         QString folderName;
-        std::vector<SortedRow> rows;
         std::vector<std::size_t> items;
     };
 
@@ -222,6 +221,17 @@ QString sizeFolderName(const OrderItem& item)
 SizeCopyReport copyBySize(
     const std::vector<OrderItem>& items, const QString& destination, const CopyOptions& options)
 {
+    std::vector<SizeCopySource> sources;
+    sources.reserve(items.size());
+    for (const OrderItem& item : items)
+        sources.push_back({ item.path, {} });
+    return copyBySize(items, sources, destination, options);
+}
+
+SizeCopyReport copyBySize(const std::vector<OrderItem>& items, const std::vector<SizeCopySource>& sources,
+    const QString& destination, const CopyOptions& options)
+{
+    Q_ASSERT(sources.size() == items.size());
     std::vector<SizeGroup> groups;
     // By size name; items without a size under a key no size name can be.
     QHash<QString, std::size_t> groupOf;
@@ -232,13 +242,13 @@ SizeCopyReport copyBySize(
         auto found = groupOf.constFind(key);
         if (found == groupOf.cend()) {
             found = groupOf.insert(key, groups.size());
-            groups.push_back({ folderNames.take(sizeFolderName(item)), {}, {} });
+            groups.push_back({ folderNames.take(sizeFolderName(item)), {} });
         }
-        groups[found.value()].rows.push_back({ item.name, item.path });
         groups[found.value()].items.push_back(i);
     }
 
     SizeCopyReport report;
+    report.placed = QStringList(static_cast<qsizetype>(items.size()));
     // What became of each item; an item left when the copy was cancelled was not copied.
     std::vector<CopiedFile> files(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -248,7 +258,7 @@ SizeCopyReport copyBySize(
     for (const SizeGroup& group : groups) {
         if (options.stop.stop_requested()) {
             report.copy.cancelled = true;
-            report.copy.notCopied += static_cast<qsizetype>(group.rows.size());
+            report.copy.notCopied += static_cast<qsizetype>(group.items.size());
             continue;
         }
         const QString folder = QDir(destination).filePath(group.folderName);
@@ -258,17 +268,30 @@ SizeCopyReport copyBySize(
                 report.copy.failures.push_back({ items[item].name, reason });
                 files[item] = { CopyStatus::Failed, items[item].name, reason };
             }
-            done += static_cast<qsizetype>(group.rows.size());
+            done += static_cast<qsizetype>(group.items.size());
             continue;
         }
+        // Items whose source failed are not copied; the rest keep their order.
+        std::vector<SortedRow> rows;
+        std::vector<std::size_t> copiedItems;
+        for (const std::size_t item : group.items) {
+            if (!sources[item].failure.isEmpty()) {
+                report.copy.failures.push_back({ items[item].name, sources[item].failure });
+                files[item] = { CopyStatus::Failed, items[item].name, sources[item].failure };
+                continue;
+            }
+            rows.push_back({ items[item].name, sources[item].path });
+            copiedItems.push_back(item);
+        }
+        const auto failedBefore = static_cast<qsizetype>(group.items.size() - rows.size());
         CopyOptions groupOptions { nullptr, options.stop };
         if (options.progress) {
-            groupOptions.progress = [&options, done, total](const CopyProgress& progress) {
-                options.progress(
-                    { done + progress.done, total, progress.fileBytesWritten, progress.fileBytes });
+            groupOptions.progress = [&options, done, failedBefore, total](const CopyProgress& progress) {
+                options.progress({ done + failedBefore + progress.done, total, progress.fileBytesWritten,
+                    progress.fileBytes });
             };
         }
-        const CopyReport copied = copyToFolder(group.rows, folder, groupOptions);
+        const CopyReport copied = copyToFolder(rows, folder, groupOptions);
         report.copy.copied += copied.copied;
         report.copy.renamed += copied.renamed;
         report.copy.alreadyThere += copied.alreadyThere;
@@ -277,13 +300,15 @@ SizeCopyReport copyBySize(
         report.copy.cancelled = report.copy.cancelled || copied.cancelled;
         report.copy.notCopied += copied.notCopied;
         for (std::size_t k = 0; k < copied.files.size(); ++k) {
-            const std::size_t item = group.items[k];
+            const std::size_t item = copiedItems[k];
             files[item] = copied.files[k];
+            if (copied.files[k].status != CopyStatus::Failed)
+                report.placed[static_cast<qsizetype>(item)] = group.folderName + u'/' + copied.files[k].name;
             if (copied.files[k].status == CopyStatus::Renamed)
                 report.renames << OrderMessage::renamedFile(group.folderName + u'/' + items[item].name,
                     group.folderName + u'/' + copied.files[k].name);
         }
-        done += static_cast<qsizetype>(group.rows.size());
+        done += static_cast<qsizetype>(group.items.size());
     }
 
     QList<QStringList> lines;

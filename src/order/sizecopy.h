@@ -27,6 +27,16 @@ struct SizeCopyReport {
     QStringList renames; // "尺寸/name → 尺寸/name (2)" for each file saved under a numbered name
     QString orderListPath; // where the order list went; empty when it was not written
     QString orderListError; // why it was not written
+    // Where each item now is, by item: "size folder/name" under the destination; empty when it
+    // was not copied.
+    QStringList placed;
+};
+
+// Which file is copied for an item, when it is not the item's own: the file whose bytes go into
+// the size folder (the order list still names the item's path), or the reason it is not copied.
+struct SizeCopySource {
+    QString path;
+    QString failure; // when not empty, the item is not copied, for this reason
 };
 
 // Copies each item's file into <destination>/<size folder>/ (two sizes whose safe names meet
@@ -40,5 +50,9 @@ struct SizeCopyReport {
 // and the new one takes the first free numbered name.
 [[nodiscard]] SizeCopyReport copyBySize(
     const std::vector<OrderItem>& items, const QString& destination, const CopyOptions& options = {});
+
+// The copy by size, copying for each item the file its source names (one source per item).
+[[nodiscard]] SizeCopyReport copyBySize(const std::vector<OrderItem>& items,
+    const std::vector<SizeCopySource>& sources, const QString& destination, const CopyOptions& options = {});
 
 } // namespace cmcheck

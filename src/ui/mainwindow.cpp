@@ -165,6 +165,10 @@ MainWindow::MainWindow(
         [this] { m_order.exportQuote(m_scannedFolder, priceBook()); });
     connect(m_form.copyBySizeAction, &QAction::triggered, this,
         [this] { m_order.copyBySize(m_scannedFolder, priceBook()); });
+    if (m_form.exportPrintsAction != nullptr) {
+        connect(m_form.exportPrintsAction, &QAction::triggered, this,
+            [this] { m_order.exportPrints(m_scannedFolder, priceBook()); });
+    }
     connect(m_form.quitAction, &QAction::triggered, this, &QWidget::close);
 
     // Every change of the operator's work: ticks, cells, 份数, results and the sorted lists.

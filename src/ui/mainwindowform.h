@@ -56,6 +56,7 @@ struct MainWindowForm {
     QAction* exportListAction = nullptr;
     QAction* exportQuoteAction = nullptr;
     QAction* copyBySizeAction = nullptr;
+    QAction* exportPrintsAction = nullptr; // none where the print files are not built
     QAction* quitAction = nullptr;
 
     // Menu "使用教程与检查更新"

@@ -23,6 +23,7 @@ inline constexpr QStringView MENU_SAVE_JOB = u"保存任务…";
 inline constexpr QStringView MENU_EXPORT_LIST = u"导出清单…";
 inline constexpr QStringView MENU_EXPORT_QUOTE = u"导出报价单…";
 inline constexpr QStringView MENU_COPY_BY_SIZE = u"按尺寸转存…";
+inline constexpr QStringView MENU_EXPORT_PRINTS = u"导出冲印文件…";
 inline constexpr QStringView MENU_QUIT = u"退出";
 inline constexpr QStringView OPEN_JOB_TITLE = u"打开任务";
 inline constexpr QStringView SAVE_JOB_TITLE = u"保存任务";
@@ -37,6 +38,10 @@ inline constexpr QStringView EXPORT_QUOTE_TITLE = u"导出报价单";
 inline constexpr QStringView QUOTE_FILTER = u"PDF 文件 (*.pdf);;Excel 工作簿 (*.xlsx)";
 inline constexpr QStringView COPY_BY_SIZE_TITLE = u"请选择按尺寸转存的目录";
 inline constexpr QStringView NO_SIZE_FOLDER_CHOSEN = u"请指定按尺寸转存的文件夹！";
+inline constexpr QStringView EXPORT_PRINTS_TITLE = u"请选择导出冲印文件的目录";
+inline constexpr QStringView NO_PRINTS_FOLDER_CHOSEN = u"请指定导出冲印文件的文件夹！";
+// Asked before pictures that would print blurry are exported.
+inline constexpr QStringView EXPORT_BLURRY_ANYWAY = u"仍要导出冲印文件吗？";
 inline constexpr QStringView QUOTE_DETAILS_TITLE = u"报价单信息";
 
 // Keeping the operator's work: closing with changes, the working copy kept in the data folder,

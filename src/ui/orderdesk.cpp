@@ -11,6 +11,11 @@
 #include "order/studiodetails.h"
 #include "savesuggestion.h"
 #include "windowsettings.h"
+#ifdef CMCHECK_PRINT_FILES
+#include "printing/printexport.h"
+#include "printing/printingmessages.h"
+#include "printing/printsettings.h"
+#endif
 
 #include <QDate>
 #include <QDir>
@@ -143,6 +148,82 @@ void OrderDesk::copyBySize(const QString& listedFolder, const PriceBook& book)
             *note = sizeCopyOutcome(report, folder, leftOut);
             return report.copy;
         });
+}
+
+void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
+{
+#ifdef CMCHECK_PRINT_FILES
+    if (m_copy.isRunning())
+        return;
+    SizeCopyStart start = startSizeCopy(m_pictures, book);
+    if (start.items.empty()) {
+        m_show(start.refusal);
+        return;
+    }
+    std::vector<PrintOrder> orders;
+    for (const OrderItem& item : start.items) {
+        std::optional<SizeEntry> size;
+        for (auto entry = book.sizes.crbegin(); item.isMatched() && entry != book.sizes.crend(); ++entry) {
+            if (entry->name == item.sizeName) {
+                size = *entry;
+                break;
+            }
+        }
+        orders.push_back({ item, size, PrintFit::Crop, {} });
+    }
+    const PrintSettings settings = loadPrintSettings(m_dataDir);
+    PrintExportOptions options;
+    options.ppi = settings.ppi;
+    options.quality = settings.quality;
+    const std::vector<BlurryPicture> blurry = blurryPictures(orders, options, static_cast<int>(book.minPpi));
+    if (!blurry.empty()) {
+        QStringList lines { PrintingMessage::BLURRY_TITLE };
+        for (const BlurryPicture& picture : blurry)
+            lines << PrintingMessage::blurryLine(picture.name, picture.sizeName, picture.effectivePpi);
+        lines << Message::EXPORT_BLURRY_ANYWAY.toString();
+        if (!m_dialogs.confirm(&m_window, lines.join(u'\n')))
+            return;
+    }
+    const QString last = m_settings.lastFolder(FolderUse::SizeCopy);
+    const QString folder = m_dialogs.chooseFolder(
+        &m_window, Message::EXPORT_PRINTS_TITLE.toString(), last.isEmpty() ? listedFolder : last);
+    if (folder.isEmpty()) {
+        m_dialogs.showMessage(&m_window, Message::NO_PRINTS_FOLDER_CHOSEN.toString(), MessageKind::Warning);
+        return;
+    }
+    if (const EditOutcome inside = checkSizeCopyDestination(folder, listedFolder); !inside.ok) {
+        m_show(inside);
+        return;
+    }
+    (void)m_settings.setLastFolder(FolderUse::SizeCopy, folder);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    new CopyProgressDialog(m_copy, &m_window);
+    auto note = std::make_shared<EditOutcome>();
+    m_copyNote = note;
+    m_copy.start([orders = std::move(orders), options, folder, note, leftOut = start.leftOut](
+                     const CopyOptions& copying) {
+        PrintExportOptions exporting = options;
+        exporting.stop = copying.stop;
+        if (copying.progress) {
+            exporting.progress = [&copying](qsizetype done, qsizetype total) {
+                copying.progress({ done, total, 0, 0 });
+            };
+        }
+        const PrintExportReport report = cmcheck::exportPrints(orders, folder, exporting);
+        // One message, as the copy by size's: the copy, the pictures skipped, then the proof.
+        const EditOutcome copied = sizeCopyOutcome(report.copy, folder, leftOut);
+        QStringList lines { copied.messages.join(u'\n') };
+        lines << report.skipped << report.proofMessage();
+        EditOutcome said;
+        said.ok = copied.ok && report.allProven();
+        said.say(lines.join(u'\n'), report.allProven() ? copied.kindOf(0) : OutcomeKind::Failed);
+        *note = said;
+        return report.copy.copy;
+    });
+#else
+    (void)listedFolder;
+    (void)book;
+#endif
 }
 
 std::shared_ptr<EditOutcome> OrderDesk::takeCopyNote() { return std::exchange(m_copyNote, nullptr); }

@@ -37,6 +37,10 @@ public:
     // included, is takeCopyNote's once the copy has finished.
     void copyBySize(const QString& listedFolder, const PriceBook& book);
     [[nodiscard]] std::shared_ptr<EditOutcome> takeCopyNote();
+    // "导出冲印文件…": the ticked pictures as print files into folders by size, on the copy job
+    // like the copy by size; pictures that would print blurry are named first and exported only
+    // when the operator says so. Does nothing where the print files are not built.
+    void exportPrints(const QString& listedFolder, const PriceBook& book);
 
     // "打开任务…": the job file the operator picks, or empty when cancelled. The window reads
     // it off its own thread.

@@ -228,9 +228,12 @@ namespace {
         };
         EXPECT_EQ(menus[0]->text(), "文件");
         ASSERT_NE(menus[0]->menu(), nullptr);
-        EXPECT_EQ(itemsOf(menus[0]),
-            QStringList({ "选择文件夹…", "-", "打开任务…", "保存任务…", "-", "导出清单…", "导出报价单…",
-                "按尺寸转存…", "-", "退出" }));
+        QStringList fileItems { "选择文件夹…", "-", "打开任务…", "保存任务…", "-", "导出清单…", "导出报价单…",
+            "按尺寸转存…", "-", "退出" };
+        // "导出冲印文件…" follows the copy by size where the print files are built.
+        if (window->form().exportPrintsAction != nullptr)
+            fileItems.insert(8, QStringLiteral("导出冲印文件…"));
+        EXPECT_EQ(itemsOf(menus[0]), fileItems);
         EXPECT_EQ(menus[0]->menu()->actions()[0]->shortcut(), QKeySequence(QKeySequence::Open));
         EXPECT_EQ(menus[1]->text(), "使用教程与检查更新");
         ASSERT_NE(menus[1]->menu(), nullptr);

@@ -25,6 +25,11 @@
 
 #include <memory>
 
+#ifdef CMCHECK_PRINT_FILES
+#include "measure/pictureprobe.h"
+#include "printfixtures.h"
+#endif
+
 #include <gtest/gtest.h>
 
 namespace cmcheck::test {
@@ -439,6 +444,31 @@ namespace {
         EXPECT_EQ(dialogs.messages(), QStringList({ "请指定按尺寸转存的文件夹！" }));
         EXPECT_EQ(dialogs.folderTitles(), QStringList({ "请选择按尺寸转存的目录" }));
     }
+
+#ifdef CMCHECK_PRINT_FILES
+    TEST_F(OrderMenu, ExportPrintsAsksAboutBlurryPicturesThenWritesAndProvesTheFiles)
+    {
+        // a.jpg becomes a real 600 × 400 picture: 100 ppi at 6寸, below the minimum of 150.
+        writeFixture(pictures.path(), "a.jpg", writePrintFixture(sized(600, 400)));
+        ASSERT_NE(window->form().exportPrintsAction, nullptr);
+        window->form().exportPrintsAction->trigger();
+        EXPECT_EQ(dialogs.questions(),
+            QStringList({ "以下图片按冲印尺寸打印会模糊：\na.jpg（6寸，100 ppi）\n仍要导出冲印文件吗？" }));
+        EXPECT_TRUE(dialogs.folderTitles().isEmpty()) << "declined, no folder is asked for";
+
+        dialogs.answerConfirm(true);
+        dialogs.answerFolder(output.path());
+        window->form().exportPrintsAction->trigger();
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().size(), 1);
+        const QString message = dialogs.messages().value(0);
+        EXPECT_TRUE(message.contains(QStringLiteral("跳过 b.jpg"))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("已导出 1 个文件，全部与尺寸表一致")))
+            << message.toStdString();
+        const ProbeResult printed = probePicture(output.filePath(QStringLiteral("6寸/a.jpg")));
+        EXPECT_EQ(QSize(printed.widthPx, printed.heightPx), QSize(1800, 1200));
+        EXPECT_FALSE(QFile::exists(output.filePath("6寸/c.jpg"))) << "c.jpg is not ticked";
+    }
+#endif
 
 } // namespace
 } // namespace cmcheck::test

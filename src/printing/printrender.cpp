@@ -1,0 +1,561 @@
+#include "printrender.h"
+
+#include "printingmessages.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <jpeglib.h>
+#include <lcms2.h>
+#include <libexif/exif-data.h>
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace cmcheck {
+
+namespace {
+
+    // The most pixels the kept part of a picture may be decoded to.
+    constexpr std::int64_t MAX_DECODED_PIXELS = std::int64_t { 200 } * 1000 * 1000;
+    constexpr unsigned MARKER_BYTES = 0xFFFF;
+    constexpr int CHANNELS = 3;
+    constexpr std::uint8_t WHITE = 255;
+
+    struct Errors {
+        jpeg_error_mgr manager; // first, so libjpeg's pointer leads back here
+        std::jmp_buf jump;
+        std::array<char, JMSG_LENGTH_MAX> message;
+    };
+
+    [[noreturn]] void jumpOut(j_common_ptr cinfo)
+    {
+        auto* errors = reinterpret_cast<Errors*>(cinfo->err);
+        (*cinfo->err->format_message)(cinfo, errors->message.data());
+        std::longjmp(errors->jump, 1);
+    }
+
+    void silence(j_common_ptr) { }
+
+    // One picture as three planes of 8-bit red, green and blue.
+    struct Planes {
+        int width = 0;
+        int height = 0;
+        std::array<std::vector<std::uint8_t>, CHANNELS> channel;
+
+        void allocate(int w, int h)
+        {
+            width = w;
+            height = h;
+            for (auto& plane : channel)
+                plane.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        }
+    };
+
+    struct LcmsProfile {
+        cmsHPROFILE handle = nullptr;
+        ~LcmsProfile()
+        {
+            if (handle != nullptr)
+                cmsCloseProfile(handle);
+        }
+    };
+
+    struct LcmsTransform {
+        cmsHTRANSFORM handle = nullptr;
+        ~LcmsTransform()
+        {
+            if (handle != nullptr)
+                cmsDeleteTransform(handle);
+        }
+    };
+
+    // The decode's state, kept outside the frame that libjpeg may jump back to.
+    struct Decode {
+        jpeg_decompress_struct cinfo {};
+        Errors errors {};
+        bool created = false;
+        std::vector<std::uint8_t> row;
+        std::vector<std::uint8_t> rgb;
+        QByteArray exif;
+        LcmsTransform transform;
+        bool invertedCmyk = false;
+        // The Lanczos filter of each plane, fed a band of rows at a time, and the band.
+        std::array<SwsContext*, CHANNELS> scalers {};
+        Planes band;
+        ~Decode()
+        {
+            if (created)
+                jpeg_destroy_decompress(&cinfo);
+            for (SwsContext* scaler : scalers)
+                sws_freeContext(scaler);
+        }
+    };
+
+    // One row of interleaved RGB into the planes from offset at on. Through plain pointers: a
+    // store of a byte may alias anything, so indexing the vectors would reload them each pixel.
+    void splitRow(const std::uint8_t* rgb, Planes& planes, std::size_t at)
+    {
+        std::uint8_t* red = planes.channel[0].data() + at;
+        std::uint8_t* green = planes.channel[1].data() + at;
+        std::uint8_t* blue = planes.channel[2].data() + at;
+        const auto width = static_cast<std::size_t>(planes.width);
+        for (std::size_t x = 0; x < width; ++x) {
+            red[x] = rgb[CHANNELS * x];
+            green[x] = rgb[CHANNELS * x + 1];
+            blue[x] = rgb[CHANNELS * x + 2];
+        }
+    }
+
+    // Rows decoded before they are handed to the filter; the filter keeps what it needs of them.
+    constexpr int BAND_ROWS = 16;
+
+    // The filters from the kept part's size to the print's, writing into sized; false when
+    // swscale cannot make them.
+    bool prepareScalers(Decode& decode, QSize from, QSize to, Planes& sized)
+    {
+        sized.allocate(to.width(), to.height());
+        for (SwsContext*& scaler : decode.scalers) {
+            scaler = sws_getContext(from.width(), from.height(), AV_PIX_FMT_GRAY8, to.width(), to.height(),
+                AV_PIX_FMT_GRAY8, SWS_LANCZOS | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+            if (scaler == nullptr)
+                return false;
+        }
+        return true;
+    }
+
+    // Hands the band's first count rows, rows first to first + count of the kept part, to the filters.
+    void feedBand(Decode& decode, int first, int count, Planes& sized)
+    {
+        for (std::size_t c = 0; c < CHANNELS; ++c) {
+            const std::uint8_t* source[] = { decode.band.channel[c].data() };
+            const int sourceStride[] = { decode.band.width };
+            std::uint8_t* target[] = { sized.channel[c].data() };
+            const int targetStride[] = { sized.width };
+            sws_scale(decode.scalers[c], source, sourceStride, first, count, target, targetStride);
+        }
+    }
+
+    // The transform of the decoded rows to sRGB: from the embedded profile when it fits the
+    // decoded colours; none when the rows are RGB without a profile.
+    void prepareColour(Decode& decode, const JOCTET* icc, unsigned iccLength)
+    {
+        const J_COLOR_SPACE colours = decode.cinfo.out_color_space;
+        if (icc == nullptr || iccLength == 0)
+            return;
+        LcmsProfile input;
+        input.handle = cmsOpenProfileFromMem(icc, iccLength);
+        if (input.handle == nullptr)
+            return;
+        const cmsColorSpaceSignature space = cmsGetColorSpace(input.handle);
+        cmsUInt32Number format = 0;
+        if (colours == JCS_RGB && space == cmsSigRgbData)
+            format = TYPE_RGB_8;
+        else if (colours == JCS_CMYK && space == cmsSigCmykData)
+            format = decode.invertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+        else if (colours == JCS_GRAYSCALE && space == cmsSigGrayData)
+            format = TYPE_GRAY_8;
+        else
+            return;
+        LcmsProfile srgb;
+        srgb.handle = cmsCreate_sRGBProfile();
+        decode.transform.handle = cmsCreateTransform(input.handle, format, srgb.handle, TYPE_RGB_8,
+            INTENT_PERCEPTUAL, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    }
+
+    // One decoded row's pixels as sRGB into decode.rgb.
+    void rowToRgb(Decode& decode, const std::uint8_t* pixels, int count)
+    {
+        const auto n = static_cast<std::size_t>(count);
+        std::uint8_t* rgb = decode.rgb.data();
+        if (decode.transform.handle != nullptr) {
+            cmsDoTransform(decode.transform.handle, pixels, rgb, static_cast<cmsUInt32Number>(count));
+            return;
+        }
+        switch (decode.cinfo.out_color_space) {
+        case JCS_CMYK:
+            // Without a profile, ink as its plain complement.
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint8_t* ink = pixels + 4 * i;
+                const int k = decode.invertedCmyk ? ink[3] : WHITE - ink[3];
+                for (std::size_t c = 0; c < CHANNELS; ++c) {
+                    const int v = decode.invertedCmyk ? ink[c] : WHITE - ink[c];
+                    rgb[CHANNELS * i + c] = static_cast<std::uint8_t>((v * k + WHITE / 2) / WHITE);
+                }
+            }
+            return;
+        case JCS_GRAYSCALE:
+            for (std::size_t i = 0; i < n; ++i)
+                std::fill_n(rgb + CHANNELS * i, CHANNELS, pixels[i]);
+            return;
+        default:
+            std::memcpy(rgb, pixels, n * CHANNELS);
+        }
+    }
+
+    // The part of the stored picture at storedKept (in full-size pixels, on the grid of shrink),
+    // decoded shrunk by shrink in the DCT a band of rows at a time, each band resampled into
+    // sized (of need) as it comes, so that the kept part is never held whole; the EXIF block
+    // into exif.
+    // A reason when it cannot be.
+    QString decodeKept(Decode& decode, const QByteArray& bytes, QRect storedKept, int shrink, QSize need,
+        Planes& sized, const RenderCancelled& cancelled, bool& wasCancelled)
+    {
+        jpeg_decompress_struct& cinfo = decode.cinfo;
+        cinfo.err = jpeg_std_error(&decode.errors.manager);
+        decode.errors.manager.error_exit = jumpOut;
+        decode.errors.manager.output_message = silence;
+        JOCTET* icc = nullptr;
+        if (setjmp(decode.errors.jump) != 0) {
+            std::free(icc);
+            return PrintingMessage::notDecoded(QString::fromLocal8Bit(decode.errors.message.data()));
+        }
+        jpeg_create_decompress(&cinfo);
+        decode.created = true;
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+            static_cast<unsigned long>(bytes.size()));
+        jpeg_save_markers(&cinfo, JPEG_APP0 + 1, MARKER_BYTES);
+        jpeg_save_markers(&cinfo, JPEG_APP0 + 2, MARKER_BYTES);
+        if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
+            return PrintingMessage::notDecoded({});
+        for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next) {
+            constexpr unsigned EXIF_HEADER = 6;
+            if (marker->marker == JPEG_APP0 + 1 && marker->data_length > EXIF_HEADER
+                && std::memcmp(marker->data, "Exif\0\0", EXIF_HEADER) == 0 && decode.exif.isEmpty())
+                decode.exif = QByteArray(
+                    reinterpret_cast<const char*>(marker->data), static_cast<qsizetype>(marker->data_length));
+        }
+        unsigned iccLength = 0;
+        const bool hasIcc = jpeg_read_icc_profile(&cinfo, &icc, &iccLength) == TRUE;
+        switch (cinfo.jpeg_color_space) {
+        case JCS_CMYK:
+        case JCS_YCCK:
+            cinfo.out_color_space = JCS_CMYK;
+            decode.invertedCmyk = cinfo.saw_Adobe_marker == TRUE;
+            break;
+        case JCS_GRAYSCALE:
+            cinfo.out_color_space = hasIcc ? JCS_GRAYSCALE : JCS_RGB;
+            break;
+        default:
+            cinfo.out_color_space = JCS_RGB;
+        }
+        prepareColour(decode, hasIcc ? icc : nullptr, iccLength);
+        std::free(icc);
+        icc = nullptr;
+
+        cinfo.scale_num = static_cast<unsigned>(8 / shrink);
+        cinfo.scale_denom = 8;
+        jpeg_calc_output_dimensions(&cinfo);
+        const auto outWidth = static_cast<int>(cinfo.output_width);
+        const auto outHeight = static_cast<int>(cinfo.output_height);
+        const int x0 = std::clamp(storedKept.left() / shrink, 0, outWidth - 1);
+        const int y0 = std::clamp(storedKept.top() / shrink, 0, outHeight - 1);
+        const int x1 = std::clamp((storedKept.left() + storedKept.width()) / shrink, x0 + 1, outWidth);
+        const int y1 = std::clamp((storedKept.top() + storedKept.height()) / shrink, y0 + 1, outHeight);
+        if (static_cast<std::int64_t>(x1 - x0) * (y1 - y0) > MAX_DECODED_PIXELS)
+            return PrintingMessage::TOO_LARGE;
+
+        jpeg_start_decompress(&cinfo);
+        auto cropX = static_cast<JDIMENSION>(x0);
+        auto cropWidth = static_cast<JDIMENSION>(x1 - x0);
+        if (cropWidth < cinfo.output_width)
+            jpeg_crop_scanline(&cinfo, &cropX, &cropWidth);
+        const int skipLeft = x0 - static_cast<int>(cropX);
+        const auto components = static_cast<std::size_t>(cinfo.output_components);
+        decode.row.assign(static_cast<std::size_t>(cinfo.output_width) * components, 0);
+        decode.rgb.assign(static_cast<std::size_t>(x1 - x0) * CHANNELS, 0);
+        if (!prepareScalers(decode, QSize(x1 - x0, y1 - y0), need, sized))
+            return PrintingMessage::NOT_RESAMPLED;
+        decode.band.allocate(x1 - x0, BAND_ROWS);
+        if (y0 > 0)
+            jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(y0));
+        for (int y = y0; y < y1; ++y) {
+            if (cancelled && cancelled()) {
+                wasCancelled = true;
+                jpeg_abort_decompress(&cinfo);
+                return {};
+            }
+            // A row that cannot be read keeps the one before it.
+            JSAMPROW rows[] = { decode.row.data() };
+            const std::uint8_t* kept = decode.row.data() + static_cast<std::size_t>(skipLeft) * components;
+            if (jpeg_read_scanlines(&cinfo, rows, 1) == 1)
+                rowToRgb(decode, kept, x1 - x0);
+            const int inBand = (y - y0) % BAND_ROWS;
+            const std::size_t at
+                = static_cast<std::size_t>(inBand) * static_cast<std::size_t>(decode.band.width);
+            splitRow(decode.rgb.data(), decode.band, at);
+            if (inBand == BAND_ROWS - 1 || y == y1 - 1)
+                feedBand(decode, y - y0 - inBand, inBand + 1, sized);
+        }
+        jpeg_abort_decompress(&cinfo);
+        return {};
+    }
+
+    // The tags of IFD 0 and the EXIF IFD a print file keeps: when and with what it was taken.
+    constexpr std::array KEPT_TAGS {
+        EXIF_TAG_MAKE,
+        EXIF_TAG_MODEL,
+        EXIF_TAG_DATE_TIME,
+        EXIF_TAG_ARTIST,
+        EXIF_TAG_COPYRIGHT,
+        EXIF_TAG_DATE_TIME_ORIGINAL,
+        EXIF_TAG_DATE_TIME_DIGITIZED,
+        EXIF_TAG_SUB_SEC_TIME,
+        EXIF_TAG_SUB_SEC_TIME_ORIGINAL,
+        EXIF_TAG_SUB_SEC_TIME_DIGITIZED,
+        EXIF_TAG_EXPOSURE_TIME,
+        EXIF_TAG_FNUMBER,
+        EXIF_TAG_EXPOSURE_PROGRAM,
+        EXIF_TAG_ISO_SPEED_RATINGS,
+        EXIF_TAG_EXPOSURE_BIAS_VALUE,
+        EXIF_TAG_METERING_MODE,
+        EXIF_TAG_FLASH,
+        EXIF_TAG_FOCAL_LENGTH,
+        EXIF_TAG_FOCAL_LENGTH_IN_35MM_FILM,
+        EXIF_TAG_BODY_SERIAL_NUMBER,
+        EXIF_TAG_LENS_MAKE,
+        EXIF_TAG_LENS_MODEL,
+        EXIF_TAG_LENS_SERIAL_NUMBER,
+    };
+
+    struct ExifDataFree {
+        void operator()(ExifData* data) const { exif_data_unref(data); }
+    };
+    using ExifHandle = std::unique_ptr<ExifData, ExifDataFree>;
+
+    void addEntry(ExifData* data, ExifIfd ifd, const ExifEntry& from)
+    {
+        ExifEntry* entry = exif_entry_new();
+        if (entry == nullptr)
+            return;
+        entry->tag = from.tag;
+        entry->format = from.format;
+        entry->components = from.components;
+        entry->size = from.size;
+        entry->data = static_cast<unsigned char*>(std::malloc(from.size));
+        if (entry->data == nullptr) {
+            exif_entry_unref(entry);
+            return;
+        }
+        std::memcpy(entry->data, from.data, from.size);
+        exif_content_add_entry(data->ifd[ifd], entry);
+        exif_entry_unref(entry);
+    }
+
+    void addResolution(ExifData* data, ExifTag tag, int ppi)
+    {
+        ExifEntry* entry = exif_entry_new();
+        if (entry == nullptr)
+            return;
+        exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+        exif_entry_initialize(entry, tag);
+        if (tag == EXIF_TAG_RESOLUTION_UNIT)
+            exif_set_short(entry->data, exif_data_get_byte_order(data), 2); // inches
+        else
+            exif_set_rational(entry->data, exif_data_get_byte_order(data), { static_cast<ExifLong>(ppi), 1 });
+        exif_entry_unref(entry);
+    }
+
+    // The print file's EXIF block: the resolution, and the kept tags of the source's block.
+    QByteArray printExif(const QByteArray& source, int ppi)
+    {
+        const ExifHandle out(exif_data_new());
+        if (!out)
+            return {};
+        exif_data_unset_option(out.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+        exif_data_set_byte_order(out.get(), EXIF_BYTE_ORDER_INTEL);
+        addResolution(out.get(), EXIF_TAG_X_RESOLUTION, ppi);
+        addResolution(out.get(), EXIF_TAG_Y_RESOLUTION, ppi);
+        addResolution(out.get(), EXIF_TAG_RESOLUTION_UNIT, ppi);
+        if (!source.isEmpty()) {
+            const ExifHandle in(
+                exif_data_new_from_data(reinterpret_cast<const unsigned char*>(source.constData()),
+                    static_cast<unsigned>(source.size())));
+            if (in) {
+                for (const ExifIfd ifd : { EXIF_IFD_0, EXIF_IFD_EXIF }) {
+                    for (const ExifTag tag : KEPT_TAGS) {
+                        if (const ExifEntry* entry = exif_content_get_entry(in->ifd[ifd], tag))
+                            addEntry(out.get(), ifd, *entry);
+                    }
+                }
+            }
+        }
+        unsigned char* bytes = nullptr;
+        unsigned size = 0;
+        exif_data_save_data(out.get(), &bytes, &size);
+        QByteArray block(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+        std::free(bytes);
+        return block;
+    }
+
+    struct Encode {
+        jpeg_compress_struct cinfo {};
+        Errors errors {};
+        bool created = false;
+        unsigned char* bytes = nullptr;
+        unsigned long size = 0;
+        std::vector<std::uint8_t> row;
+        ~Encode()
+        {
+            if (created)
+                jpeg_destroy_compress(&cinfo);
+            std::free(bytes);
+        }
+    };
+
+    // The print as a baseline JPEG: the upright stored planes placed on white.
+    QString encodePrint(Encode& encode, const Planes& stored, int orientation, QRect placed,
+        const PrintRender& render, const QByteArray& exif)
+    {
+        jpeg_compress_struct& cinfo = encode.cinfo;
+        cinfo.err = jpeg_std_error(&encode.errors.manager);
+        encode.errors.manager.error_exit = jumpOut;
+        encode.errors.manager.output_message = silence;
+        if (setjmp(encode.errors.jump) != 0)
+            return PrintingMessage::notEncoded(QString::fromLocal8Bit(encode.errors.message.data()));
+        jpeg_create_compress(&cinfo);
+        encode.created = true;
+        jpeg_mem_dest(&cinfo, &encode.bytes, &encode.size);
+        cinfo.image_width = static_cast<JDIMENSION>(render.target.width());
+        cinfo.image_height = static_cast<JDIMENSION>(render.target.height());
+        cinfo.input_components = CHANNELS;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, std::clamp(render.quality, 1, 100), TRUE);
+        // At high quality the colours keep their full resolution, as a lab expects.
+        constexpr int FULL_CHROMA_QUALITY = 90;
+        if (render.quality >= FULL_CHROMA_QUALITY)
+            cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+        cinfo.write_JFIF_header = TRUE;
+        cinfo.density_unit = 1;
+        cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(std::clamp(render.ppi, 1, 65535));
+        jpeg_start_compress(&cinfo, TRUE);
+        if (!exif.isEmpty())
+            jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
+                static_cast<unsigned>(exif.size()));
+        const int width = render.target.width();
+        encode.row.assign(static_cast<std::size_t>(width) * CHANNELS, WHITE);
+        const QSize storedSize(stored.width, stored.height);
+        for (int v = 0; v < render.target.height(); ++v) {
+            std::uint8_t* row = encode.row.data();
+            std::fill(encode.row.begin(), encode.row.end(), WHITE);
+            if (v >= placed.top() && v <= placed.bottom()) {
+                const std::array<const std::uint8_t*, CHANNELS> planes { stored.channel[0].data(),
+                    stored.channel[1].data(), stored.channel[2].data() };
+                const int across = v - placed.top();
+                if (orientation == 1) {
+                    // As stored: one row of the planes, interleaved.
+                    const std::size_t from
+                        = static_cast<std::size_t>(across) * static_cast<std::size_t>(stored.width);
+                    std::uint8_t* out = row + static_cast<std::size_t>(placed.left()) * CHANNELS;
+                    for (std::size_t x = 0; x < static_cast<std::size_t>(placed.width()); ++x) {
+                        for (std::size_t c = 0; c < CHANNELS; ++c)
+                            out[CHANNELS * x + c] = planes[c][from + x];
+                    }
+                } else {
+                    for (int u = placed.left(); u <= placed.right(); ++u) {
+                        const QPoint from
+                            = storedPixel({ u - placed.left(), across }, storedSize, orientation);
+                        const std::size_t at
+                            = static_cast<std::size_t>(from.y()) * static_cast<std::size_t>(stored.width)
+                            + static_cast<std::size_t>(from.x());
+                        for (std::size_t c = 0; c < CHANNELS; ++c)
+                            row[static_cast<std::size_t>(u) * CHANNELS + c] = planes[c][at];
+                    }
+                }
+            }
+            JSAMPROW rows[] = { row };
+            jpeg_write_scanlines(&cinfo, rows, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        return {};
+    }
+
+} // namespace
+
+bool isJpeg(const QByteArray& bytes)
+{
+    return bytes.size() >= 3 && static_cast<std::uint8_t>(bytes[0]) == 0xFF
+        && static_cast<std::uint8_t>(bytes[1]) == 0xD8 && static_cast<std::uint8_t>(bytes[2]) == 0xFF;
+}
+
+QRect printedRect(QSize storedSize, int orientation, const PrintRender& render)
+{
+    const QSize upright = uprightSize(storedSize, orientation);
+    const PrintFrame frame = printFrame(upright, render.target, render.fit, render.position);
+    if (frame.source.isEmpty())
+        return {};
+    const QRect ideal = storedRect(frame.source, storedSize, orientation);
+    const int shrink = decodeShrink(ideal.size(), uprightSize(frame.placed.size(), orientation));
+    return uprightRect(shrinkAligned(ideal, shrink, storedSize), storedSize, orientation);
+}
+
+RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QString& output,
+    const PrintRender& render, const RenderCancelled& cancelled)
+{
+    if (render.target.isEmpty())
+        return { PrintingMessage::NO_TARGET, false };
+    if (!isJpeg(bytes))
+        return { PrintingMessage::NOT_JPEG, false };
+
+    // The header first, for the stored size.
+    QSize storedSize;
+    {
+        jpeg_decompress_struct cinfo {};
+        Errors errors {};
+        cinfo.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = jumpOut;
+        errors.manager.output_message = silence;
+        if (setjmp(errors.jump) != 0) {
+            jpeg_destroy_decompress(&cinfo);
+            return { PrintingMessage::notDecoded(QString::fromLocal8Bit(errors.message.data())), false };
+        }
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+            static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        storedSize = QSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
+        jpeg_destroy_decompress(&cinfo);
+    }
+    const QSize upright = uprightSize(storedSize, orientation);
+    const PrintFrame frame = printFrame(upright, render.target, render.fit, render.position);
+    if (frame.source.isEmpty())
+        return { PrintingMessage::NO_TARGET, false };
+    const QSize need = uprightSize(frame.placed.size(), orientation);
+    const QRect ideal = storedRect(frame.source, storedSize, orientation);
+    const int shrink = decodeShrink(ideal.size(), need);
+    const QRect storedKept = shrinkAligned(ideal, shrink, storedSize);
+
+    bool wasCancelled = false;
+    {
+        auto decode = std::make_unique<Decode>();
+        Planes sized;
+        const QString reason
+            = decodeKept(*decode, bytes, storedKept, shrink, need, sized, cancelled, wasCancelled);
+        if (!reason.isEmpty() || wasCancelled)
+            return { reason, wasCancelled };
+        auto encode = std::make_unique<Encode>();
+        const QString encoded = encodePrint(
+            *encode, sized, orientation, frame.placed, render, printExif(decode->exif, render.ppi));
+        if (!encoded.isEmpty())
+            return { encoded, false };
+        QFile file(output);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(reinterpret_cast<const char*>(encode->bytes), static_cast<qint64>(encode->size))
+                != static_cast<qint64>(encode->size)
+            || !file.flush())
+            return { PrintingMessage::notWritten(file.errorString()), false };
+    }
+    return {};
+}
+
+} // namespace cmcheck

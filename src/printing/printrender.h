@@ -1,0 +1,50 @@
+#pragma once
+
+#include "printgeometry.h"
+
+#include <QByteArray>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+namespace cmcheck {
+
+// How one picture becomes its print file.
+struct PrintRender {
+    QSize target; // the print's pixels, lying as the upright picture lies (printPixels)
+    PrintFit fit = PrintFit::Crop;
+    CropPosition position; // where a crop lies
+    int ppi = 300;
+    int quality = 95; // JPEG quality, 1 to 100
+};
+
+// Asked between rows: true when the file is no longer wanted.
+using RenderCancelled = std::function<bool()>;
+
+// What became of one render: an empty reason when the file was written.
+struct RenderOutcome {
+    QString reason;
+    bool cancelled = false;
+    [[nodiscard]] bool ok() const { return reason.isEmpty() && !cancelled; }
+};
+
+// Whether bytes start as a JPEG does.
+[[nodiscard]] bool isJpeg(const QByteArray& bytes);
+
+// The part of an upright picture (of storedSize as stored) a render prints: the print frame's
+// source, its edges moved by less than the decode's shrink onto the pixels of the shrunk decode.
+[[nodiscard]] QRect printedRect(QSize storedSize, int orientation, const PrintRender& render);
+
+// Decodes the JPEG of bytes (shrunk in the DCT by 8, 4 or 2 where the kept part still covers
+// twice the target, only the rows and columns the print keeps), turns it upright by its EXIF orientation (1
+// to 8, as the probe read it), converts it to sRGB from its embedded ICC profile (RGB, CMYK or grey; without
+// a profile RGB is taken as sRGB), resamples it to exactly the target with a Lanczos filter, and writes a
+// baseline JPEG to output: its JFIF and EXIF resolution the ppi, the source's EXIF date and camera fields
+// kept, no orientation and no thumbnail. Overwrites output (a temporary of the caller's). Safe to call from
+// several threads at once.
+[[nodiscard]] RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QString& output,
+    const PrintRender& render, const RenderCancelled& cancelled = {});
+
+} // namespace cmcheck
