@@ -49,14 +49,12 @@ namespace {
           "  sizes preset 照片冲印|证件照|国际纸张\n"
           "                  add a set of common sizes (price 0), skipping names already there\n"
           "  price [VALUE]   print or store the price per square metre\n"
-#ifdef CMCHECK_PRINT_FILES
           "  prepare DIR --to DEST [--size NAME | --suggested] [--ppi N] [--quality Q]\n"
           "          [--fit crop|pad] [--job FILE] [--allow-blurry]\n"
           "                  every picture below DIR as a JPEG at its print size's pixels (ppi\n"
           "                  from cmcheck.ini [print], default 300) in DEST/<size name>/, with\n"
           "                  DEST/订单清单.csv; each file proven by the probe (exit 1 when one is\n"
           "                  not, or a picture would print blurry without --allow-blurry)\n"
-#endif
           "  thumbnail FILE... --output-dir DIR [--size N]\n"
           "                  each picture's thumbnail as the window shows it (longest side N,\n"
           "                  default 256) as DIR/<file name>.png; exit 1 naming any not made\n"
@@ -70,9 +68,7 @@ namespace {
         &SORT_COMMAND,
         &QUOTE_COMMAND,
         &LIST_COMMAND,
-#ifdef CMCHECK_PRINT_FILES
         &PREPARE_COMMAND,
-#endif
         &SIZES_COMMAND,
         &PRICE_COMMAND,
         &THUMBNAIL_COMMAND,

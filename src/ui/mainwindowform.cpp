@@ -123,9 +123,7 @@ void MainWindowForm::setUp(QMainWindow& window)
     exportListAction = fileMenu->addAction(Message::MENU_EXPORT_LIST.toString());
     exportQuoteAction = fileMenu->addAction(Message::MENU_EXPORT_QUOTE.toString());
     copyBySizeAction = fileMenu->addAction(Message::MENU_COPY_BY_SIZE.toString());
-#ifdef CMCHECK_PRINT_FILES
     exportPrintsAction = fileMenu->addAction(Message::MENU_EXPORT_PRINTS.toString());
-#endif
     fileMenu->addSeparator();
     quitAction = fileMenu->addAction(Message::MENU_QUIT.toString());
 

@@ -9,13 +9,11 @@
 #include "order/orderactions.h"
 #include "order/ordermessages.h"
 #include "order/studiodetails.h"
-#include "savesuggestion.h"
-#include "windowsettings.h"
-#ifdef CMCHECK_PRINT_FILES
 #include "printing/printexport.h"
 #include "printing/printingmessages.h"
 #include "printing/printsettings.h"
-#endif
+#include "savesuggestion.h"
+#include "windowsettings.h"
 
 #include <QDate>
 #include <QDir>
@@ -152,7 +150,6 @@ void OrderDesk::copyBySize(const QString& listedFolder, const PriceBook& book)
 
 void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
 {
-#ifdef CMCHECK_PRINT_FILES
     if (m_copy.isRunning())
         return;
     SizeCopyStart start = startSizeCopy(m_pictures, book);
@@ -220,10 +217,6 @@ void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
         *note = said;
         return report.copy.copy;
     });
-#else
-    (void)listedFolder;
-    (void)book;
-#endif
 }
 
 std::shared_ptr<EditOutcome> OrderDesk::takeCopyNote() { return std::exchange(m_copyNote, nullptr); }

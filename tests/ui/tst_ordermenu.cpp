@@ -4,7 +4,9 @@
 #include "data/sizelistmodel.h"
 #include "data/sizetableeditor.h"
 #include "eventually.h"
+#include "measure/pictureprobe.h"
 #include "order/jobfile.h"
+#include "printfixtures.h"
 #include "ui/jobprogressdialog.h"
 #include "windowtest.h"
 
@@ -24,11 +26,6 @@
 #include <QTest>
 
 #include <memory>
-
-#ifdef CMCHECK_PRINT_FILES
-#include "measure/pictureprobe.h"
-#include "printfixtures.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -445,7 +442,6 @@ namespace {
         EXPECT_EQ(dialogs.folderTitles(), QStringList({ "请选择按尺寸转存的目录" }));
     }
 
-#ifdef CMCHECK_PRINT_FILES
     TEST_F(OrderMenu, ExportPrintsAsksAboutBlurryPicturesThenWritesAndProvesTheFiles)
     {
         // a.jpg becomes a real 600 × 400 picture: 100 ppi at 6寸, below the minimum of 150.
@@ -468,7 +464,6 @@ namespace {
         EXPECT_EQ(QSize(printed.widthPx, printed.heightPx), QSize(1800, 1200));
         EXPECT_FALSE(QFile::exists(output.filePath("6寸/c.jpg"))) << "c.jpg is not ticked";
     }
-#endif
 
 } // namespace
 } // namespace cmcheck::test
