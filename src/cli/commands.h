@@ -54,6 +54,11 @@ extern const CliCommand PREPARE_COMMAND;
 [[nodiscard]] std::optional<int> loadPriced(const CommandLine& line, const CliContext& cli,
     const QString& folder, PictureListModel& pictures, PriceBook* book = nullptr);
 
+// Whether pictures of folder may be written into folders by size in destination: both must be
+// folders, and destination not inside folder. An exit code when not (said on err).
+[[nodiscard]] std::optional<int> refuseSizeDestination(
+    const CliContext& cli, const QString& folder, const QString& destination);
+
 // The copy of `sort --by-size-to`: every picture of folder, matched, priced and ticked, into
 // one folder per size under destination, with the order list 订单清单.csv.
 [[nodiscard]] int runSortBySize(

@@ -174,8 +174,8 @@ std::optional<int> loadPriced(const CommandLine& line, const CliContext& cli, co
     return std::nullopt;
 }
 
-int runSortBySize(
-    const CommandLine& line, const CliContext& cli, const QString& folder, const QString& destination)
+std::optional<int> refuseSizeDestination(
+    const CliContext& cli, const QString& folder, const QString& destination)
 {
     for (const QString& needed : { folder, destination }) {
         if (!QFileInfo(needed).isDir()) {
@@ -185,6 +185,14 @@ int runSortBySize(
     }
     if (const EditOutcome inside = checkSizeCopyDestination(destination, folder); !inside.ok)
         return finishDataCommand(inside, cli.out, cli.err);
+    return std::nullopt;
+}
+
+int runSortBySize(
+    const CommandLine& line, const CliContext& cli, const QString& folder, const QString& destination)
+{
+    if (const std::optional<int> refused = refuseSizeDestination(cli, folder, destination))
+        return *refused;
     PictureListModel pictures;
     PriceBook book;
     if (const std::optional<int> failed = loadPriced(line, cli, folder, pictures, &book))

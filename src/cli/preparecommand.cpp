@@ -9,8 +9,6 @@
 #include "printing/printingmessages.h"
 #include "printing/printsettings.h"
 
-#include <QFileInfo>
-
 #include <array>
 #include <mutex>
 
@@ -88,14 +86,8 @@ namespace {
         }
         if (!error.isEmpty())
             return cli.usageError(error);
-        for (const QString& needed : { folder, destination }) {
-            if (!QFileInfo(needed).isDir()) {
-                cli.complain(QStringLiteral("no such folder: %1").arg(needed));
-                return EXIT_USAGE;
-            }
-        }
-        if (const EditOutcome inside = checkSizeCopyDestination(destination, folder); !inside.ok)
-            return finishDataCommand(inside, cli.out, cli.err);
+        if (const std::optional<int> refused = refuseSizeDestination(cli, folder, destination))
+            return *refused;
 
         PictureListModel pictures;
         PriceBook book;

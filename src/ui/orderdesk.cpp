@@ -123,23 +123,11 @@ void OrderDesk::copyBySize(const QString& listedFolder, const PriceBook& book)
         m_show(start.refusal);
         return;
     }
-    const QString last = m_settings.lastFolder(FolderUse::SizeCopy);
-    const QString folder = m_dialogs.chooseFolder(
-        &m_window, Message::COPY_BY_SIZE_TITLE.toString(), last.isEmpty() ? listedFolder : last);
-    if (folder.isEmpty()) {
-        m_dialogs.showMessage(&m_window, Message::NO_SIZE_FOLDER_CHOSEN.toString(), MessageKind::Warning);
+    const QString folder = chooseSizeFolder(
+        Message::COPY_BY_SIZE_TITLE.toString(), Message::NO_SIZE_FOLDER_CHOSEN.toString(), listedFolder);
+    if (folder.isEmpty())
         return;
-    }
-    if (const EditOutcome inside = checkSizeCopyDestination(folder, listedFolder); !inside.ok) {
-        m_show(inside);
-        return;
-    }
-    // A folder that cannot be remembered is only not offered next time.
-    (void)m_settings.setLastFolder(FolderUse::SizeCopy, folder);
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    new CopyProgressDialog(m_copy, &m_window);
-    auto note = std::make_shared<EditOutcome>();
-    m_copyNote = note;
+    auto note = startCopyProgress();
     m_copy.start(
         [items = std::move(start.items), folder, note, leftOut = start.leftOut](const CopyOptions& options) {
             const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
@@ -181,22 +169,11 @@ void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
         if (!m_dialogs.confirm(&m_window, lines.join(u'\n')))
             return;
     }
-    const QString last = m_settings.lastFolder(FolderUse::SizeCopy);
-    const QString folder = m_dialogs.chooseFolder(
-        &m_window, Message::EXPORT_PRINTS_TITLE.toString(), last.isEmpty() ? listedFolder : last);
-    if (folder.isEmpty()) {
-        m_dialogs.showMessage(&m_window, Message::NO_PRINTS_FOLDER_CHOSEN.toString(), MessageKind::Warning);
+    const QString folder = chooseSizeFolder(
+        Message::EXPORT_PRINTS_TITLE.toString(), Message::NO_PRINTS_FOLDER_CHOSEN.toString(), listedFolder);
+    if (folder.isEmpty())
         return;
-    }
-    if (const EditOutcome inside = checkSizeCopyDestination(folder, listedFolder); !inside.ok) {
-        m_show(inside);
-        return;
-    }
-    (void)m_settings.setLastFolder(FolderUse::SizeCopy, folder);
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    new CopyProgressDialog(m_copy, &m_window);
-    auto note = std::make_shared<EditOutcome>();
-    m_copyNote = note;
+    auto note = startCopyProgress();
     m_copy.start([orders = std::move(orders), options, folder, note, leftOut = start.leftOut](
                      const CopyOptions& copying) {
         PrintExportOptions exporting = options;
@@ -217,6 +194,33 @@ void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
         *note = said;
         return report.copy.copy;
     });
+}
+
+QString OrderDesk::chooseSizeFolder(
+    const QString& title, const QString& noneChosen, const QString& listedFolder)
+{
+    const QString last = m_settings.lastFolder(FolderUse::SizeCopy);
+    const QString folder = m_dialogs.chooseFolder(&m_window, title, last.isEmpty() ? listedFolder : last);
+    if (folder.isEmpty()) {
+        m_dialogs.showMessage(&m_window, noneChosen, MessageKind::Warning);
+        return {};
+    }
+    if (const EditOutcome inside = checkSizeCopyDestination(folder, listedFolder); !inside.ok) {
+        m_show(inside);
+        return {};
+    }
+    // A folder that cannot be remembered is only not offered next time.
+    (void)m_settings.setLastFolder(FolderUse::SizeCopy, folder);
+    return folder;
+}
+
+std::shared_ptr<EditOutcome> OrderDesk::startCopyProgress()
+{
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    new CopyProgressDialog(m_copy, &m_window);
+    auto note = std::make_shared<EditOutcome>();
+    m_copyNote = note;
+    return note;
 }
 
 std::shared_ptr<EditOutcome> OrderDesk::takeCopyNote() { return std::exchange(m_copyNote, nullptr); }

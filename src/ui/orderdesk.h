@@ -39,7 +39,7 @@ public:
     [[nodiscard]] std::shared_ptr<EditOutcome> takeCopyNote();
     // "导出冲印文件…": the ticked pictures as print files into folders by size, on the copy job
     // like the copy by size; pictures that would print blurry are named first and exported only
-    // when the operator says so. Does nothing where the print files are not built.
+    // when the operator says so.
     void exportPrints(const QString& listedFolder, const PriceBook& book);
 
     // "打开任务…": the job file the operator picks, or empty when cancelled. The window reads
@@ -57,6 +57,12 @@ private:
     // Whether a file may be written at written, the path chosen with its extension added: when
     // that name is taken, only if the operator says to replace it.
     [[nodiscard]] bool mayReplace(const QString& chosen, const QString& written);
+    // The folder that a copy by size or an export of print files writes into, asked for under
+    // title and remembered; empty, with noneChosen or the refusal said, when there is none.
+    [[nodiscard]] QString chooseSizeFolder(
+        const QString& title, const QString& noneChosen, const QString& listedFolder);
+    // Shows the copy job's progress and gives the note that the job fills in when it ends.
+    [[nodiscard]] std::shared_ptr<EditOutcome> startCopyProgress();
 
     QWidget& m_window;
     Dialogs& m_dialogs;
