@@ -24,6 +24,9 @@ namespace {
     // The pool starts once the walk has found this many files (or at its end), so a small
     // folder costs no hand-over between threads while a large tree is probed as it is walked.
     constexpr std::size_t FIRST_BATCH = 256;
+    // A probe this long is measured, as is the one after it; of faster ones every eighth.
+    constexpr std::chrono::microseconds SLOW_PROBE { 100 };
+    constexpr int MEASURE_EVERY = 8;
 
     // The files found so far and their rows, shared between the walk and the workers. Deques,
     // so the walk appends while workers fill the rows they took.
@@ -133,6 +136,10 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
     // takes files only while i is below the pool's size; above it, it waits until the pool grows
     // or the files run out.
     work = [&](int index) {
+        // Counting a thread's CPU time and waits is a system call or two: a probe that takes less
+        // than a read's wait is measured only now and then.
+        int sinceMeasured = 0;
+        bool lastWasSlow = true;
         std::unique_lock lock(queue.mutex);
         for (;;) {
             queue.filesReady.wait(lock, stop, [&] {
@@ -148,8 +155,11 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
             PictureRow& row = queue.rows[i];
             std::error_code& openError = queue.openErrors[i];
             lock.unlock();
+            const bool measure = sized && (lastWasSlow || ++sinceMeasured >= MEASURE_EVERY);
+            if (measure)
+                sinceMeasured = 0;
             const auto started = std::chrono::steady_clock::now();
-            const ThreadUsage before = sized ? currentThreadUsage() : ThreadUsage {};
+            const ThreadUsage before = measure ? currentThreadUsage() : ThreadUsage {};
             const QString path = file.path();
             if (options.probe) {
                 row = PictureRow::fromProbe(file.name, path, options.probe(path));
@@ -160,11 +170,12 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
                     openError = measured.error;
             }
             row.setCell(PictureColumn::FOLDER, relativeFolder(file.folder, root));
-            const ThreadUsage after = sized ? currentThreadUsage() : ThreadUsage {};
+            const ThreadUsage after = measure ? currentThreadUsage() : ThreadUsage {};
             const auto wall = std::chrono::steady_clock::now() - started;
+            lastWasSlow = wall >= SLOW_PROBE;
             probed.fetch_add(1);
             lock.lock();
-            if (sized)
+            if (measure)
                 record(wall, before, after);
         }
         if (--queue.running == 0)
