@@ -118,8 +118,11 @@ namespace {
         }
     };
 
-    // A listing that waited this long (not counting pre-emption) is worth listing ahead for.
+    // A listing that waited this long (not counting pre-emption) waited for the disk or the
+    // network; a few such are worth listing ahead for. One alone is not: a local listing now
+    // and then waits as long for a lock while the probing threads allocate and fault pages in.
     constexpr std::chrono::microseconds LISTING_WAIT_WORTH_HIDING { 200 };
+    constexpr int WAITING_LISTINGS_TO_LIST_AHEAD = 3;
 
     // The folders listed ahead of the walk: shared between the walk and the listing threads.
     // The threads take the folder pushed last, so the tree is listed ahead depth first, about
@@ -222,6 +225,8 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
         }
     };
     ListingThreads listers(lookahead);
+    int waitingListings = 0;
+    const ThreadUsageMeter meter; // of the walk's own thread
 
     while (!pending.empty() && !stop.stop_requested()) {
         const FolderJobPointer current = std::move(pending.back());
@@ -233,13 +238,15 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
                 lock.unlock();
                 const bool measure = !listers.started() && options.listingThreads > 0;
                 const auto start = std::chrono::steady_clock::now();
-                const ThreadUsage before = measure ? currentThreadUsage() : ThreadUsage {};
+                const ThreadUsage before = measure ? meter.read() : ThreadUsage {};
                 list(*current, options.list);
                 if (measure) {
-                    const ThreadUsage after = currentThreadUsage();
+                    const ThreadUsage after = meter.read();
                     const auto wall = std::chrono::steady_clock::now() - start;
-                    const bool waited = !after.countsWaits || after.waits > before.waits;
-                    if (waited && wall - (after.cpu - before.cpu) >= LISTING_WAIT_WORTH_HIDING) {
+                    const auto blocked
+                        = blockedBetween(before, after, wall).value_or(wall - (after.cpu - before.cpu));
+                    if (blocked >= LISTING_WAIT_WORTH_HIDING
+                        && ++waitingListings == WAITING_LISTINGS_TO_LIST_AHEAD) {
                         lock.lock();
                         lookahead.toList = pending;
                         lock.unlock();

@@ -24,9 +24,11 @@ namespace {
     // The pool starts once the walk has found this many files (or at its end), so a small
     // folder costs no hand-over between threads while a large tree is probed as it is walked.
     constexpr std::size_t FIRST_BATCH = 256;
-    // A probe this long is measured, as is the one after it; of faster ones every eighth.
-    constexpr std::chrono::microseconds SLOW_PROBE { 100 };
-    constexpr int MEASURE_EVERY = 8;
+    // Reading a thread's CPU time and waits costs a few system calls (some 4 us here, a quarter
+    // of a warm local probe): each thread measures a probe once a millisecond has passed since
+    // its last measured one (every probe on a share), else every 32nd.
+    constexpr std::chrono::milliseconds MEASURE_INTERVAL { 1 };
+    constexpr int MEASURE_EVERY = 32;
 
     // The files found so far and their rows, shared between the walk and the workers. Deques,
     // so the walk appends while workers fill the rows they took.
@@ -111,9 +113,9 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
               ++window.probes;
               window.wall += wall;
               window.cpu += cpu;
-              window.countsWaits = after.countsWaits;
-              if (after.countsWaits && after.waits > before.waits)
-                  window.blocked += std::max(wall - cpu, std::chrono::nanoseconds::zero());
+              const std::optional<std::chrono::nanoseconds> blocked = blockedBetween(before, after, wall);
+              window.countsWaits = blocked.has_value();
+              window.blocked += blocked.value_or(std::chrono::nanoseconds::zero());
               const auto now = std::chrono::steady_clock::now();
               window.elapsed = now - queue.windowStart;
               if (!window.isComplete())
@@ -136,10 +138,9 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
     // takes files only while i is below the pool's size; above it, it waits until the pool grows
     // or the files run out.
     work = [&](int index) {
-        // Counting a thread's CPU time and waits is a system call or two: a probe that takes less
-        // than a read's wait is measured only now and then.
         int sinceMeasured = 0;
-        bool lastWasSlow = true;
+        auto lastMeasured = std::chrono::steady_clock::time_point {};
+        const ThreadUsageMeter meter;
         std::unique_lock lock(queue.mutex);
         for (;;) {
             queue.filesReady.wait(lock, stop, [&] {
@@ -155,11 +156,14 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
             PictureRow& row = queue.rows[i];
             std::error_code& openError = queue.openErrors[i];
             lock.unlock();
-            const bool measure = sized && (lastWasSlow || ++sinceMeasured >= MEASURE_EVERY);
-            if (measure)
-                sinceMeasured = 0;
             const auto started = std::chrono::steady_clock::now();
-            const ThreadUsage before = measure ? currentThreadUsage() : ThreadUsage {};
+            const bool measure
+                = sized && (++sinceMeasured >= MEASURE_EVERY || started - lastMeasured >= MEASURE_INTERVAL);
+            if (measure) {
+                sinceMeasured = 0;
+                lastMeasured = started;
+            }
+            const ThreadUsage before = measure ? meter.read() : ThreadUsage {};
             const QString path = file.path();
             if (options.probe) {
                 row = PictureRow::fromProbe(file.name, path, options.probe(path));
@@ -170,9 +174,8 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
                     openError = measured.error;
             }
             row.setCell(PictureColumn::FOLDER, relativeFolder(file.folder, root));
-            const ThreadUsage after = measure ? currentThreadUsage() : ThreadUsage {};
+            const ThreadUsage after = measure ? meter.read() : ThreadUsage {};
             const auto wall = std::chrono::steady_clock::now() - started;
-            lastWasSlow = wall >= SLOW_PROBE;
             probed.fetch_add(1);
             lock.lock();
             if (measure)

@@ -9,8 +9,8 @@ struct ProbeWindow {
     int probes = 0;
     std::chrono::nanoseconds wall { 0 }; // from start to end of each probe
     std::chrono::nanoseconds cpu { 0 }; // the CPU time the probing threads used in them
-    // Of wall, the time the probes waited for a read, the network or a lock: wall less CPU time of
-    // the probes that gave the processor up (not that of a probe only pre-empted by others).
+    // Of wall, the time the probes were blocked on a read, the network or a lock (blockedBetween:
+    // not the time they waited for a core, pre-empted by others).
     std::chrono::nanoseconds blocked { 0 };
     // False where the platform does not tell a wait from pre-emption (Windows): the wait is then
     // wall less CPU time of the whole window, blocked unused.

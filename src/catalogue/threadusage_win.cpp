@@ -17,9 +17,12 @@ namespace {
 
 } // namespace
 
-// Windows counts CPU time per scheduler tick and no voluntary switches: waits are then told by
-// wall time less CPU time alone.
-ThreadUsage currentThreadUsage()
+ThreadUsageMeter::ThreadUsageMeter() = default;
+ThreadUsageMeter::~ThreadUsageMeter() = default;
+
+// Windows counts CPU time per scheduler tick, and neither time waiting for a core nor voluntary
+// switches: waits are then told by wall time less CPU time alone, over a longer window.
+ThreadUsage ThreadUsageMeter::read() const
 {
     ThreadUsage usage;
     FILETIME created {};

@@ -1,5 +1,7 @@
 #include "catalogue/probepool.h"
+#include "catalogue/threadusage.h"
 
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,55 @@ namespace {
         EXPECT_FALSE(w.isComplete());
         w.elapsed = milliseconds(200);
         EXPECT_TRUE(w.isComplete());
+    }
+
+    TEST(BlockedBetween, IsWallLessCpuLessTheWaitForACoreOrTheWallOfAProbeThatGaveUpTheCore)
+    {
+        ThreadUsage before;
+        before.cpu = microseconds(100);
+        before.runQueue = microseconds(50);
+        before.countsRunQueue = true;
+        ThreadUsage after = before;
+        after.cpu = microseconds(400);
+        after.runQueue = microseconds(250);
+        EXPECT_EQ(blockedBetween(before, after, microseconds(1000)), microseconds(500));
+        EXPECT_EQ(blockedBetween(before, after, microseconds(400)), microseconds(0)); // never below 0
+
+        ThreadUsage waited;
+        waited.cpu = microseconds(100);
+        waited.waits = 3;
+        waited.countsWaits = true;
+        ThreadUsage later = waited;
+        later.cpu = microseconds(400);
+        EXPECT_EQ(blockedBetween(waited, later, microseconds(1000)), microseconds(0)); // only pre-empted
+        later.waits = 4;
+        EXPECT_EQ(blockedBetween(waited, later, microseconds(1000)), microseconds(700));
+
+        EXPECT_EQ(blockedBetween(ThreadUsage {}, ThreadUsage {}, microseconds(1000)), std::nullopt);
+    }
+
+    // On this machine: a thread asleep was blocked, one computing was not (however busy the
+    // machine, the time it waited for a core is not counted).
+    TEST(ThreadUsageMeter, CountsASleepAsBlockedAndComputingAsNot)
+    {
+        const ThreadUsageMeter meter;
+        const auto measure = [&](const auto& work) {
+            const auto start = std::chrono::steady_clock::now();
+            const ThreadUsage before = meter.read();
+            work();
+            const ThreadUsage after = meter.read();
+            return blockedBetween(before, after, std::chrono::steady_clock::now() - start);
+        };
+        const auto asleep = measure([] { std::this_thread::sleep_for(milliseconds(30)); });
+        if (!asleep)
+            GTEST_SKIP() << "this platform does not tell blocking from pre-emption";
+        EXPECT_GE(*asleep, milliseconds(20));
+        const auto computing = measure([] {
+            const auto end = std::chrono::steady_clock::now() + milliseconds(30);
+            while (std::chrono::steady_clock::now() < end) { }
+        });
+        ASSERT_TRUE(computing.has_value());
+        EXPECT_LT(*computing, milliseconds(10));
     }
 
 } // namespace
