@@ -44,4 +44,10 @@ private:
 // The cores this process may run on (its affinity where the platform has one), at least 1.
 [[nodiscard]] int availableCores();
 
+// Lets the allocator keep two heaps per core rather than one per thread (glibc makes up to 8
+// per core): a scan's probing threads, up to 64 on a share, allocate little each, and a heap of
+// their own would cost each about 40 KiB more. Called once at a program's start; does nothing
+// where the allocator keeps no such heaps.
+void limitAllocatorArenas();
+
 } // namespace cmcheck

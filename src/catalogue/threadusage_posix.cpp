@@ -6,6 +6,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -88,6 +91,13 @@ int availableCores()
 #endif
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+void limitAllocatorArenas()
+{
+#if defined(__GLIBC__) && defined(M_ARENA_MAX)
+    ::mallopt(M_ARENA_MAX, std::max(2, 2 * availableCores()));
+#endif
 }
 
 } // namespace cmcheck

@@ -51,4 +51,6 @@ int availableCores()
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+void limitAllocatorArenas() { }
+
 } // namespace cmcheck
