@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -123,13 +124,22 @@ namespace {
     // and then waits as long for a lock while the probing threads allocate and fault pages in.
     constexpr std::chrono::microseconds LISTING_WAIT_WORTH_HIDING { 200 };
     constexpr int WAITING_LISTINGS_TO_LIST_AHEAD = 3;
+    // Where blocking cannot be told from pre-emption (Windows, whose CPU time counts by the
+    // 15.6 ms tick), wall less CPU time stands for it, and only a longer wait counts: a share's
+    // listing is two round trips or more, a local one well under a millisecond.
+    constexpr std::chrono::milliseconds LISTING_WAIT_BY_WALL { 2 };
+    // How often the walk, waiting for a folder listed ahead, looks whether it was stopped.
+    constexpr std::chrono::milliseconds STOP_POLL { 20 };
 
     // The folders listed ahead of the walk: shared between the walk and the listing threads.
     // The threads take the folder pushed last, so the tree is listed ahead depth first, about
     // in the order the walk needs it.
     struct Lookahead {
         std::mutex mutex;
-        std::condition_variable_any changed; // a folder to list, a folder listed, the end
+        // A folder to list, a folder listed, the end. A plain condition variable, waited on without
+        // the stop token: libstdc++'s stop callbacks, registered by such a wait, can miss a wake-up
+        // with MinGW's threads (a listing thread hung, the walk joining it, under Wine).
+        std::condition_variable changed;
         std::vector<FolderJobPointer> toList; // the one due next last, as the walk's stack
         // The folders whose subfolders were handed on: a folder reached again (through a link)
         // is listed ahead but not gone into, so a link loop ends here too.
@@ -202,8 +212,9 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
     const auto listAhead = [&] {
         std::unique_lock lock(lookahead.mutex);
         for (;;) {
-            lookahead.changed.wait(lock, stop, [&] {
-                return lookahead.over
+            // A stop ends the walk, whose end (over) wakes this thread.
+            lookahead.changed.wait(lock, [&] {
+                return lookahead.over || stop.stop_requested()
                     || (!lookahead.toList.empty() && lookahead.listedAhead < lookahead.mostAhead);
             });
             if (lookahead.over || stop.stop_requested())
@@ -243,10 +254,11 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
                 if (measure) {
                     const ThreadUsage after = meter.read();
                     const auto wall = std::chrono::steady_clock::now() - start;
-                    const auto blocked
-                        = blockedBetween(before, after, wall).value_or(wall - (after.cpu - before.cpu));
-                    if (blocked >= LISTING_WAIT_WORTH_HIDING
-                        && ++waitingListings == WAITING_LISTINGS_TO_LIST_AHEAD) {
+                    const std::optional<std::chrono::nanoseconds> blocked
+                        = blockedBetween(before, after, wall);
+                    const bool waited = blocked ? *blocked >= LISTING_WAIT_WORTH_HIDING
+                                                : wall - (after.cpu - before.cpu) >= LISTING_WAIT_BY_WALL;
+                    if (waited && ++waitingListings == WAITING_LISTINGS_TO_LIST_AHEAD) {
                         lock.lock();
                         lookahead.toList = pending;
                         lock.unlock();
@@ -256,8 +268,8 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
                 lock.lock();
                 current->state = FolderJob::State::Listed;
             } else {
-                lookahead.changed.wait(
-                    lock, stop, [&] { return current->state == FolderJob::State::Listed; });
+                while (current->state != FolderJob::State::Listed && !stop.stop_requested())
+                    lookahead.changed.wait_for(lock, STOP_POLL);
                 if (current->state != FolderJob::State::Listed)
                     break; // stopped while it was being listed ahead
             }

@@ -34,8 +34,11 @@ namespace {
     // so the walk appends while workers fill the rows they took.
     struct ScanQueue {
         std::mutex mutex;
-        // Files handed to the workers, the pool grown, the walk's end, the last file taken.
-        std::condition_variable_any filesReady;
+        // Files handed to the workers, the pool grown, the walk's end, the last file taken, the
+        // stop seen by the scan's thread. A plain condition variable, waited on without the stop
+        // token: libstdc++'s stop callbacks, registered by such a wait, can miss a wake-up with
+        // MinGW's threads.
+        std::condition_variable filesReady;
         std::condition_variable finished;
         std::deque<FoundFile> files;
         std::deque<PictureRow> rows;
@@ -143,8 +146,8 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
         const ThreadUsageMeter meter;
         std::unique_lock lock(queue.mutex);
         for (;;) {
-            queue.filesReady.wait(lock, stop, [&] {
-                return (index < queue.size && queue.next < queue.available)
+            queue.filesReady.wait(lock, [&] {
+                return stop.stop_requested() || (index < queue.size && queue.next < queue.available)
                     || (queue.walkDone && queue.next >= queue.available);
             });
             if (stop.stop_requested() || queue.next >= queue.available)
@@ -231,6 +234,8 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
     std::unique_lock lock(queue.mutex);
     for (bool done = workers.empty(); !done;) {
         done = queue.finished.wait_for(lock, PROGRESS_INTERVAL, [&] { return queue.running == 0; });
+        if (stop.stop_requested())
+            queue.filesReady.notify_all(); // the waiting workers end
         const qsizetype now = probed.load();
         if (options.filesProbed && now != reported && !stop.stop_requested()) {
             lock.unlock();

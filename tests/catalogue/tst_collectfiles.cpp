@@ -2,6 +2,7 @@
 #include "bytebuilder.h"
 #include "casename.h"
 #include "catalogue/collectfiles.h"
+#include "catalogue/threadusage.h"
 #include "qstringprinter.h"
 #include "toolongpath.h"
 
@@ -373,9 +374,14 @@ namespace {
         EXPECT_EQ(slow.started(), 85);
     }
 
-    // Local folders, listed without waiting, are all listed on the walk's own thread.
+    // Local folders, listed without waiting, are all listed on the walk's own thread. (Where the
+    // platform cannot tell blocking from pre-emption, a slow local listing may look like a
+    // share's.)
     TEST_F(CollectFiles, FoldersListedWithoutWaitingAreListedOneAtATime)
     {
+        const ThreadUsage now = ThreadUsageMeter().read();
+        if (!blockedBetween(now, now, std::chrono::nanoseconds::zero()))
+            GTEST_SKIP() << "this platform does not tell blocking from pre-emption";
         make(nestedTree());
         SlowListing fast(std::chrono::milliseconds(0));
         WalkOptions options;
