@@ -11,6 +11,10 @@
 #   BUILD=dir RUNS=n COLD_RUNS=n PILLOW_RUNS=n OUT=dir CORPORA="studio camera" bench/run.sh
 #   SHARE_CORPORA="studio camera" SHARE_DELAYS="1 2 5" SHARE_RUNS=n bench/run.sh
 #   SHARE_DELAYS="" bench/run.sh      no share rows
+#   SHARE_CANCEL_MS=50 bench/run.sh    how fast a scan through the share at 50 ms a request answers
+#                                      a cancel, stopped after 1, 3 and 6 s ("" leaves it out)
+#   CPUS=0,1 bench/run.sh              the programs timed run on these cores only (taskset; the
+#                                      slow share, standing for the server, runs on any)
 #
 # Warm: one run of each program first, then RUNS pairs, baseline and scan alternating, so a
 # busy machine weighs on both alike; the ratio is taken pair by pair and its median reported.
@@ -28,10 +32,14 @@ CORPORA=${CORPORA-mixed many studio camera}
 SHARE_CORPORA=${SHARE_CORPORA-studio camera}
 SHARE_DELAYS=${SHARE_DELAYS-1 2 5}
 SHARE_RUNS=${SHARE_RUNS:-1}
+SHARE_CANCEL_MS=${SHARE_CANCEL_MS-50}
+CPUS=${CPUS:-}
+PIN=()
+[ -n "$CPUS" ] && PIN=(taskset -c "$CPUS")
 
 cmake --preset release -B "$BUILD" -DCMCHECK_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j2 --target cmcheck-cli cmcheck-makecorpus cmcheck-baseline cmcheck-rawfloor \
-    cmcheck-modelfill cmcheck-startup >/dev/null
+    cmcheck-cancelscan cmcheck-modelfill cmcheck-startup >/dev/null
 # The slow share is built only where libfuse3 was found (bench/CMakeLists.txt).
 if [ -n "$SHARE_DELAYS" ] && [ -n "$SHARE_CORPORA" ]; then
     cmake --build "$BUILD" -j2 --target cmcheck-slowshare >/dev/null 2>&1 || true
@@ -71,7 +79,7 @@ trap 'exit 130' INT TERM
 measure() {
     local start end
     start=$EPOCHREALTIME
-    /usr/bin/time -f "%M" -o "$TIMES" "$@" >/dev/null 2>&1 || true
+    "${PIN[@]}" /usr/bin/time -f "%M" -o "$TIMES" "$@" >/dev/null 2>&1 || true
     end=$EPOCHREALTIME
     awk -v a="$start" -v b="$end" -v kib="$(tail -n 1 "$TIMES")" 'BEGIN { printf "%.4f %d\n", b - a, kib }'
 }
@@ -132,12 +140,12 @@ report() {
             printf "  warm, Pillow (lazy open, one thread), median of %d: %.3f s = %.2f x the baseline, %.1f x the scan\n", r, p, p / b, p / s
         }'
     fi
-    if can_drop_caches; then
+    if [ "$COLD_RUNS" -gt 0 ] && can_drop_caches; then
         read -r base scan ratio kib <<<"$(pairs "$OUT/$corpus" "$COLD_RUNS" 1)"
         awk -v r="$COLD_RUNS" -v b="$base" -v s="$scan" -v q="$ratio" 'BEGIN {
             printf "  cold, median of %d pairs: baseline %.3f s, scan %.3f s, scan / baseline %.2f\n", r, b, s, q
         }'
-    else
+    elif [ "$COLD_RUNS" -gt 0 ]; then
         echo "  cold: skipped (dropping the page cache needs root)"
     fi
 }
@@ -189,7 +197,7 @@ share_report() {
     sed 's/^/  share: /' "$SHARE_LOG"
 }
 
-echo "== $(nproc) cores, load average $(cut -d" " -f1-3 /proc/loadavg)"
+echo "== $(nproc) cores${CPUS:+, timed on cores $CPUS}, load average $(cut -d" " -f1-3 /proc/loadavg)"
 for corpus in $CORPORA; do
     report "$corpus"
 done
@@ -201,6 +209,17 @@ if [ -n "$SHARE_DELAYS" ] && [ -n "$SHARE_CORPORA" ]; then
             share_report "$corpus" "$delay"
         done
     done
+    if [ -n "$SHARE_CANCEL_MS" ]; then
+        corpus=${SHARE_CORPORA%% *}
+        echo "$corpus corpus through the slow share, $SHARE_CANCEL_MS ms per request: cancel"
+        if mount_share "$corpus" "$SHARE_CANCEL_MS"; then
+            for after in 1000 3000 6000; do
+                sleep 1.5 # the names and attributes the last run left in the kernel expire
+                "${PIN[@]}" "$BUILD/bench/cmcheck-cancelscan" "$SHARE_MOUNT" "$after" | sed 's/^/  /'
+            done
+            unmount_share
+        fi
+    fi
 fi
 
 echo "== start-up, median of $RUNS warm runs"
