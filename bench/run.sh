@@ -2,10 +2,19 @@
 # Times `cmcheck-cli scan` against the baseline (walk + open + first 64 KiB + close of every
 # file, one thread) on every corpus, warm and cold, with Pillow beside them; then start-up,
 # the peak memory of a 100,000-file scan and of a 100,000-row list model. Needs /usr/bin/time
-# (Debian package `time`) and, for the comparison, python3-pil.
+# (Debian package `time`) and, for the comparison, python3-pil. Beside the baseline, the raw
+# floor (openat/getdents64, one read, no sorting). Then the share rows: the scan and the
+# baseline through the slow share (bench/slowshare.c, FUSE; needs /dev/fuse and fusermount3 from
+# Debian's fuse3), which adds SHARE_DELAYS milliseconds to every request.
 #
 #   bench/run.sh                       build in build/bench, corpora in bench/out (made once)
 #   BUILD=dir RUNS=n COLD_RUNS=n PILLOW_RUNS=n OUT=dir CORPORA="studio camera" bench/run.sh
+#   SHARE_CORPORA="studio camera" SHARE_DELAYS="1 2 5" SHARE_RUNS=n bench/run.sh
+#   SHARE_DELAYS="" bench/run.sh      no share rows
+#   SHARE_CANCEL_MS=50 bench/run.sh    how fast a scan through the share at 50 ms a request answers
+#                                      a cancel, stopped after 1, 3 and 6 s ("" leaves it out)
+#   CPUS=0,1 bench/run.sh              the programs timed run on these cores only (taskset; the
+#                                      slow share, standing for the server, runs on any)
 #
 # Warm: one run of each program first, then RUNS pairs, baseline and scan alternating, so a
 # busy machine weighs on both alike; the ratio is taken pair by pair and its median reported.
@@ -19,16 +28,29 @@ RUNS=${RUNS:-9}
 COLD_RUNS=${COLD_RUNS:-3}
 PILLOW_RUNS=${PILLOW_RUNS:-3}
 OUT=${OUT:-bench/out}
-CORPORA=${CORPORA:-mixed many studio camera}
+CORPORA=${CORPORA-mixed many studio camera}
+SHARE_CORPORA=${SHARE_CORPORA-studio camera}
+SHARE_DELAYS=${SHARE_DELAYS-1 2 5}
+SHARE_RUNS=${SHARE_RUNS:-1}
+SHARE_CANCEL_MS=${SHARE_CANCEL_MS-50}
+CPUS=${CPUS:-}
+PIN=()
+[ -n "$CPUS" ] && PIN=(taskset -c "$CPUS")
 
 cmake --preset release -B "$BUILD" -DCMCHECK_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j2 --target cmcheck-cli cmcheck-makecorpus cmcheck-baseline cmcheck-modelfill \
-    cmcheck-startup >/dev/null
+cmake --build "$BUILD" -j2 --target cmcheck-cli cmcheck-makecorpus cmcheck-baseline cmcheck-rawfloor \
+    cmcheck-cancelscan cmcheck-modelfill cmcheck-startup >/dev/null
+# The slow share is built only where libfuse3 was found (bench/CMakeLists.txt).
+if [ -n "$SHARE_DELAYS" ] && [ -n "$SHARE_CORPORA" ]; then
+    cmake --build "$BUILD" -j2 --target cmcheck-slowshare >/dev/null 2>&1 || true
+fi
 CLI="$BUILD/src/app/cmcheck-cli"
 BASELINE="$BUILD/bench/cmcheck-baseline"
+RAWFLOOR="$BUILD/bench/cmcheck-rawfloor"
+SLOWSHARE="$BUILD/bench/cmcheck-slowshare"
 
 mkdir -p "$OUT"
-for corpus in $CORPORA; do
+for corpus in $CORPORA $SHARE_CORPORA; do
     if [ ! -f "$OUT/$corpus.count" ]; then
         echo "== writing the $corpus corpus"
         rm -rf "${OUT:?}/$corpus"
@@ -38,13 +60,26 @@ for corpus in $CORPORA; do
 done
 
 TIMES=$(mktemp)
-trap 'rm -f "$TIMES"' EXIT
+SHARE_MOUNT="" # the slow share's mount point while it is mounted
+SHARE_PID=""
+SHARE_LOG=$(mktemp)
+unmount_share() {
+    if [ -n "$SHARE_MOUNT" ]; then
+        fusermount3 -u "$SHARE_MOUNT" 2>/dev/null || fusermount3 -u -z "$SHARE_MOUNT" 2>/dev/null || true
+        # The file system ends once unmounted; it writes its request counts on the way out.
+        [ -n "$SHARE_PID" ] && wait "$SHARE_PID" 2>/dev/null || true
+        rmdir "$SHARE_MOUNT" 2>/dev/null || true
+        SHARE_MOUNT="" SHARE_PID=""
+    fi
+}
+trap 'unmount_share; rm -f "$TIMES" "$SHARE_LOG"' EXIT
+trap 'exit 130' INT TERM
 
 # Runs a command with its output discarded; prints "seconds peak-KiB".
 measure() {
     local start end
     start=$EPOCHREALTIME
-    /usr/bin/time -f "%M" -o "$TIMES" "$@" >/dev/null 2>&1 || true
+    "${PIN[@]}" /usr/bin/time -f "%M" -o "$TIMES" "$@" >/dev/null 2>&1 || true
     end=$EPOCHREALTIME
     awk -v a="$start" -v b="$end" -v kib="$(tail -n 1 "$TIMES")" 'BEGIN { printf "%.4f %d\n", b - a, kib }'
 }
@@ -57,14 +92,15 @@ median() {
 can_drop_caches() { [ "$(id -u)" = 0 ] && [ -w /proc/sys/vm/drop_caches ]; }
 drop_caches() { sync && echo 3 >/proc/sys/vm/drop_caches; }
 
-# Pairs of baseline and scan runs; prints "baseline-s scan-s ratio scan-peak-KiB" (medians).
+# Pairs of baseline and scan runs over a folder; prints "baseline-s scan-s ratio scan-peak-KiB"
+# (medians).
 pairs() {
-    local corpus=$1 runs=$2 cold=$3 lines="" i b s
+    local folder=$1 runs=$2 cold=$3 lines="" i b s
     for ((i = 0; i < runs; i++)); do
         [ "$cold" = 1 ] && drop_caches
-        read -r b _ <<<"$(measure "$BASELINE" "$OUT/$corpus")"
+        read -r b _ <<<"$(measure "$BASELINE" "$folder")"
         [ "$cold" = 1 ] && drop_caches
-        read -r s k <<<"$(measure "$CLI" scan "$OUT/$corpus")"
+        read -r s k <<<"$(measure "$CLI" scan "$folder")"
         lines+="$b $s $(awk -v b="$b" -v s="$s" 'BEGIN { print s / b }') $k"$'\n'
     done
     printf '%s %s %s %s\n' \
@@ -79,10 +115,18 @@ report() {
     files=$(cat "$OUT/$corpus.count")
     "$BASELINE" "$OUT/$corpus" >/dev/null # warm the cache
     "$CLI" scan "$OUT/$corpus" >/dev/null 2>&1 || true
-    read -r base scan ratio kib <<<"$(pairs "$corpus" "$RUNS" 0)"
-    awk -v c="$corpus" -v f="$files" -v r="$RUNS" -v b="$base" -v s="$scan" -v q="$ratio" -v k="$kib" 'BEGIN {
+    read -r base scan ratio kib <<<"$(pairs "$OUT/$corpus" "$RUNS" 0)"
+    local floors="" i
+    "$RAWFLOOR" "$OUT/$corpus" >/dev/null
+    for ((i = 0; i < RUNS; i++)); do
+        floors+="$(measure "$RAWFLOOR" "$OUT/$corpus")"$'\n'
+    done
+    local floor
+    floor=$(printf '%s' "$floors" | awk '{ print $1 }' | median)
+    awk -v c="$corpus" -v f="$files" -v r="$RUNS" -v b="$base" -v s="$scan" -v q="$ratio" -v k="$kib" -v w="$floor" 'BEGIN {
         printf "%s corpus, %d files\n", c, f
         printf "  warm, median of %d pairs: baseline %.3f s, scan %.3f s (%.0f files/s, peak %.1f MiB), scan / baseline %.2f\n", r, b, s, f / s, k / 1024, q
+        printf "  warm, raw floor (openat/getdents64, one thread), median of %d: %.3f s; scan / floor %.2f\n", r, w, s / w
     }'
     if python3 -c "import PIL" 2>/dev/null && [ "$corpus" != many ]; then
         local runs="" i
@@ -96,20 +140,87 @@ report() {
             printf "  warm, Pillow (lazy open, one thread), median of %d: %.3f s = %.2f x the baseline, %.1f x the scan\n", r, p, p / b, p / s
         }'
     fi
-    if can_drop_caches; then
-        read -r base scan ratio kib <<<"$(pairs "$corpus" "$COLD_RUNS" 1)"
+    if [ "$COLD_RUNS" -gt 0 ] && can_drop_caches; then
+        read -r base scan ratio kib <<<"$(pairs "$OUT/$corpus" "$COLD_RUNS" 1)"
         awk -v r="$COLD_RUNS" -v b="$base" -v s="$scan" -v q="$ratio" 'BEGIN {
             printf "  cold, median of %d pairs: baseline %.3f s, scan %.3f s, scan / baseline %.2f\n", r, b, s, q
         }'
-    else
+    elif [ "$COLD_RUNS" -gt 0 ]; then
         echo "  cold: skipped (dropping the page cache needs root)"
     fi
 }
 
-echo "== $(nproc) cores, load average $(cut -d" " -f1-3 /proc/loadavg)"
+# Mounts the corpus through the slow share with the delay given (ms); false, with a message, when
+# FUSE is not available here.
+mount_share() {
+    local corpus=$1 delay=$2 i
+    if [ ! -e /dev/fuse ]; then
+        echo "  skipped: no /dev/fuse on this machine"
+        return 1
+    fi
+    if ! command -v fusermount3 >/dev/null; then
+        echo "  skipped: fusermount3 missing (Debian package fuse3)"
+        return 1
+    fi
+    if [ ! -x "$SLOWSHARE" ]; then
+        echo "  skipped: $SLOWSHARE not built (Debian package libfuse3-dev)"
+        return 1
+    fi
+    SHARE_MOUNT=$(mktemp -d)
+    "$SLOWSHARE" --delay-ms "$delay" "$OUT/$corpus" "$SHARE_MOUNT" -f 2>"$SHARE_LOG" &
+    SHARE_PID=$!
+    for ((i = 0; i < 100; i++)); do
+        mountpoint -q "$SHARE_MOUNT" && return 0
+        kill -0 "$SHARE_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "  skipped: the slow share did not mount: $(head -c 300 "$SHARE_LOG")"
+    kill "$SHARE_PID" 2>/dev/null || true
+    unmount_share
+    return 1
+}
+
+# The scan and the baseline through the slow share, warm on the server's side (the corpus was
+# read here just before); the delay is the network, not the disk.
+share_report() {
+    local corpus=$1 delay=$2 files local_kib
+    files=$(cat "$OUT/$corpus.count")
+    echo "$corpus corpus through the slow share, $delay ms per request, $files files"
+    "$BASELINE" "$OUT/$corpus" >/dev/null
+    read -r _ local_kib <<<"$(measure "$CLI" scan "$OUT/$corpus")"
+    mount_share "$corpus" "$delay" || return 0
+    read -r base scan ratio kib <<<"$(pairs "$SHARE_MOUNT" "$SHARE_RUNS" 0)"
+    unmount_share
+    awk -v r="$SHARE_RUNS" -v b="$base" -v s="$scan" -v q="$ratio" -v k="$kib" -v l="$local_kib" -v f="$files" 'BEGIN {
+        printf "  median of %d pairs: baseline %.2f s, scan %.2f s (%.0f files/s), scan / baseline %.3f; scan peak %.1f MiB = %.2f x local (%.1f MiB)\n", r, b, s, f / s, q, k / 1024, k / l, l / 1024
+    }'
+    sed 's/^/  share: /' "$SHARE_LOG"
+}
+
+echo "== $(nproc) cores${CPUS:+, timed on cores $CPUS}, load average $(cut -d" " -f1-3 /proc/loadavg)"
 for corpus in $CORPORA; do
     report "$corpus"
 done
+
+if [ -n "$SHARE_DELAYS" ] && [ -n "$SHARE_CORPORA" ]; then
+    echo "== through the slow share, $SHARE_RUNS pair(s) each"
+    for delay in $SHARE_DELAYS; do
+        for corpus in $SHARE_CORPORA; do
+            share_report "$corpus" "$delay"
+        done
+    done
+    if [ -n "$SHARE_CANCEL_MS" ]; then
+        corpus=${SHARE_CORPORA%% *}
+        echo "$corpus corpus through the slow share, $SHARE_CANCEL_MS ms per request: cancel"
+        if mount_share "$corpus" "$SHARE_CANCEL_MS"; then
+            for after in 1000 3000 6000; do
+                sleep 1.5 # the names and attributes the last run left in the kernel expire
+                "${PIN[@]}" "$BUILD/bench/cmcheck-cancelscan" "$SHARE_MOUNT" "$after" | sed 's/^/  /'
+            done
+            unmount_share
+        fi
+    fi
+fi
 
 echo "== start-up, median of $RUNS warm runs"
 EMPTY=$(mktemp -d)

@@ -23,8 +23,8 @@ PACKAGES=(
     liblcms2-dev libswscale-dev
     # fonts so Chinese texts render
     fonts-wqy-zenhei
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev python3 time
+    # tests and benchmarks; the benchmark's slow share is a FUSE file system (bench/slowshare.c)
+    libgtest-dev libgmock-dev libbenchmark-dev python3 time libfuse3-dev fuse3
     # reading the side panel's QR code back, as a phone would
     zbar-tools
     # reading the order's XLSX and PDF back, as another program would

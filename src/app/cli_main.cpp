@@ -1,3 +1,4 @@
+#include "catalogue/threadusage.h"
 #include "cli/clirunner.h"
 #include "cli/standardstreams.h"
 
@@ -27,6 +28,7 @@ QString quoteProgram()
 // commands with graphics loaded; its output and exit code are this program's.
 int main(int argc, char* argv[])
 {
+    cmcheck::limitAllocatorArenas();
     QCoreApplication app(argc, argv);
     // The same name as the window, so that both find the same per-user data directory.
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));

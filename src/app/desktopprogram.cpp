@@ -1,5 +1,6 @@
 #include "desktopprogram.h"
 
+#include "catalogue/threadusage.h"
 #include "data/datadirectory.h"
 #include "ui/appearance.h"
 #include "ui/desktopwebview.h"
@@ -12,6 +13,7 @@ namespace cmcheck {
 
 std::unique_ptr<QApplication> DesktopProgram::startApplication(int& argc, char* argv[])
 {
+    limitAllocatorArenas();
     prepareWebViewProcess();
     auto application = std::make_unique<QApplication>(argc, argv);
     // Names the per-user data directory, shared with cmcheck-cli.

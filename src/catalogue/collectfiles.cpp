@@ -1,12 +1,19 @@
 #include "collectfiles.h"
 
 #include "naturalorder.h"
+#include "threadusage.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_set>
 
 namespace cmcheck {
@@ -28,17 +35,82 @@ QString folderPathWithSeparator(const QString& folder)
     return path;
 }
 
+ListedFolder listFolder(const std::filesystem::path& folder)
+{
+    ListedFolder listed;
+    FolderListing listing(folder);
+    if (!listing.isOpen()) {
+        listed.openError = listing.error();
+        return listed;
+    }
+    listed.opened = true;
+    listed.identity = listing.identity();
+    if (!listing.read(listed.entries))
+        listed.readError = listing.error();
+    return listed;
+}
+
 namespace {
 
-    struct PendingFolder {
-        QString shown; // as the list shows it, ending with the separator
-        std::filesystem::path native;
+    struct NamedEntry {
+        QString name; // as shown
+        NativeName native;
     };
 
-    struct NamedEntry {
-        QString name;
-        const FolderEntry* entry;
+    struct FolderJob;
+    using FolderJobPointer = std::shared_ptr<FolderJob>;
+
+    // A folder due to be walked, and once listed (by the walk or ahead of it) its files and
+    // subfolders in natural order.
+    struct FolderJob {
+        enum class State { Waiting, Listing, Listed };
+
+        QString shown; // as the list shows it, ending with the separator
+        std::filesystem::path native;
+        State state = State::Waiting;
+        bool listedAhead = false;
+        bool childrenQueued = false; // handed to the listing threads
+        ListedFolder listed; // its entries moved into files and children
+        std::vector<NamedEntry> files;
+        std::vector<FolderJobPointer> children; // in walk order
     };
+
+    // Lists the folder and sorts what the walk keeps of it (no hidden entries, none whose name
+    // begins with "."): natural order of the names shown, names that show alike by their bytes.
+    void list(FolderJob& job, const ListFolderFunction& listWith)
+    {
+        job.listed = listWith ? listWith(job.native) : listFolder(job.native);
+        std::vector<NamedEntry> folders;
+        for (FolderEntry& entry : job.listed.entries) {
+            if (entry.hidden || entry.name.empty() || entry.name.front() == '.')
+                continue;
+            (entry.kind == FolderEntry::Kind::Folder ? folders : job.files)
+                .push_back({ displayName(entry.name), std::move(entry.name) });
+        }
+        job.listed.entries = {};
+        const auto naturally = [](const NamedEntry& a, const NamedEntry& b) {
+            if (naturalLess(a.name, b.name))
+                return true;
+            if (naturalLess(b.name, a.name))
+                return false;
+            return a.native < b.native;
+        };
+        std::sort(job.files.begin(), job.files.end(), naturally);
+        std::sort(folders.begin(), folders.end(), naturally);
+        const QChar separator = QDir::separator();
+        job.children.reserve(folders.size());
+        for (const NamedEntry& folder : folders) {
+            auto child = std::make_shared<FolderJob>();
+            child->shown = job.shown + folder.name + separator;
+            child->native = job.native / folder.native;
+            job.children.push_back(std::move(child));
+        }
+    }
+
+    // Folders listed ahead and not yet walked, per listing thread: enough that folders due later
+    // (listed while the threads had nothing nearer to list) do not hold back those due next; a
+    // folder listed is its names, far less than its files' rows.
+    constexpr int LISTED_AHEAD_PER_THREAD = 64;
 
     struct IdentityHash {
         std::size_t operator()(const FolderIdentity& id) const noexcept
@@ -47,68 +119,197 @@ namespace {
         }
     };
 
+    // A listing that waited this long (not counting pre-emption) waited for the disk or the
+    // network; a few such are worth listing ahead for. One alone is not: a local listing now
+    // and then waits as long for a lock while the probing threads allocate and fault pages in.
+    constexpr std::chrono::microseconds LISTING_WAIT_WORTH_HIDING { 200 };
+    constexpr int WAITING_LISTINGS_TO_LIST_AHEAD = 3;
+    // Where blocking cannot be told from pre-emption (Windows, whose CPU time counts by the
+    // 15.6 ms tick), wall less CPU time stands for it, and only a longer wait counts: a share's
+    // listing is two round trips or more, a local one well under a millisecond.
+    constexpr std::chrono::milliseconds LISTING_WAIT_BY_WALL { 2 };
+    // How often the walk, waiting for a folder listed ahead, looks whether it was stopped.
+    constexpr std::chrono::milliseconds STOP_POLL { 20 };
+
+    // The folders listed ahead of the walk: shared between the walk and the listing threads.
+    // The threads take the folder pushed last, so the tree is listed ahead depth first, about
+    // in the order the walk needs it.
+    struct Lookahead {
+        std::mutex mutex;
+        // A folder to list, a folder listed, the end. A plain condition variable, waited on without
+        // the stop token: libstdc++'s stop callbacks, registered by such a wait, can miss a wake-up
+        // with MinGW's threads (a listing thread hung, the walk joining it, under Wine).
+        std::condition_variable changed;
+        std::vector<FolderJobPointer> toList; // the one due next last, as the walk's stack
+        // The folders whose subfolders were handed on: a folder reached again (through a link)
+        // is listed ahead but not gone into, so a link loop ends here too.
+        std::unordered_set<FolderIdentity, IdentityHash> goneInto;
+        int listedAhead = 0; // listed (or being listed) ahead and not yet walked
+        int mostAhead = 0;
+        bool over = false;
+
+        // Hands the folder's subfolders to the listing threads, the first due last (the lock held).
+        void queueChildren(FolderJob& job)
+        {
+            job.childrenQueued = true;
+            toList.insert(toList.end(), job.children.rbegin(), job.children.rend());
+        }
+    };
+
+    // Ends the listing threads when the walk ends, however it ends.
+    class ListingThreads {
+    public:
+        explicit ListingThreads(Lookahead& lookahead)
+            : m_lookahead(lookahead)
+        {
+        }
+        ~ListingThreads()
+        {
+            {
+                const std::lock_guard lock(m_lookahead.mutex);
+                m_lookahead.over = true;
+            }
+            m_lookahead.changed.notify_all();
+            m_threads.clear(); // joins them
+        }
+        ListingThreads(const ListingThreads&) = delete;
+        ListingThreads& operator=(const ListingThreads&) = delete;
+
+        [[nodiscard]] bool started() const { return !m_threads.empty(); }
+        void start(int count, const std::function<void()>& work)
+        {
+            for (int i = 0; i < count; ++i) {
+                try {
+                    m_threads.emplace_back(work);
+                } catch (const std::system_error&) {
+                    return; // fewer listing ahead, or none: the walk lists the rest itself
+                }
+            }
+        }
+
+    private:
+        Lookahead& m_lookahead;
+        std::vector<std::jthread> m_threads;
+    };
+
 } // namespace
 
 std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFunction& folderEntered,
-    const FilesListedFunction& filesListed, std::stop_token stop)
+    const FilesListedFunction& filesListed, std::stop_token stop, const WalkOptions& options)
 {
-    const QChar separator = QDir::separator();
     std::vector<Unreadable> unreadable;
     qsizetype found = 0;
     std::unordered_set<FolderIdentity, IdentityHash> walked; // so a link loop ends
-    std::vector<PendingFolder> pending { { folderPathWithSeparator(folder),
-        QFileInfo(folder).filesystemFilePath() } };
-    std::vector<FolderEntry> entries;
-    std::vector<NamedEntry> fileNames;
-    std::vector<NamedEntry> folderNames;
+    std::vector<FolderJobPointer> pending;
+    pending.push_back(std::make_shared<FolderJob>());
+    pending.back()->shown = folderPathWithSeparator(folder);
+    pending.back()->native = QFileInfo(folder).filesystemFilePath();
     std::vector<FoundFile> files;
-    // Natural order of the names shown; names that show alike (not valid text) by their bytes.
-    const auto naturally = [](const NamedEntry& a, const NamedEntry& b) {
-        if (naturalLess(a.name, b.name))
-            return true;
-        if (naturalLess(b.name, a.name))
-            return false;
-        return a.entry->name < b.entry->name;
+
+    Lookahead lookahead;
+    lookahead.mostAhead = LISTED_AHEAD_PER_THREAD * std::max(0, options.listingThreads);
+    // Lists the folders due next while the walk goes on, never more than mostAhead unwalked.
+    const auto listAhead = [&] {
+        std::unique_lock lock(lookahead.mutex);
+        for (;;) {
+            // A stop ends the walk, whose end (over) wakes this thread.
+            lookahead.changed.wait(lock, [&] {
+                return lookahead.over || stop.stop_requested()
+                    || (!lookahead.toList.empty() && lookahead.listedAhead < lookahead.mostAhead);
+            });
+            if (lookahead.over || stop.stop_requested())
+                return;
+            const FolderJobPointer job = std::move(lookahead.toList.back());
+            lookahead.toList.pop_back();
+            if (job->state != FolderJob::State::Waiting)
+                continue; // the walk got to it first
+            job->state = FolderJob::State::Listing;
+            job->listedAhead = true;
+            ++lookahead.listedAhead;
+            lock.unlock();
+            list(*job, options.list);
+            lock.lock();
+            job->state = FolderJob::State::Listed;
+            if (job->listed.opened && lookahead.goneInto.insert(job->listed.identity).second)
+                lookahead.queueChildren(*job);
+            lookahead.changed.notify_all();
+        }
     };
+    ListingThreads listers(lookahead);
+    int waitingListings = 0;
+    const ThreadUsageMeter meter; // of the walk's own thread
 
     while (!pending.empty() && !stop.stop_requested()) {
-        const PendingFolder current = std::move(pending.back());
+        const FolderJobPointer current = std::move(pending.back());
         pending.pop_back();
-        FolderListing listing(current.native);
-        if (!listing.isOpen()) {
-            unreadable.push_back({ current.shown, listing.error() });
+        {
+            std::unique_lock lock(lookahead.mutex);
+            if (current->state == FolderJob::State::Waiting) {
+                current->state = FolderJob::State::Listing;
+                lock.unlock();
+                const bool measure = !listers.started() && options.listingThreads > 0;
+                const auto start = std::chrono::steady_clock::now();
+                const ThreadUsage before = measure ? meter.read() : ThreadUsage {};
+                list(*current, options.list);
+                if (measure) {
+                    const ThreadUsage after = meter.read();
+                    const auto wall = std::chrono::steady_clock::now() - start;
+                    const std::optional<std::chrono::nanoseconds> blocked
+                        = blockedBetween(before, after, wall);
+                    const bool waited = blocked ? *blocked >= LISTING_WAIT_WORTH_HIDING
+                                                : wall - (after.cpu - before.cpu) >= LISTING_WAIT_BY_WALL;
+                    if (waited && ++waitingListings == WAITING_LISTINGS_TO_LIST_AHEAD) {
+                        lock.lock();
+                        lookahead.toList = pending;
+                        lock.unlock();
+                        listers.start(options.listingThreads, listAhead);
+                    }
+                }
+                lock.lock();
+                current->state = FolderJob::State::Listed;
+            } else {
+                while (current->state != FolderJob::State::Listed && !stop.stop_requested())
+                    lookahead.changed.wait_for(lock, STOP_POLL);
+                if (current->state != FolderJob::State::Listed)
+                    break; // stopped while it was being listed ahead
+            }
+            if (current->listedAhead) {
+                --lookahead.listedAhead;
+                lookahead.changed.notify_all();
+            }
+        }
+        const ListedFolder& listed = current->listed;
+        if (!listed.opened) {
+            unreadable.push_back({ current->shown, listed.openError });
             continue;
         }
-        if (!walked.insert(listing.identity()).second)
+        if (!walked.insert(listed.identity).second)
             continue;
+        // The walk goes into this folder: its subfolders are due next.
+        if (listers.started() && !current->childrenQueued) {
+            {
+                const std::lock_guard lock(lookahead.mutex);
+                lookahead.goneInto.insert(listed.identity);
+                lookahead.queueChildren(*current);
+            }
+            lookahead.changed.notify_all();
+        }
         if (folderEntered)
             folderEntered(found);
         if (stop.stop_requested())
             break;
-
-        entries.clear();
-        if (!listing.read(entries))
-            unreadable.push_back({ current.shown, listing.error() });
-        fileNames.clear();
-        folderNames.clear();
-        for (const FolderEntry& entry : entries) {
-            if (entry.hidden || entry.name.empty() || entry.name.front() == '.')
-                continue;
-            (entry.kind == FolderEntry::Kind::Folder ? folderNames : fileNames)
-                .push_back({ displayName(entry.name), &entry });
-        }
-        std::sort(fileNames.begin(), fileNames.end(), naturally);
-        std::sort(folderNames.begin(), folderNames.end(), naturally);
+        if (listed.readError)
+            unreadable.push_back({ current->shown, listed.readError });
 
         files.clear();
-        files.reserve(fileNames.size());
-        for (const NamedEntry& file : fileNames)
-            files.push_back({ current.shown, file.name, current.native / file.entry->name });
+        files.reserve(current->files.size());
+        for (NamedEntry& file : current->files)
+            files.push_back({ current->shown, std::move(file.name), current->native / file.native });
         found += static_cast<qsizetype>(files.size());
         if (!files.empty() && filesListed)
             filesListed(files);
-        for (auto name = folderNames.crbegin(); name != folderNames.crend(); ++name)
-            pending.push_back({ current.shown + name->name + separator, current.native / name->entry->name });
+
+        pending.insert(pending.end(), current->children.rbegin(), current->children.rend());
     }
     return unreadable;
 }

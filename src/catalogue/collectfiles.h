@@ -40,12 +40,41 @@ using FolderEnteredFunction = std::function<void(qsizetype filesFound)>;
 // Called with each folder's files, in walk order, as soon as the folder is listed.
 using FilesListedFunction = std::function<void(std::vector<FoundFile>& files)>;
 
+// A folder as listed: whether it opened (its identity then), and its entries; readError when
+// the listing broke off (the entries read so far kept).
+struct ListedFolder {
+    bool opened = false;
+    std::error_code openError;
+    FolderIdentity identity;
+    std::vector<FolderEntry> entries;
+    std::error_code readError;
+};
+
+// Lists one folder: called from several threads at once. listFolder is the real one
+// (FolderListing); a stand-in can delay it.
+using ListFolderFunction = std::function<ListedFolder(const std::filesystem::path& folder)>;
+[[nodiscard]] ListedFolder listFolder(const std::filesystem::path& folder);
+
+// The folders listed ahead of the walk at once, once a listing has had to wait (a network
+// share, a cold disk): on a share each listing is a few round trips to the server.
+inline constexpr int LISTING_THREADS = 16;
+
+struct WalkOptions {
+    ListFolderFunction list; // empty: listFolder
+    int listingThreads = LISTING_THREADS; // 0: every folder listed on the walk's own thread
+};
+
 // Every file below folder, depth first: a folder's own files, then each subfolder walked
 // completely before the next; names in natural order within a folder. Hidden files and
 // folders, and folders whose names begin with ".", are left out. A folder reached again
 // through a link is not walked again (it is known by its identity, not its path); a folder
 // that cannot be listed is passed over and named in unreadable. Opens no file. When stop is
 // requested the walk ends at the next folder with what it found so far.
+//
+// The walk lists folders on its own thread while listings take no waiting (local folders). Once
+// a few have waited, threads list the folders due next ahead of the walk, at most a fixed number
+// listed and not yet walked (memory bounded); the order of the files is unchanged, and a folder
+// reached again through a link is still walked once.
 [[nodiscard]] std::vector<FoundFile> collectFiles(const QString& folder,
     const FolderEnteredFunction& folderEntered = {}, std::stop_token stop = {},
     std::vector<Unreadable>* unreadable = nullptr);
@@ -54,6 +83,6 @@ using FilesListedFunction = std::function<void(std::vector<FoundFile>& files)>;
 // could not list.
 [[nodiscard]] std::vector<Unreadable> walkFolder(const QString& folder,
     const FolderEnteredFunction& folderEntered, const FilesListedFunction& filesListed,
-    std::stop_token stop = {});
+    std::stop_token stop = {}, const WalkOptions& options = {});
 
 } // namespace cmcheck

@@ -21,9 +21,17 @@ using ProbeFunction = std::function<ProbeResult(const QString& path)>;
 // walk went on (0 for a small tree, whose probing starts when its walk ends).
 using FilesProbedFunction = std::function<void(qsizetype probed, qsizetype total)>;
 
+// The most probing threads a scan keeps at work (a share at 5 ms a round trip needs about a
+// dozen probes in flight per core's worth of work; more only costs memory).
+inline constexpr int MOST_SCAN_THREADS = 64;
+
 struct ScanOptions {
     ProbeFunction probe; // empty: probePicture
-    int threads = 0; // probing threads; 0: defaultScanThreads()
+    // A fixed number of probing threads; 0: a pool that sizes itself (ProbePoolSizer), from
+    // leastThreads (0: defaultLeastScanThreads()) up to mostThreads (0: MOST_SCAN_THREADS).
+    int threads = 0;
+    int leastThreads = 0;
+    int mostThreads = 0;
     FolderEnteredFunction folderEntered; // during the walk, on the scan's thread
     FilesProbedFunction filesProbed;
     std::stop_token stop; // cancel: the walk or the probing ends early
@@ -39,15 +47,19 @@ struct ScanResult {
     // (listed with empty cells), each in walk order.
     std::vector<Unreadable> unreadable;
     bool cancelled = false;
+    int peakThreads = 0; // probing threads started (the pool's largest size, or the fixed count)
+    int finalThreads = 0; // the pool's size when the probing ended
 };
 
-// Threads for probing: more than the cores, because on a network share each probe mostly
-// waits for the file server.
-[[nodiscard]] int defaultScanThreads();
+// The size the probing pool starts at and shrinks back to: one thread per core this process
+// may use (at least 2), which keeps the cores busy while the probes compute.
+[[nodiscard]] int defaultLeastScanThreads();
 
 // Walks folder (walkFolder) and probes every file on a pool of threads, opening each file
-// once; the probing starts while the walk goes on. Rows, their order and their values are those
-// of a scan on one thread.
+// once; the probing starts while the walk goes on. The pool grows while the probes wait for the
+// file server or the disk, and shrinks while they compute (ProbePoolSizer). Rows, their order
+// and their values are those of a scan on one thread. Once stop is requested no probe starts;
+// the scan returns when the probes under way have ended.
 [[nodiscard]] ScanResult scanFolder(const QString& folder, const ScanOptions& options = {});
 
 } // namespace cmcheck

@@ -2,6 +2,7 @@
 #include "bytebuilder.h"
 #include "casename.h"
 #include "catalogue/collectfiles.h"
+#include "catalogue/threadusage.h"
 #include "qstringprinter.h"
 #include "toolongpath.h"
 
@@ -11,12 +12,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <system_error>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -278,6 +283,154 @@ namespace {
         };
         EXPECT_EQ(relative(collectFiles(m_dir.path(), stopInSecondFolder, stop.get_token())),
             QStringList({ "1.jpg" }));
+    }
+
+    // Stands in for the listing: the real one after a delay (a share's round trips), counting how
+    // many run at once and how many began after a stop was requested.
+    class SlowListing {
+    public:
+        explicit SlowListing(std::chrono::milliseconds delay, const std::stop_source* stop = nullptr)
+            : m_delay(delay)
+            , m_stop(stop)
+        {
+        }
+
+        [[nodiscard]] ListFolderFunction function()
+        {
+            return [this](const std::filesystem::path& folder) {
+                if (m_stop != nullptr && m_stop->stop_requested())
+                    ++m_startedAfterTheStop;
+                ++m_started;
+                const int now = ++m_running;
+                int most = m_most.load();
+                while (now > most && !m_most.compare_exchange_weak(most, now)) { }
+                if (m_delay.count() > 0)
+                    std::this_thread::sleep_for(m_delay);
+                ListedFolder listed = listFolder(folder);
+                --m_running;
+                ++m_ended;
+                return listed;
+            };
+        }
+
+        [[nodiscard]] int mostAtOnce() const { return m_most.load(); }
+        [[nodiscard]] int started() const { return m_started.load(); }
+        [[nodiscard]] int ended() const { return m_ended.load(); }
+        [[nodiscard]] int startedAfterTheStop() const { return m_startedAfterTheStop.load(); }
+
+    private:
+        std::chrono::milliseconds m_delay;
+        const std::stop_source* m_stop;
+        std::atomic<int> m_running { 0 };
+        std::atomic<int> m_most { 0 };
+        std::atomic<int> m_started { 0 };
+        std::atomic<int> m_ended { 0 };
+        std::atomic<int> m_startedAfterTheStop { 0 };
+    };
+
+    // Three levels of folders, each with a file: 1 + 4 + 16 + 64 folders.
+    QStringList nestedTree()
+    {
+        QStringList paths { "top.jpg" };
+        for (int a = 0; a < 4; ++a) {
+            paths << QString("a%1/f.jpg").arg(a);
+            for (int b = 0; b < 4; ++b) {
+                paths << QString("a%1/b%2/f.jpg").arg(a).arg(b);
+                for (int c = 0; c < 4; ++c)
+                    paths << QString("a%1/b%2/c%3/f.jpg").arg(a).arg(b).arg(c);
+            }
+        }
+        return paths;
+    }
+
+    QStringList walkWith(const QString& folder, const WalkOptions& options, std::stop_token stop = {},
+        const FolderEnteredFunction& entered = {})
+    {
+        QStringList paths;
+        (void)walkFolder(
+            folder, entered,
+            [&](std::vector<FoundFile>& files) {
+                for (const FoundFile& file : files)
+                    paths << QDir::fromNativeSeparators(file.path()).mid(folder.size() + 1);
+            },
+            std::move(stop), options);
+        return paths;
+    }
+
+    // Listings that wait are made ahead of the walk, several at once; the files come in the
+    // walk's order all the same.
+    TEST_F(CollectFiles, FoldersAreListedAheadWhileListingsWaitInTheWalksOrder)
+    {
+        make(nestedTree());
+        const QStringList plain = walk();
+        ASSERT_EQ(plain.size(), 85);
+        SlowListing slow(std::chrono::milliseconds(10));
+        WalkOptions options;
+        options.list = slow.function();
+        options.listingThreads = 8;
+        EXPECT_EQ(walkWith(m_dir.path(), options), plain);
+        EXPECT_GT(slow.mostAtOnce(), 1);
+        EXPECT_LE(slow.mostAtOnce(), 9); // the listing threads and the walk's own
+        EXPECT_EQ(slow.started(), 85);
+    }
+
+    // Local folders, listed without waiting, are all listed on the walk's own thread. (Where the
+    // platform cannot tell blocking from pre-emption, a slow local listing may look like a
+    // share's.)
+    TEST_F(CollectFiles, FoldersListedWithoutWaitingAreListedOneAtATime)
+    {
+        const ThreadUsage now = ThreadUsageMeter().read();
+        if (!blockedBetween(now, now, std::chrono::nanoseconds::zero()))
+            GTEST_SKIP() << "this platform does not tell blocking from pre-emption";
+        make(nestedTree());
+        SlowListing fast(std::chrono::milliseconds(0));
+        WalkOptions options;
+        options.list = fast.function();
+        EXPECT_EQ(walkWith(m_dir.path(), options), walk());
+        EXPECT_EQ(fast.mostAtOnce(), 1);
+    }
+
+    // Links back up the tree, listed ahead by several threads: each folder is still walked once,
+    // in the walk's order, and the listing ahead ends.
+    TEST_F(CollectFiles, AFolderReachedAgainThroughALinkIsWalkedOnceWhenListedAhead)
+    {
+        make(nestedTree());
+        if (!linkFolder(m_dir.path(), m_dir.filePath("a1/b2/c3/back-to-root"))
+            || !linkFolder(m_dir.filePath("a0"), m_dir.filePath("a0/b0/up"))
+            || !linkFolder(m_dir.filePath("a3/b3"), m_dir.filePath("a3/b3/itself")))
+            GTEST_SKIP() << "this file system makes no folder links";
+        const QStringList plain = walk();
+        ASSERT_EQ(plain.size(), 85);
+        SlowListing slow(std::chrono::milliseconds(5));
+        WalkOptions options;
+        options.list = slow.function();
+        options.listingThreads = 4;
+        EXPECT_EQ(walkWith(m_dir.path(), options), plain);
+        EXPECT_GT(slow.mostAtOnce(), 1);
+    }
+
+    // Every listing takes 50 ms; the walk is stopped in its fifth folder. No listing starts
+    // after the stop (but for one per listing thread already past its check), every one started
+    // has ended when the walk returns, and the files are the first ones in walk order.
+    TEST_F(CollectFiles, AStopWhileListingsTake50MsStartsNoMoreListings)
+    {
+        make(nestedTree());
+        const QStringList plain = walk();
+        std::stop_source stop;
+        SlowListing slow(std::chrono::milliseconds(50), &stop);
+        WalkOptions options;
+        options.list = slow.function();
+        options.listingThreads = 4;
+        int entered = 0;
+        const QStringList cut = walkWith(m_dir.path(), options, stop.get_token(), [&](qsizetype) {
+            if (++entered == 5)
+                stop.request_stop();
+        });
+        EXPECT_EQ(slow.ended(), slow.started());
+        EXPECT_LE(slow.startedAfterTheStop(), 4);
+        EXPECT_LT(slow.started(), 85);
+        ASSERT_EQ(cut.size(), 4);
+        EXPECT_EQ(cut, plain.mid(0, 4));
     }
 
     struct FolderCase {

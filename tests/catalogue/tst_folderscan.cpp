@@ -8,14 +8,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <stop_token>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -215,6 +218,131 @@ namespace {
         EXPECT_EQ(overlapped.rows, single.rows);
         EXPECT_EQ(overlapped.fileCount, 402);
         EXPECT_FALSE(overlapped.cancelled);
+    }
+
+    // A tree of 400 files over four folders.
+    QStringList fourHundredFiles()
+    {
+        QStringList paths;
+        for (int file = 0; file < 400; ++file)
+            paths << QString("s%1/pic_%2.jpg").arg(file % 4).arg(file);
+        return paths;
+    }
+
+    // Probes that wait, as on a network share (here 20 ms each, asleep): the pool grows well
+    // beyond its least, and the rows are those of a scan on one thread.
+    TEST_F(FolderScan, ThePoolGrowsWhileEachProbeWaits)
+    {
+        make(fourHundredFiles());
+        const ScanResult single = scanFolder(m_dir.path(), withProbe(1));
+        ScanOptions options = withProbe();
+        options.leastThreads = 2;
+        options.mostThreads = 32;
+        options.probe = [this](const QString& path) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return m_probe(path);
+        };
+        const ScanResult slow = scanFolder(m_dir.path(), options);
+        EXPECT_GE(slow.peakThreads, 16);
+        EXPECT_LE(slow.peakThreads, 32);
+        ASSERT_EQ(single.rows.size(), 400U);
+        EXPECT_EQ(slow.rows, single.rows);
+    }
+
+    // Probes that only compute (200 us each, never waiting): the pool stays at its least.
+    TEST_F(FolderScan, ThePoolStaysAtItsLeastWhileProbesOnlyCompute)
+    {
+        make(fourHundredFiles());
+        ScanOptions options;
+        options.leastThreads = 2;
+        options.mostThreads = 32;
+        options.probe = [](const QString&) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (std::chrono::steady_clock::now() < end) { }
+            return ProbeResult { true, 800, 400, 300, 150, PixelFormat::RGB_24BPP };
+        };
+        const ScanResult fast = scanFolder(m_dir.path(), options);
+        ASSERT_EQ(fast.rows.size(), 400U);
+        EXPECT_EQ(fast.peakThreads, 2);
+        EXPECT_EQ(fast.finalThreads, 2);
+    }
+
+    // The probe of each of the first even files in walk order ends only after the next file's
+    // has: rows still come out in walk order.
+    TEST_F(FolderScan, RowsStayInWalkOrderWhenProbesEndOutOfOrder)
+    {
+        makeLargeTree();
+        const ScanResult single = scanFolder(m_dir.path(), withProbe(1));
+        ASSERT_EQ(single.rows.size(), 240U);
+        QStringList walkOrder;
+        QHash<QString, int> position;
+        for (const PictureRow& row : single.rows) {
+            position.insert(row.cell(PictureColumn::PATH), static_cast<int>(walkOrder.size()));
+            walkOrder << row.cell(PictureColumn::PATH);
+        }
+
+        constexpr int REORDERED = 40;
+        std::mutex mutex;
+        std::condition_variable ended;
+        QSet<QString> done;
+        QStringList endOrder;
+        ScanOptions options = withProbe();
+        options.leastThreads = 2;
+        options.probe = [&](const QString& path) {
+            const int at = position.value(path, -1);
+            std::unique_lock lock(mutex);
+            if (at >= 0 && at < REORDERED && at % 2 == 0) {
+                const QString following = walkOrder[at + 1];
+                ended.wait_for(lock, std::chrono::seconds(10), [&] { return done.contains(following); });
+            }
+            done.insert(path);
+            endOrder << path;
+            ended.notify_all();
+            lock.unlock();
+            return m_probe(path);
+        };
+        const ScanResult reordered = scanFolder(m_dir.path(), options);
+
+        EXPECT_EQ(reordered.rows, single.rows);
+        for (int i = 0; i < REORDERED; i += 2)
+            EXPECT_LT(endOrder.indexOf(walkOrder[i + 1]), endOrder.indexOf(walkOrder[i])) << i;
+    }
+
+    // Every probe takes 50 ms. Once the stop is requested no worker starts another probe (at most
+    // one already past its check may start), the probes under way end, and the scan returns with
+    // the rows of the files probed, the first ones in walk order.
+    TEST_F(FolderScan, CancelWhileEachProbeTakes50MsStartsNoMoreProbes)
+    {
+        makeLargeTree();
+        const ScanResult full = scanFolder(m_dir.path(), withProbe(1));
+
+        std::stop_source stop;
+        std::atomic<int> started { 0 };
+        std::atomic<int> startedAfterTheStop { 0 };
+        std::atomic<int> ended { 0 };
+        ScanOptions options = withProbe();
+        options.leastThreads = 2;
+        options.mostThreads = 16;
+        options.stop = stop.get_token();
+        options.probe = [&](const QString& path) {
+            if (stop.stop_requested())
+                ++startedAfterTheStop;
+            if (++started == 20)
+                stop.request_stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ++ended;
+            return m_probe(path);
+        };
+        const ScanResult cancelled = scanFolder(m_dir.path(), options);
+
+        EXPECT_TRUE(cancelled.cancelled);
+        EXPECT_EQ(ended.load(), started.load());
+        EXPECT_LE(startedAfterTheStop.load(), cancelled.peakThreads - 1);
+        ASSERT_EQ(cancelled.rows.size(), static_cast<std::size_t>(started.load()));
+        ASSERT_LT(cancelled.rows.size(), full.rows.size());
+        EXPECT_EQ(cancelled.rows,
+            std::vector<PictureRow>(
+                full.rows.begin(), full.rows.begin() + static_cast<std::ptrdiff_t>(cancelled.rows.size())));
     }
 
 #ifdef Q_OS_UNIX
