@@ -11,6 +11,7 @@ struct DecodeWorker::Shared {
     struct Request {
         QString path;
         QSize bound;
+        DecodeWorker::Preview preview = DecodeWorker::Preview::None;
     };
 
     std::mutex mutex;
@@ -39,6 +40,12 @@ void DecodeWorker::Shared::run()
             const std::scoped_lock lock(mutex);
             return pending.has_value() || worker == nullptr;
         };
+        if (request.preview == DecodeWorker::Preview::EmbeddedFirst) {
+            const DecodedPicture preview = decodeEmbeddedPreview(request.path, request.bound, cancelled);
+            const std::scoped_lock lock(mutex);
+            if (worker != nullptr && !pending.has_value() && preview.outcome == DecodeOutcome::Decoded)
+                emit worker->previewed(request.path, request.bound, preview.image);
+        }
         const DecodedPicture picture = decodePicture(request.path, request.bound, cancelled);
         // Under the mutex, so the worker cannot go while its signal is being sent.
         const std::scoped_lock lock(mutex);
@@ -68,11 +75,11 @@ DecodeWorker::~DecodeWorker()
     m_shared->finished.wait_for(lock, STOP_WAIT, [this] { return !m_shared->running; });
 }
 
-void DecodeWorker::request(const QString& path, QSize bound)
+void DecodeWorker::request(const QString& path, QSize bound, Preview preview)
 {
     {
         const std::scoped_lock lock(m_shared->mutex);
-        m_shared->pending = Shared::Request { path, bound };
+        m_shared->pending = Shared::Request { path, bound, preview };
     }
     m_shared->wake.notify_one();
 }

@@ -27,14 +27,21 @@ public:
     DecodeWorker(const DecodeWorker&) = delete;
     DecodeWorker& operator=(const DecodeWorker&) = delete;
 
-    // Decodes path to fit bound (see decodePicture), in place of any request not yet started.
-    void request(const QString& path, QSize bound);
+    // Whether a request sends the picture's embedded preview before the picture.
+    enum class Preview { None, EmbeddedFirst };
+
+    // Decodes path to fit bound (see decodePicture), in place of any request not yet started;
+    // with Preview::EmbeddedFirst, the picture's embedded preview is sent first when it has one.
+    void request(const QString& path, QSize bound, Preview preview = Preview::None);
 
 signals:
     // Emitted on the worker's thread, so connections to objects of the window's thread are
     // queued. A null image: the picture cannot be decoded, or is beyond the decode budget
     // (outcome says which; not sent when cancelled).
     void decoded(const QString& path, QSize bound, const QImage& image, cmcheck::DecodeOutcome outcome);
+    // The embedded preview of a request's picture (see decodeEmbeddedPreview), sent before the
+    // picture is decoded; not sent when the picture has none or the request was replaced.
+    void previewed(const QString& path, QSize bound, const QImage& image);
 
 private:
     // What the thread shares with the worker; it outlives the worker while a decode finishes.

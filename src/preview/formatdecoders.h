@@ -18,6 +18,10 @@ class DecodeBudget;
 // shrunk to fit it exactly as the rows arrive.
 [[nodiscard]] QImage decodeJpeg(QIODevice& file, QSize bound, DecodeBudget& budget);
 
+// The first EXIF block (APP1 "Exif\0\0") among the segments before the frame header, read
+// from the file's start, a segment at a time; empty when there is none before the frame.
+[[nodiscard]] QByteArray jpegExifBlock(QIODevice& file);
+
 // The composite image of a Photoshop document (PSD or PSB), 8 or 16 bits, gray, RGB or CMYK,
 // raw or PackBits; rows and columns are skipped to come near the bound.
 [[nodiscard]] QImage decodePsd(QIODevice& file, QSize bound, DecodeBudget& budget);

@@ -222,7 +222,44 @@ namespace {
         return true;
     }
 
+    // Segments read before giving up on finding the EXIF block: cameras put it first or second.
+    constexpr int MOST_SEGMENTS_BEFORE_EXIF = 16;
+
+    [[nodiscard]] bool isFrameOrScan(std::uint8_t marker)
+    {
+        // SOF0 to SOF15 but DHT (C4), JPG (C8) and DAC (CC); SOS; EOI.
+        const bool frame
+            = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        return frame || marker == JPEG_EOI || marker == 0xDA;
+    }
+
 } // namespace
+
+QByteArray jpegExifBlock(QIODevice& file)
+{
+    constexpr int APP1 = JPEG_APP0 + 1;
+    if (!file.seek(0) || file.read(2) != QByteArray("\xFF\xD8", 2))
+        return {};
+    for (int segment = 0; segment < MOST_SEGMENTS_BEFORE_EXIF; ++segment) {
+        const QByteArray head = file.read(4);
+        if (head.size() != 4 || static_cast<std::uint8_t>(head[0]) != 0xFF)
+            return {};
+        const auto marker = static_cast<std::uint8_t>(head[1]);
+        if (isFrameOrScan(marker))
+            return {};
+        const int length = (static_cast<std::uint8_t>(head[2]) << 8) | static_cast<std::uint8_t>(head[3]);
+        if (length < 2)
+            return {};
+        if (marker == APP1) {
+            QByteArray payload = file.read(length - 2);
+            if (payload.size() == length - 2 && payload.startsWith(QByteArray("Exif\0\0", 6)))
+                return payload;
+        } else if (!file.seek(file.pos() + length - 2)) {
+            return {};
+        }
+    }
+    return {};
+}
 
 QImage decodeJpeg(QIODevice& file, QSize bound, DecodeBudget& budget)
 {

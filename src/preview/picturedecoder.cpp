@@ -2,11 +2,13 @@
 
 #include "decodebudget.h"
 #include "formatdecoders.h"
+#include "measure/formats/exifreader.h"
 #include "measure/formats/formatreader.h"
 #include "measure/pictureprobe.h"
 #include "readonlydevice.h"
 #include "tiffvalues.h"
 
+#include <QBuffer>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QTransform>
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace cmcheck {
 
@@ -89,6 +93,17 @@ namespace {
         return reader.read();
     }
 
+    // A decoded picture as stored, fitted exactly to bound (turned as stored) and turned upright.
+    [[nodiscard]] DecodedPicture shown(QImage image, QSize stored, int orientation)
+    {
+        if (image.isNull())
+            return {};
+        const QSize fitted = fittedSize(image.size(), stored);
+        if (fitted != image.size())
+            image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return { turned(std::move(image), orientation), DecodeOutcome::Decoded };
+    }
+
 } // namespace
 
 QSize fittedSize(QSize size, QSize bound)
@@ -145,12 +160,35 @@ DecodedPicture decodePicture(const QString& path, QSize bound, const DecodeCance
     }
     if (budget.shouldStop())
         return { {}, budget.outcome() };
-    if (image.isNull())
+    return shown(std::move(image), stored, orientation);
+}
+
+DecodedPicture decodeEmbeddedPreview(const QString& path, QSize bound, const DecodeCancelled& cancelled)
+{
+    if (bound.isEmpty())
         return {};
-    const QSize fitted = fittedSize(image.size(), stored);
-    if (fitted != image.size())
-        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return { turned(std::move(image), orientation), DecodeOutcome::Decoded };
+    ReadOnlyDevice file(path);
+    if (!file.isReadable() || formatOf(file) != "JPEG")
+        return {};
+    const QByteArray block = jpegExifBlock(file);
+    const std::span bytes(
+        reinterpret_cast<const std::uint8_t*>(block.constData()), static_cast<std::size_t>(block.size()));
+    std::vector<std::uint8_t> thumbnail = readExifThumbnail(bytes);
+    if (thumbnail.empty())
+        return {};
+    // The picture's orientation: the thumbnail is stored as the picture is.
+    const int orientation = readExif(bytes).orientation;
+    const QSize stored = orientation >= 5 ? bound.transposed() : bound;
+    QByteArray thumbnailBytes(
+        reinterpret_cast<const char*>(thumbnail.data()), static_cast<qsizetype>(thumbnail.size()));
+    QBuffer thumbnailFile(&thumbnailBytes);
+    if (!thumbnailFile.open(QIODevice::ReadOnly))
+        return {};
+    DecodeBudget budget(cancelled);
+    QImage image = decodeJpeg(thumbnailFile, stored, budget);
+    if (budget.shouldStop())
+        return { {}, budget.outcome() };
+    return shown(std::move(image), stored, orientation);
 }
 
 } // namespace cmcheck

@@ -29,6 +29,12 @@ struct DecodedPicture {
 [[nodiscard]] DecodedPicture decodePicture(
     const QString& path, QSize bound, const DecodeCancelled& cancelled = {});
 
+// The small picture a camera JPEG carries in its EXIF block, decoded as decodePicture decodes
+// (turned as the picture is, fitted to bound, within the decode budget): shown while the
+// picture itself is decoded. Unreadable when the file has none.
+[[nodiscard]] DecodedPicture decodeEmbeddedPreview(
+    const QString& path, QSize bound, const DecodeCancelled& cancelled = {});
+
 // The size that size takes when scaled to fit bound, never enlarged and never below 1 × 1.
 [[nodiscard]] QSize fittedSize(QSize size, QSize bound);
 

@@ -43,6 +43,14 @@ std::optional<QImage> ThumbnailLoader::thumbnail(const QString& path)
     return std::nullopt;
 }
 
+std::optional<QImage> ThumbnailLoader::keptThumbnail(const QString& path)
+{
+    std::optional<QImage> kept = m_cache.find(cacheKey(path));
+    if (kept && kept->isNull())
+        return std::nullopt;
+    return kept;
+}
+
 bool ThumbnailLoader::isTooLarge(const QString& path) const { return m_tooLarge.contains(cacheKey(path)); }
 
 } // namespace cmcheck

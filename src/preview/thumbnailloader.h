@@ -26,6 +26,9 @@ public:
     // The thumbnail of path when it has been decoded (a null image: it cannot be); otherwise
     // nothing, and path is decoded next, in place of any asked for earlier and not yet begun.
     [[nodiscard]] std::optional<QImage> thumbnail(const QString& path);
+    // The thumbnail of path when one has been decoded, without asking for one; nothing when
+    // none is kept or the picture could not be decoded.
+    [[nodiscard]] std::optional<QImage> keptThumbnail(const QString& path);
     // Whether path's thumbnail could not be made because the picture is beyond the decode
     // budget (its thumbnail is then a null image).
     [[nodiscard]] bool isTooLarge(const QString& path) const;

@@ -442,6 +442,7 @@ void MainWindow::openQuickLook(ReportList* list)
         return;
     if (!m_quickLook) {
         m_quickLook = new QuickLookWindow(this);
+        m_quickLook->setThumbnails(&m_thumbnails);
         connect(m_quickLook, &QuickLookWindow::rowChanged, this, [this](int row) {
             if (m_quickLookList)
                 m_quickLookList->selectRow(row);

@@ -4,6 +4,7 @@
 #include "matching/printcrop.h"
 #include "measure/numbertext.h"
 #include "messages.h"
+#include "preview/thumbnailloader.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -66,6 +67,7 @@ QuickLookWindow::QuickLookWindow(QWidget* parent)
                 return; // closed since
             if (path == m_item.path) {
                 m_picture = image;
+                m_preview = {};
                 m_failure = failureOf(image, outcome);
                 update();
                 decodeAhead();
@@ -75,7 +77,17 @@ QuickLookWindow::QuickLookWindow(QWidget* parent)
                 m_ahead.ready = true;
             } // else a row since left
         });
+    connect(
+        &m_worker, &DecodeWorker::previewed, this, [this](const QString& path, QSize, const QImage& image) {
+            if (isVisible() && path == m_item.path && m_picture.isNull()
+                && m_failure == DecodeOutcome::Decoded) {
+                m_preview = image;
+                update();
+            }
+        });
 }
+
+void QuickLookWindow::setThumbnails(ThumbnailLoader* thumbnails) { m_thumbnails = thumbnails; }
 
 void QuickLookWindow::open(QuickLookRows rows, int row)
 {
@@ -98,6 +110,7 @@ void QuickLookWindow::showRow(int row)
     m_row = row;
     m_item = m_rows.item(row);
     m_picture = {};
+    m_preview = {};
     m_failure = DecodeOutcome::Decoded;
     setWindowTitle(titleOf(m_item));
     Ahead ahead = std::exchange(m_ahead, {});
@@ -105,8 +118,15 @@ void QuickLookWindow::showRow(int row)
         m_picture = std::move(ahead.picture);
         m_failure = failureOf(m_picture, ahead.outcome);
         decodeAhead();
-    } else if (ahead.path != m_item.path) {
-        m_worker.request(m_item.path, decodeBound());
+        update();
+        return;
+    }
+    if (m_thumbnails && !m_item.path.isEmpty())
+        m_preview = m_thumbnails->keptThumbnail(m_item.path).value_or(QImage());
+    if (ahead.path != m_item.path) {
+        // A kept thumbnail is larger than a camera's EXIF one: then only the picture is decoded.
+        m_worker.request(m_item.path, decodeBound(),
+            m_preview.isNull() ? DecodeWorker::Preview::EmbeddedFirst : DecodeWorker::Preview::None);
     } // else its decode is under way and arrives as the current picture
     update();
 }
@@ -136,7 +156,7 @@ QSizeF QuickLookWindow::pictureSize() const
     const double height = textToNumber(m_item.heightPx);
     if (width > 0 && height > 0)
         return { width, height };
-    return m_picture.size();
+    return m_picture.isNull() ? m_preview.size() : m_picture.size();
 }
 
 std::optional<QRectF> QuickLookWindow::crop() const
@@ -181,6 +201,7 @@ void QuickLookWindow::keyPressEvent(QKeyEvent* event)
 void QuickLookWindow::hideEvent(QHideEvent* event)
 {
     m_picture = {};
+    m_preview = {};
     m_ahead = {};
     QWidget::hideEvent(event);
 }
@@ -197,14 +218,16 @@ void QuickLookWindow::paintEvent(QPaintEvent*)
         painter.drawText(room, Qt::AlignCenter, m_item.name + u'\n' + why.toString());
         return;
     }
-    if (m_picture.isNull())
+    // Until the picture is decoded, what stands in for it is drawn where it will be.
+    const QImage& picture = m_picture.isNull() ? m_preview : m_picture;
+    if (picture.isNull())
         return;
     // Fitted to the window, enlarged too: a small picture is looked at, not hunted for.
-    const QSizeF shown = QSizeF(m_picture.size()).scaled(room.size(), Qt::KeepAspectRatio);
+    const QSizeF shown = QSizeF(picture.size()).scaled(room.size(), Qt::KeepAspectRatio);
     const QRectF target(room.x() + (room.width() - shown.width()) / 2,
         room.y() + (room.height() - shown.height()) / 2, shown.width(), shown.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_picture);
+    painter.drawImage(target, picture);
     const std::optional<QRectF> cropped = crop();
     if (!cropped)
         return;

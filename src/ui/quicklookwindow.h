@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,7 @@
 namespace cmcheck {
 
 class PictureRow;
+class ThumbnailLoader;
 
 // One row of a list as the quick look shows it.
 struct QuickLookItem {
@@ -41,7 +43,9 @@ struct QuickLookRows {
 // the print crop of its size drawn over it and the rest shaded; the title names the picture
 // and its sizes. The arrow keys move to the previous or next row, Space or Escape closes.
 // Once a picture shows, the next one the way the operator is stepping is decoded ahead, so
-// stepping through a shoot shows each picture at once; two pictures are held at most.
+// stepping through a shoot shows each picture at once; two pictures are held at most. Until a
+// picture is decoded, the best picture at hand stands in for it, enlarged: the list's thumbnail
+// when one is kept, else the small picture a camera JPEG carries in its EXIF block.
 class QuickLookWindow final : public QWidget {
     Q_OBJECT
 
@@ -50,11 +54,15 @@ public:
 
     // Shows row of rows, opening the window if it is closed.
     void open(QuickLookRows rows, int row);
+    // The lists' thumbnails, shown while a picture is decoded; none by default.
+    void setThumbnails(ThumbnailLoader* thumbnails);
 
     [[nodiscard]] int row() const { return m_row; }
     [[nodiscard]] const QuickLookItem& item() const { return m_item; }
     // The picture as decoded to fit the screen; null while it is decoded or when it cannot be.
     [[nodiscard]] const QImage& picture() const { return m_picture; }
+    // What stands in for the picture while it is decoded; null once it is, or with nothing at hand.
+    [[nodiscard]] const QImage& preview() const { return m_preview; }
     [[nodiscard]] bool cannotPreview() const { return m_failure != DecodeOutcome::Decoded; }
     // Why the picture cannot be shown: Unreadable or TooLarge; Decoded while it can.
     [[nodiscard]] DecodeOutcome failure() const { return m_failure; }
@@ -85,6 +93,8 @@ private:
     int m_row = -1;
     QuickLookItem m_item;
     QImage m_picture;
+    QImage m_preview; // shown, enlarged, while m_picture is null
+    QPointer<ThumbnailLoader> m_thumbnails;
     DecodeOutcome m_failure = DecodeOutcome::Decoded; // Decoded: not failed (yet)
     int m_step = 1; // +1 or -1: the way the arrows last went
     struct Ahead {

@@ -54,16 +54,20 @@ namespace {
 
     const ExifFields TURNED_RIGHT { .orientation = 6, .withPrefix = false };
 
-    QByteArray jpegTurnedRight(QSize size)
+    // A JPEG with fields as its EXIF block, in an APP1 segment right after the start of image.
+    QByteArray jpegWithExif(QByteArray bytes, ExifFields fields)
     {
-        QByteArray bytes = encoded(quarters(size), "jpeg");
-        ExifFields fields = TURNED_RIGHT;
         fields.withPrefix = true;
         const QByteArray exif = exifBlock(fields);
         QByteArray segment("\xFF\xE1", 2);
         segment.append(static_cast<char>((exif.size() + 2) >> 8))
             .append(static_cast<char>((exif.size() + 2) & 0xFF));
         return bytes.insert(2, segment + exif);
+    }
+
+    QByteArray jpegTurnedRight(QSize size)
+    {
+        return jpegWithExif(encoded(quarters(size), "jpeg"), TURNED_RIGHT);
     }
 
     QByteArray pngTurnedRight()
@@ -180,6 +184,70 @@ namespace {
             DecodeCase { "DamagedJpegCannotBeDecoded",
                 [] { return QByteArray("\xFF\xD8\xFF\xE0 damaged", 12); }, { 0, 0 } }),
         caseName<DecodeCase>);
+
+    struct EmbeddedCase {
+        std::string name;
+        std::function<QByteArray()> bytes;
+        QSize expected; // 0 × 0: no embedded preview
+    };
+
+    void PrintTo(const EmbeddedCase& c, std::ostream* os) { *os << c.name; }
+
+    class EmbeddedPreviewTest : public testing::TestWithParam<EmbeddedCase> { };
+
+    // A camera JPEG: a picture of 640 × 320 that carries an EXIF thumbnail of 64 × 32.
+    QByteArray cameraJpeg(ExifFields fields, const QByteArray& thumbnail)
+    {
+        fields.thumbnail = thumbnail;
+        return jpegWithExif(encoded(quarters({ 640, 320 }), "jpeg"), fields);
+    }
+
+    TEST_P(EmbeddedPreviewTest, DecodesTheExifThumbnailTurnedAsThePictureIs)
+    {
+        const EmbeddedCase& c = GetParam();
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("picture")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes());
+        file.close();
+
+        const DecodedPicture preview = decodeEmbeddedPreview(file.fileName(), { 256, 256 });
+        ASSERT_EQ(preview.image.size(), c.expected);
+        if (preview.image.isNull()) {
+            EXPECT_EQ(preview.outcome, DecodeOutcome::Unreadable);
+            return;
+        }
+        // Turned a quarter to the right: the red top left quarter is now at the top right.
+        EXPECT_TRUE(isRed(preview.image.pixel(preview.image.width() * 3 / 4, preview.image.height() / 8)));
+        EXPECT_TRUE(isBlue(preview.image.pixel(preview.image.width() / 4, preview.image.height() / 8)));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Jpeg, EmbeddedPreviewTest,
+        testing::Values(EmbeddedCase { "ThumbnailTurnedByThePicturesOrientation",
+                            [] {
+                                return cameraJpeg(TURNED_RIGHT, encoded(quarters({ 64, 32 }), "jpeg"));
+                            },
+                            { 32, 64 } },
+            EmbeddedCase { "ThumbnailLargerThanTheBoundIsFitted",
+                [] {
+                    return cameraJpeg(TURNED_RIGHT, encoded(quarters({ 1024, 512 }), "jpeg"));
+                },
+                { 128, 256 } },
+            EmbeddedCase { "ExifWithoutThumbnail",
+                [] {
+                    return jpegTurnedRight({ 64, 32 });
+                },
+                { 0, 0 } },
+            EmbeddedCase { "DamagedThumbnail",
+                [] { return cameraJpeg(TURNED_RIGHT, QByteArray("\xFF\xD8\xFF\xE0 damaged", 12)); },
+                { 0, 0 } },
+            EmbeddedCase { "JpegWithoutExif",
+                [] {
+                    return encoded(quarters({ 64, 32 }), "jpeg");
+                },
+                { 0, 0 } },
+            EmbeddedCase { "PngIsNoCameraJpeg", pngTurnedRight, { 0, 0 } }),
+        caseName<EmbeddedCase>);
 
     TEST(PictureDecoder, FitsASizeToABoundWithoutEnlargingIt)
     {

@@ -1,3 +1,6 @@
+#include "bytebuilder.h"
+#include "jpegfixtures.h"
+#include "preview/decodeworker.h"
 #include "preview/thumbnailcache.h"
 #include "preview/thumbnailloader.h"
 
@@ -78,6 +81,55 @@ namespace {
         const std::optional<QImage> none = loader.thumbnail(missing);
         ASSERT_TRUE(none);
         EXPECT_TRUE(none->isNull());
+    }
+
+    TEST(DecodeWorker, SendsTheEmbeddedPreviewBeforeThePictureOnlyWhenAskedAndWhenThereIsOne)
+    {
+        int argc = 0;
+        QCoreApplication application(argc, nullptr);
+        QTemporaryDir dir;
+        test::JpegFixture thumbnail;
+        thumbnail.width = 160;
+        thumbnail.height = 120;
+        test::JpegFixture camera;
+        camera.width = 1200;
+        camera.height = 800;
+        const QString plain
+            = test::writeFixture(dir.path(), QStringLiteral("plain.jpg"), test::writeJpeg(camera));
+        camera.segments.push_back(test::exifSegment({ .thumbnail = test::writeJpeg(thumbnail) }));
+        const QString withThumbnail
+            = test::writeFixture(dir.path(), QStringLiteral("camera.jpg"), test::writeJpeg(camera));
+
+        DecodeWorker worker;
+        QStringList arrived;
+        const auto sizeOf = [](const QImage& image) {
+            return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
+        };
+        QObject::connect(
+            &worker, &DecodeWorker::previewed, &application, [&](const QString&, QSize, const QImage& image) {
+                arrived << QStringLiteral("preview ") + sizeOf(image);
+            });
+        QObject::connect(&worker, &DecodeWorker::decoded, &application,
+            [&](const QString&, QSize, const QImage& image, DecodeOutcome) {
+                arrived << QStringLiteral("picture ") + sizeOf(image);
+            });
+        const struct {
+            QString path;
+            DecodeWorker::Preview preview;
+            QStringList expected;
+        } cases[] = {
+            { withThumbnail, DecodeWorker::Preview::EmbeddedFirst, { "preview 160x120", "picture 600x400" } },
+            { withThumbnail, DecodeWorker::Preview::None, { "picture 600x400" } },
+            { plain, DecodeWorker::Preview::EmbeddedFirst, { "picture 600x400" } },
+        };
+        for (const auto& c : cases) {
+            arrived.clear();
+            QSignalSpy decoded(&worker, &DecodeWorker::decoded);
+            worker.request(c.path, { 600, 600 }, c.preview);
+            ASSERT_TRUE(decoded.wait(5000));
+            QCoreApplication::processEvents(); // the queued deliveries
+            EXPECT_EQ(arrived, c.expected) << c.path.toStdString();
+        }
     }
 
 } // namespace

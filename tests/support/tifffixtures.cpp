@@ -164,7 +164,29 @@ QByteArray exifBlock(const ExifFields& fields)
             TiffTag::Y_RESOLUTION, fields.yResolution->numerator, fields.yResolution->denominator));
     if (fields.resolutionUnit)
         tiff.fields.push_back(shortField(TiffTag::RESOLUTION_UNIT, *fields.resolutionUnit));
-    const QByteArray block = handMadeTiff(tiff);
+    QByteArray block = handMadeTiff(tiff);
+    if (!fields.thumbnail.isEmpty()) {
+        // IFD1 right after IFD0's values (the block's length does not depend on the link).
+        if (block.size() % 2 != 0)
+            block.append('\0');
+        const auto ifd1 = static_cast<std::uint32_t>(block.size());
+        tiff.nextDirectory = ifd1;
+        block = handMadeTiff(tiff);
+        block.append(static_cast<qsizetype>(ifd1) - block.size(), '\0');
+        constexpr std::uint16_t JPEG_INTERCHANGE_FORMAT = 0x0201;
+        constexpr std::uint16_t JPEG_INTERCHANGE_FORMAT_LENGTH = 0x0202;
+        constexpr std::uint32_t IFD1_BYTES = 2 + 2 * 12 + 4;
+        OrderedBuilder out(tiff.bigEndian);
+        out.u16(2);
+        out.u16(JPEG_INTERCHANGE_FORMAT).u16(TiffType::LONG).u32(1).u32(ifd1 + IFD1_BYTES);
+        out.u16(JPEG_INTERCHANGE_FORMAT_LENGTH)
+            .u16(TiffType::LONG)
+            .u32(1)
+            .u32(static_cast<std::uint32_t>(fields.thumbnail.size()));
+        out.u32(0);
+        block.append(out.data());
+        block.append(fields.thumbnail);
+    }
     return fields.withPrefix ? QByteArray("Exif\0\0", 6) + block : block;
 }
 

@@ -92,9 +92,12 @@ struct ExifFields {
     // "Exif\0\0" before the TIFF header, as a JPEG APP1 or a WebP EXIF chunk carries it;
     // without it the block starts at the TIFF header, as in a PNG eXIf chunk.
     bool withPrefix = true;
+    // A JPEG thumbnail in IFD1 (JPEGInterchangeFormat and its length), as cameras write one.
+    QByteArray thumbnail {};
 };
 
-// The EXIF block: TIFF header, IFD0 with the fields in tag order, then the rationals.
+// The EXIF block: TIFF header, IFD0 with the fields in tag order, then the rationals; with a
+// thumbnail, IFD1 and the thumbnail's bytes after them.
 [[nodiscard]] QByteArray exifBlock(const ExifFields& fields);
 
 // A TIFF written by libtiff itself: uncompressed, one strip, pixels all zero.

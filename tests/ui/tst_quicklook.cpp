@@ -3,12 +3,14 @@
 #include "data/sizetableeditor.h"
 #include "eventually.h"
 #include "jpegfixtures.h"
+#include "preview/thumbnailloader.h"
 #include "ui/quicklookwindow.h"
 #include "ui/reportlist.h"
 #include "windowtest.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,6 +157,39 @@ namespace {
         QTest::keyClick(look, Qt::Key_Left);
         QTest::keyClick(look, Qt::Key_Left);
         EXPECT_EQ(look->crop(), std::nullopt);
+    }
+
+    TEST_F(QuickLook, aKeptThumbnailShowsAtOnceUntilThePictureReplacesItAndNeverOnAnotherRow)
+    {
+        const QString ready = pictures.filePath(QStringLiteral("ready.jpg"));
+        ThumbnailLoader thumbnails;
+        QSignalSpy kept(&thumbnails, &ThumbnailLoader::ready);
+        (void)thumbnails.thumbnail(ready);
+        ASSERT_TRUE(kept.wait(5000));
+        const QList<QuickLookItem> items { { "ready.jpg", ready, "1800", "1200", {}, {}, {}, {} },
+            { "notes.txt", pictures.filePath(QStringLiteral("notes.txt")), {}, {}, {}, {}, {}, {} } };
+        QuickLookWindow look;
+        look.setThumbnails(&thumbnails);
+
+        look.open(
+            { [&items] { return static_cast<int>(items.size()); }, [&items](int row) { return items[row]; } },
+            0);
+        // Before the decode can have reached the window's thread: the thumbnail, painted enlarged.
+        EXPECT_TRUE(look.picture().isNull());
+        ASSERT_FALSE(look.preview().isNull());
+        EXPECT_EQ(look.preview(), thumbnails.keptThumbnail(ready).value_or(QImage()));
+        const QImage painted = look.grab().toImage();
+        EXPECT_NE(painted.pixel(painted.rect().center()), qRgb(32, 32, 32)) << "the background alone";
+
+        QTest::keyClick(&look, Qt::Key_Right); // before the picture arrives
+        EXPECT_EQ(look.item().name, "notes.txt");
+        EXPECT_TRUE(look.preview().isNull()) << "no stale picture of the row before";
+        QTest::keyClick(&look, Qt::Key_Left);
+        EXPECT_FALSE(look.preview().isNull());
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(!look.picture().isNull(), 5000);
+        EXPECT_TRUE(look.preview().isNull()) << "replaced by the picture";
+        QTest::keyClick(&look, Qt::Key_Escape);
+        EXPECT_TRUE(look.preview().isNull());
     }
 
 } // namespace

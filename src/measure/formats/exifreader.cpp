@@ -41,30 +41,50 @@ namespace {
         return exif_get_short(entry->data, order);
     }
 
+    using LoadedExif = std::unique_ptr<ExifData, ExifDataUnref>;
+
+    // The block as libexif has read it; null when it cannot be.
+    LoadedExif loadExif(std::span<const std::uint8_t> block)
+    {
+        // libexif finds the TIFF header only behind the "Exif\0\0" marker, so a bare block gets
+        // one.
+        std::vector<std::uint8_t> prefixed;
+        std::span<const std::uint8_t> input = block;
+        if (!startsWith(block, EXIF_PREFIX)) {
+            prefixed.reserve(EXIF_PREFIX.size() + block.size());
+            prefixed.insert(prefixed.end(), EXIF_PREFIX.begin(), EXIF_PREFIX.end());
+            prefixed.insert(prefixed.end(), block.begin(), block.end());
+            input = prefixed;
+        }
+        if (input.size() <= EXIF_PREFIX.size() || input.size() > std::numeric_limits<unsigned int>::max())
+            return {};
+
+        LoadedExif data(exif_data_new());
+        if (!data)
+            return {};
+        // Left on, libexif would invent a 72 dpi XResolution for a block that stores none.
+        exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+        // libexif offers no way to leave the maker note unparsed on load; it is bounded by the
+        // block.
+        exif_data_load_data(data.get(), input.data(), static_cast<unsigned int>(input.size()));
+        return data;
+    }
+
 } // namespace
+
+std::vector<std::uint8_t> readExifThumbnail(std::span<const std::uint8_t> block)
+{
+    const LoadedExif data = loadExif(block);
+    if (!data || data->data == nullptr || data->size == 0)
+        return {};
+    return { data->data, data->data + data->size };
+}
 
 ExifFacts readExif(std::span<const std::uint8_t> block)
 {
-    // libexif finds the TIFF header only behind the "Exif\0\0" marker, so a bare block gets one.
-    std::vector<std::uint8_t> prefixed;
-    std::span<const std::uint8_t> input = block;
-    if (!startsWith(block, EXIF_PREFIX)) {
-        prefixed.reserve(EXIF_PREFIX.size() + block.size());
-        prefixed.insert(prefixed.end(), EXIF_PREFIX.begin(), EXIF_PREFIX.end());
-        prefixed.insert(prefixed.end(), block.begin(), block.end());
-        input = prefixed;
-    }
-    if (input.size() <= EXIF_PREFIX.size() || input.size() > std::numeric_limits<unsigned int>::max())
-        return {};
-
-    const std::unique_ptr<ExifData, ExifDataUnref> data(exif_data_new());
+    const LoadedExif data = loadExif(block);
     if (!data)
         return {};
-    // Left on, libexif would invent a 72 dpi XResolution for a block that stores none.
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    // libexif offers no way to leave the maker note unparsed on load; it is bounded by the block.
-    exif_data_load_data(data.get(), input.data(), static_cast<unsigned int>(input.size()));
-
     const ExifByteOrder order = exif_data_get_byte_order(data.get());
     ExifContent* ifd0 = data->ifd[EXIF_IFD_0];
     if (ifd0 == nullptr)

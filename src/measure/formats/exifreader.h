@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace cmcheck {
 
@@ -20,6 +21,10 @@ struct ExifFacts {
 // Reads an EXIF block with libexif. The block may start with "Exif\0\0" (JPEG APP1, some
 // WebP files) or directly with the TIFF header (PNG eXIf, HEIF after its offset field).
 [[nodiscard]] ExifFacts readExif(std::span<const std::uint8_t> block);
+
+// The JPEG thumbnail an EXIF block carries in IFD1, as cameras write one; empty when it has
+// none. It lies within the block, so it is never larger than the block.
+[[nodiscard]] std::vector<std::uint8_t> readExifThumbnail(std::span<const std::uint8_t> block);
 
 // The unit an EXIF block stored its resolution in (inches unless it says centimetres).
 [[nodiscard]] inline ResolutionUnit exifUnit(const ExifFacts& facts)
