@@ -465,5 +465,33 @@ namespace {
         EXPECT_FALSE(QFile::exists(output.filePath("6寸/c.jpg"))) << "c.jpg is not ticked";
     }
 
+    TEST_F(OrderMenu, ExportPrintsCutsTheCropWhereTheOperatorMovedIt)
+    {
+        // a.jpg: 3000 × 800, red on its left half, blue on its right; 6寸 keeps 1200 × 800 of it.
+        PrintFixture halves = sized(3000, 800);
+        halves.pixel = [](int x, int) {
+            return x < 1500 ? Samples { 255, 0, 0, 0 } : Samples { 0, 0, 255, 0 };
+        };
+        writeFixture(pictures.path(), "a.jpg", writePrintFixture(halves));
+        window->pictures().setPrintPlacement(0, { -1.0F, 0.5F, false }); // dragged past the left edge
+
+        dialogs.answerFolder(output.path());
+        window->form().exportPrintsAction->trigger();
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().size(), 1);
+        QFile printed(output.filePath(QStringLiteral("6寸/a.jpg")));
+        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> rgb = decodeRgb(printed.readAll(), width, height);
+        ASSERT_EQ(QSize(width, height), QSize(1800, 1200));
+        // Its right edge is still red: the crop lies at the left of the picture, not in the middle.
+        const auto at
+            = [&](int x, int y) { return rgb.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * 3; };
+        for (const int x : { 0, width - 1 }) {
+            EXPECT_GT(at(x, height / 2)[0], 200) << x;
+            EXPECT_LT(at(x, height / 2)[2], 50) << x;
+        }
+    }
+
 } // namespace
 } // namespace cmcheck::test
