@@ -446,6 +446,14 @@ void MainWindow::openQuickLook(ReportList* list)
             if (m_quickLookList)
                 m_quickLookList->selectRow(row);
         });
+        // Every row of the picture's path takes the placement, as the export reads it from there.
+        connect(m_quickLook, &QuickLookWindow::placementChanged, this,
+            [this](const QString& path, PrintPlacement placement) {
+                for (int row = 0; row < m_pictures.rowCount(); ++row) {
+                    if (m_pictures.cell(row, PictureColumn::PATH) == path)
+                        m_pictures.setPrintPlacement(row, placement);
+                }
+            });
     }
     m_quickLookList = list;
     QuickLookRows rows = list == m_form.pictureList

@@ -110,6 +110,10 @@ inline constexpr QStringView QUICK_LOOK_PIXELS = u"%1 × %2 像素";
 inline constexpr QStringView QUICK_LOOK_CM = u"%1 × %2 厘米";
 inline constexpr QStringView QUICK_LOOK_CROP = u"按%1裁切";
 inline constexpr QStringView QUICK_LOOK_SEPARATOR = u" — ";
+// The quick look's context menu: the whole picture on white instead of a crop (also the title's
+// note then), and the crop back in the middle.
+inline constexpr QStringView QUICK_LOOK_PAD = u"留白";
+inline constexpr QStringView QUICK_LOOK_RECENTRE = u"裁切居中";
 // The file manager or the browser could not be started; the path or address follows.
 inline constexpr QStringView CANNOT_REVEAL_FILE = u"无法打开文件所在位置：%1";
 inline constexpr QStringView CANNOT_OPEN_ADDRESS = u"无法打开网址：%1";
