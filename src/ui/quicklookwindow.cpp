@@ -172,19 +172,10 @@ std::optional<QRectF> QuickLookWindow::centredCrop() const
 
 std::optional<QRectF> QuickLookWindow::crop() const
 {
-    const std::optional<QRectF> centred = centredCrop();
-    if (!centred)
+    if (!m_item.cropSize)
         return std::nullopt;
-    const QSizeF picture = pictureSize();
-    if (m_item.placement.pad) {
-        // The print of the crop's proportions grown to hold the whole picture, centred on it.
-        const QSizeF print = centred->size().scaled(picture, Qt::KeepAspectRatioByExpanding);
-        return QRectF(
-            QPointF((picture.width() - print.width()) / 2, (picture.height() - print.height()) / 2), print);
-    }
-    return QRectF(QPointF((picture.width() - centred->width()) * m_item.placement.x,
-                      (picture.height() - centred->height()) * m_item.placement.y),
-        centred->size());
+    return placedPrintFrame(
+        pictureSize(), { m_item.cropSize->width, m_item.cropSize->height }, m_item.placement);
 }
 
 QRectF QuickLookWindow::pictureArea() const
