@@ -286,7 +286,9 @@ namespace {
         QStringList entries;
         for (const QAction* action : menu->actions())
             entries << action->text();
-        EXPECT_EQ(entries, QStringList({ "6寸", "8寸", "", "按建议尺寸", "清除冲印尺寸" }));
+        EXPECT_EQ(entries,
+            QStringList({ "6寸", "8寸", "", "按建议尺寸", "清除冲印尺寸", "", "留白（整张图片加白边）",
+                "裁切（不留白）" }));
         const auto choose = [&](const QString& entry) {
             emit menu->aboutToShow();
             for (QAction* action : menu->actions()) {
@@ -298,6 +300,15 @@ namespace {
         EXPECT_EQ(printSizes(), QStringList({ "8寸", "8寸", "6寸" })) << "the ticked rows only";
         choose(QStringLiteral("清除冲印尺寸"));
         EXPECT_EQ(printSizes(), QStringList({ "", "", "6寸" }));
+
+        // Printed whole on white, the ticked rows only; cut again, the crop's position kept.
+        rows.setPrintPlacement(0, { 0.0F, 0.5F, false });
+        choose(QStringLiteral("留白（整张图片加白边）"));
+        EXPECT_EQ(rows.printPlacement(0), (PrintPlacement { 0.0F, 0.5F, true }));
+        EXPECT_TRUE(rows.printPlacement(1).pad);
+        EXPECT_FALSE(rows.printPlacement(2).pad);
+        choose(QStringLiteral("裁切（不留白）"));
+        EXPECT_EQ(rows.printPlacement(0), (PrintPlacement { 0.0F, 0.5F, false }));
         ASSERT_EQ(rows.cell(1, PictureColumn::SUGGESTED_SIZE), "6寸");
         choose(QStringLiteral("按建议尺寸"));
         EXPECT_EQ(printSizes(), QStringList({ "6寸", "6寸", "6寸" }));
