@@ -63,7 +63,8 @@ std::optional<SizeEntry> cropSizeOf(const PictureRow& picture, const QList<SizeE
     QString suggested = picture.cell(PictureColumn::SUGGESTED_SIZE);
     if (suggested.endsWith(MatchingMessage::NEEDS_CROP))
         suggested.chop(MatchingMessage::NEEDS_CROP.size());
-    for (const QString& name : { picture.cell(PictureColumn::SIZE_NAME), suggested }) {
+    for (const QString& name : { picture.cell(PictureColumn::PRINT_SIZE).trimmed(),
+             picture.cell(PictureColumn::SIZE_NAME), suggested }) {
         if (name.isEmpty())
             continue;
         for (auto size = sizes.crbegin(); size != sizes.crend(); ++size) {

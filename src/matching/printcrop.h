@@ -29,9 +29,10 @@ enum class PrintTurn { AsGiven, ToPicture };
 [[nodiscard]] std::optional<QRectF> placedPrintFrame(
     QSizeF picture, QSizeF printSize, PrintPlacement placement);
 
-// The size whose print crop a picture's preview shows: the size named in its column
-// 对应尺寸名称 when the table holds it, else its suggested size (建议尺寸); the last entry of
-// that name, as the cost takes it. None when neither names a size of the table.
+// The size whose print crop a picture's preview shows: the size it is printed at (冲印尺寸)
+// when the table holds it, else the size named in its column 对应尺寸名称, else its suggested
+// size (建议尺寸); the last entry of that name, as the cost takes it. None when neither names a size of the
+// table.
 [[nodiscard]] std::optional<SizeEntry> cropSizeOf(const PictureRow& picture, const QList<SizeEntry>& sizes);
 
 } // namespace cmcheck
