@@ -187,4 +187,15 @@ void PictureListModel::setTicked(int row, bool ticked)
     emit dataChanged(changed, changed, { Qt::CheckStateRole });
 }
 
+PrintPlacement PictureListModel::printPlacement(int row) const { return this->row(row).printPlacement(); }
+
+void PictureListModel::setPrintPlacement(int row, PrintPlacement placement)
+{
+    if (!hasRow(row) || this->row(row).printPlacement() == clampedPlacement(placement))
+        return;
+    m_rows[static_cast<std::size_t>(row)].setPrintPlacement(placement);
+    const QModelIndex changed = index(row, PictureColumn::NAME);
+    emit dataChanged(changed, changed, { Qt::ToolTipRole });
+}
+
 } // namespace cmcheck

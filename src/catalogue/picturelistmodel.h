@@ -53,6 +53,11 @@ public:
     // Sets the print size of every ticked row; how many rows that was.
     int setTickedPrintSizes(const QString& name);
 
+    // Where a picture's crop lies on its print, or whether it is printed whole (留白).
+    [[nodiscard]] PrintPlacement printPlacement(int row) const;
+    // Sets it (its position clamped); the row's name cell reports the change.
+    void setPrintPlacement(int row, PrintPlacement placement);
+
 private:
     [[nodiscard]] bool hasRow(int row) const;
     [[nodiscard]] bool isCell(const QModelIndex& index) const;

@@ -2,6 +2,7 @@
 
 #include "measure/proberesult.h"
 #include "picturecolumns.h"
+#include "printplacement.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,11 @@ public:
     [[nodiscard]] bool isCorrected(int column) const;
     void setCorrected(int column, bool corrected);
 
+    // Where the operator placed the picture on its print; centred and cropped unless set.
+    [[nodiscard]] PrintPlacement printPlacement() const { return m_placement; }
+    // Sets it, its position clamped inside [0, 1].
+    void setPrintPlacement(PrintPlacement placement) { m_placement = clampedPlacement(placement); }
+
     friend bool operator==(const PictureRow&, const PictureRow&) = default;
 
 private:
@@ -52,6 +58,7 @@ private:
     std::string m_text; // the cells' UTF-8, one after another
     std::array<std::uint32_t, PictureColumn::COUNT> m_ends {}; // where each cell ends in m_text
     std::uint32_t m_corrected = 0; // one bit per column
+    PrintPlacement m_placement;
     bool m_ticked = false;
     static_assert(PictureColumn::COUNT <= 32, "one bit per column in m_corrected");
 };

@@ -20,6 +20,7 @@ RescanCounts keepOperatorState(const std::vector<PictureRow>& before, std::vecto
         ++counts.kept;
         const PictureRow& old = before[*found];
         row.setTicked(old.isTicked());
+        row.setPrintPlacement(old.printPlacement());
         for (const int column : OPERATOR_COLUMNS)
             row.setCell(column, old.cell(column));
         for (int column = 0; column < PictureColumn::COUNT; ++column) {

@@ -22,8 +22,8 @@ struct RescanCounts {
 };
 
 // Carries the operator's work on each file listed before (matched by path) to its row in
-// rows, the new listing of the same folder: the tick, the OPERATOR_COLUMNS and every cell the
-// operator corrected. Everything else comes from the new listing.
+// rows, the new listing of the same folder: the tick, the print placement, the OPERATOR_COLUMNS
+// and every cell the operator corrected. Everything else comes from the new listing.
 RescanCounts keepOperatorState(const std::vector<PictureRow>& before, std::vector<PictureRow>& rows);
 
 } // namespace cmcheck

@@ -76,12 +76,15 @@ namespace {
             options.ppi = ppi.value_or(0);
             options.quality = quality.value_or(0);
         }
-        PrintFit fit = PrintFit::Crop;
+        // A --fit given holds for every picture; without it each is printed as its job placed it.
+        std::optional<PrintFit> fit;
         if (error.isEmpty() && line.has(FIT_OPTION.name)) {
             const QString named = line.value(FIT_OPTION.name);
             if (named == u"pad")
                 fit = PrintFit::Pad;
-            else if (named != u"crop")
+            else if (named == u"crop")
+                fit = PrintFit::Crop;
+            else
                 error = QStringLiteral("unknown --fit '%1': crop or pad").arg(named);
         }
         if (!error.isEmpty())
@@ -114,7 +117,9 @@ namespace {
         for (const OrderItem& item : start.items) {
             std::optional<SizeEntry> size
                 = item.isMatched() ? sizeNamed(book.sizes, item.sizeName) : std::nullopt;
-            orders.push_back({ item, size, fit, {} });
+            PrintOrder order = printOrderOf(item, size);
+            order.fit = fit.value_or(order.fit);
+            orders.push_back(std::move(order));
         }
 
         const std::vector<BlurryPicture> blurry

@@ -42,12 +42,29 @@ std::optional<QRectF> printCrop(QSizeF picture, QSizeF printSize, PrintTurn turn
     return QRectF(0, (ph - height) / 2, pw, height);
 }
 
+std::optional<QRectF> placedPrintFrame(QSizeF picture, QSizeF printSize, PrintPlacement placement)
+{
+    const std::optional<QRectF> centred = printCrop(picture, printSize, PrintTurn::ToPicture);
+    if (!centred)
+        return std::nullopt;
+    placement = clampedPlacement(placement);
+    if (placement.pad) {
+        const QSizeF print = centred->size().scaled(picture, Qt::KeepAspectRatioByExpanding);
+        return QRectF(
+            QPointF((picture.width() - print.width()) / 2, (picture.height() - print.height()) / 2), print);
+    }
+    return QRectF(QPointF((picture.width() - centred->width()) * placement.x,
+                      (picture.height() - centred->height()) * placement.y),
+        centred->size());
+}
+
 std::optional<SizeEntry> cropSizeOf(const PictureRow& picture, const QList<SizeEntry>& sizes)
 {
     QString suggested = picture.cell(PictureColumn::SUGGESTED_SIZE);
     if (suggested.endsWith(MatchingMessage::NEEDS_CROP))
         suggested.chop(MatchingMessage::NEEDS_CROP.size());
-    for (const QString& name : { picture.cell(PictureColumn::SIZE_NAME), suggested }) {
+    for (const QString& name : { picture.cell(PictureColumn::PRINT_SIZE).trimmed(),
+             picture.cell(PictureColumn::SIZE_NAME), suggested }) {
         if (name.isEmpty())
             continue;
         for (auto size = sizes.crbegin(); size != sizes.crend(); ++size) {

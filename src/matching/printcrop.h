@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/printplacement.h"
 #include "data/sizeentry.h"
 
 #include <QList>
@@ -21,9 +22,17 @@ enum class PrintTurn { AsGiven, ToPicture };
 // the same; none when either size is not positive.
 [[nodiscard]] std::optional<QRectF> printCrop(QSizeF picture, QSizeF printSize, PrintTurn turn);
 
-// The size whose print crop a picture's preview shows: the size named in its column
-// 对应尺寸名称 when the table holds it, else its suggested size (建议尺寸); the last entry of
-// that name, as the cost takes it. None when neither names a size of the table.
+// The frame of a print on a picture, in the picture's pixels, the size turned to lie as the picture
+// lies: the print crop at placement's position in the room the picture leaves around it, or with
+// 留白 the print of the size's proportions around the whole picture, centred (reaching outside
+// the picture). None when either size is not positive.
+[[nodiscard]] std::optional<QRectF> placedPrintFrame(
+    QSizeF picture, QSizeF printSize, PrintPlacement placement);
+
+// The size whose print crop a picture's preview shows: the size it is printed at (冲印尺寸)
+// when the table holds it, else the size named in its column 对应尺寸名称, else its suggested
+// size (建议尺寸); the last entry of that name, as the cost takes it. None when neither names a size of the
+// table.
 [[nodiscard]] std::optional<SizeEntry> cropSizeOf(const PictureRow& picture, const QList<SizeEntry>& sizes);
 
 } // namespace cmcheck

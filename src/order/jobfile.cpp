@@ -58,6 +58,30 @@ namespace {
         return value.toObject();
     }
 
+    // A row's print placement: absent when centred and cropped, as in a job from before.
+    QJsonObject placementObject(PrintPlacement placement)
+    {
+        QJsonObject object { { QStringLiteral("x"), static_cast<double>(placement.x) },
+            { QStringLiteral("y"), static_cast<double>(placement.y) } };
+        if (placement.pad)
+            object.insert(QStringLiteral("fit"), QStringLiteral("pad"));
+        return object;
+    }
+
+    PrintPlacement placementOf(const QJsonValue& value)
+    {
+        if (value.isUndefined())
+            return {};
+        const QJsonObject object = objectOf(value);
+        const QJsonValue x = object.value(u"x");
+        const QJsonValue y = object.value(u"y");
+        const QJsonValue fit = object.value(u"fit");
+        const QString fitName = fit.isUndefined() ? QStringLiteral("crop") : fit.toString();
+        if (!x.isDouble() || !y.isDouble() || (fitName != u"pad" && fitName != u"crop"))
+            throw Damaged {};
+        return { static_cast<float>(x.toDouble()), static_cast<float>(y.toDouble()), fitName == u"pad" };
+    }
+
     // How often a long load says how far it is, in rows.
     constexpr qsizetype ROWS_PER_REPORT = 4096;
 
@@ -117,6 +141,7 @@ namespace {
             if (!hasPrintSize)
                 row.setCell(PictureColumn::PRINT_SIZE, row.matchedSize());
             row.setTicked(ticked.toBool());
+            row.setPrintPlacement(placementOf(object.value(u"placement")));
             // The cells the operator corrected, by column key; a job from before lists none.
             for (const QJsonValue& key : object.value(u"corrected").toArray()) {
                 const auto column = std::find_if(PictureColumn::KEYS.cbegin(), PictureColumn::KEYS.cend(),
@@ -310,6 +335,8 @@ QString saveJob(const Job& job, const QString& path)
         }
         if (!corrected.isEmpty())
             object.insert(QStringLiteral("corrected"), corrected);
+        if (!row.printPlacement().isDefault())
+            object.insert(QStringLiteral("placement"), placementObject(row.printPlacement()));
         rows.append(object);
     }
     QJsonObject sorted;
@@ -346,6 +373,7 @@ int applyJobChoices(PictureListModel& pictures, const Job& job)
         pictures.setTicked(row, saved->isTicked());
         pictures.setCell(row, PictureColumn::QUANTITY, saved->cell(PictureColumn::QUANTITY));
         pictures.setPrintSize(row, saved->cell(PictureColumn::PRINT_SIZE));
+        pictures.setPrintPlacement(row, saved->printPlacement());
     }
     return held;
 }

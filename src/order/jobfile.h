@@ -19,8 +19,8 @@ struct Job {
     QString folder; // the folder label's text
     QString fileCount; // the file count box's text
     QString total; // the total box's text
-    std::vector<PictureRow>
-        rows; // every cell as shown (edits included), ticks, quantities, which cells were corrected
+    std::vector<PictureRow> rows; // every cell as shown (edits included), ticks, quantities, which cells were
+                                  // corrected, print placements
     OrientationSort sorted;
     std::array<QString, ORIENTATIONS.size()> countCaptions; // the labels above the sorted lists
 };
@@ -55,8 +55,9 @@ struct JobLoadOptions {
 
 class PictureListModel;
 
-// Takes the job's choices onto the pictures of the same path: tick, quantity (份数) and print
-// size (冲印尺寸). A picture the job does not hold is not ticked. How many pictures it held.
+// Takes the job's choices onto the pictures of the same path: tick, quantity (份数), print
+// size (冲印尺寸) and print placement. A picture the job does not hold is not ticked. How many pictures it
+// held.
 int applyJobChoices(PictureListModel& pictures, const Job& job);
 
 } // namespace cmcheck

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/printplacement.h"
+
 #include <QString>
 
 namespace cmcheck {
@@ -15,6 +17,7 @@ struct OrderItem {
     QString quantity; // as the quantity cell holds it; empty counts as 1
     bool byArea = false; // priced by its area, having no print size
     QString folder {}; // relative to the listed folder (文件夹); "" for its own files
+    PrintPlacement placement {}; // where the operator placed it on its print
 
     // Whether a standard size matched the picture.
     [[nodiscard]] bool isMatched() const;

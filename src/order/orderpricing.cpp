@@ -51,7 +51,7 @@ PricedOrder priceOrder(const PictureListModel& pictures, const PriceBook& book, 
         OrderItem item { picture.cell(PictureColumn::NAME), picture.cell(PictureColumn::PATH),
             pictures.printSize(row), picture.cell(PictureColumn::WIDTH_CM),
             picture.cell(PictureColumn::HEIGHT_CM), QString(), picture.cell(PictureColumn::QUANTITY), false,
-            picture.cell(PictureColumn::FOLDER) };
+            picture.cell(PictureColumn::FOLDER), picture.printPlacement() };
         const int line = row + 1;
         if (!item.sizeName.isEmpty()) {
             const auto price = priceByName.constFind(item.sizeName);

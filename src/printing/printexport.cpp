@@ -91,6 +91,13 @@ QString PrintExportReport::proofMessage() const
     return mismatches.join(u'\n');
 }
 
+PrintOrder printOrderOf(const OrderItem& item, std::optional<SizeEntry> size)
+{
+    const PrintPlacement placed = item.placement;
+    return { item, std::move(size), placed.pad ? PrintFit::Pad : PrintFit::Crop,
+        { static_cast<double>(placed.x), static_cast<double>(placed.y) } };
+}
+
 std::vector<BlurryPicture> blurryPictures(
     const std::vector<PrintOrder>& orders, const PrintExportOptions& options, int minPpi)
 {

@@ -23,6 +23,9 @@ struct PrintOrder {
     CropPosition position;
 };
 
+// The order of an item at size, filled as the operator placed it (PrintPlacement).
+[[nodiscard]] PrintOrder printOrderOf(const OrderItem& item, std::optional<SizeEntry> size);
+
 struct PrintExportOptions {
     int ppi = 300;
     int quality = 95;

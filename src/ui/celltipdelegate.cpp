@@ -7,9 +7,36 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolTip>
 
 namespace cmcheck {
+
+QImage framedThumbnail(const QImage& thumbnail, const TipFrame& tip)
+{
+    const double width = thumbnail.width();
+    const double height = thumbnail.height();
+    const QRectF frame(tip.frame.x() * width, tip.frame.y() * height, tip.frame.width() * width,
+        tip.frame.height() * height);
+    const QRect canvas = tip.pad ? frame.toAlignedRect().united(thumbnail.rect()) : thumbnail.rect();
+    QImage framed(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    framed.fill(Qt::transparent);
+    QPainter painter(&framed);
+    painter.translate(-canvas.topLeft());
+    if (tip.pad)
+        painter.fillRect(frame, Qt::white);
+    painter.drawImage(QPointF(0, 0), thumbnail);
+    if (!tip.pad) {
+        QPainterPath outside;
+        outside.addRect(thumbnail.rect());
+        outside.addRect(frame);
+        painter.fillPath(outside, QColor(0, 0, 0, 150)); // odd-even fill: the print stays clear
+    }
+    painter.setPen(QPen(QColor(255, 204, 0), 1));
+    painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+    return framed;
+}
 
 void CellTipDelegate::setPathColumns(int nameColumn, int pathColumn)
 {
@@ -35,13 +62,13 @@ QString CellTipDelegate::toolTip(const QStyleOptionViewItem& option, const QMode
     if (index.column() == m_nameColumn && m_pathColumn >= 0) {
         const QString path = index.siblingAtColumn(m_pathColumn).data().toString();
         if (!path.isEmpty())
-            return note.isEmpty() ? pictureTip(index.data().toString(), path) : note + u'\n' + path;
+            return note.isEmpty() ? pictureTip(index.data().toString(), path, index) : note + u'\n' + path;
     }
     const QString cut = isCut(option, index) ? index.data().toString() : QString();
     return note.isEmpty() || cut.isEmpty() ? note + cut : note + u'\n' + cut;
 }
 
-QString CellTipDelegate::pictureTip(const QString& name, const QString& path) const
+QString CellTipDelegate::pictureTip(const QString& name, const QString& path, const QModelIndex& index) const
 {
     if (!m_thumbnails)
         return path;
@@ -53,12 +80,22 @@ QString CellTipDelegate::pictureTip(const QString& name, const QString& path) co
             = m_thumbnails->isTooLarge(path) ? Message::TOO_LARGE_TO_PREVIEW : Message::CANNOT_PREVIEW;
         return name + u'\n' + why.toString() + u'\n' + path;
     }
-    if (m_encodedPath != path) {
+    const std::optional<TipFrame> frame = m_frames ? m_frames(index) : std::nullopt;
+    // The frame is part of what was encoded: a crop moved since is drawn anew.
+    const QString encoded = !frame ? path
+                                   : QStringLiteral("%1|%2,%3,%4,%5,%6")
+                                         .arg(path)
+                                         .arg(frame->frame.x())
+                                         .arg(frame->frame.y())
+                                         .arg(frame->frame.width())
+                                         .arg(frame->frame.height())
+                                         .arg(frame->pad);
+    if (m_encodedPath != encoded) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        thumbnail->save(&buffer, "PNG");
-        m_encodedPath = path;
+        (frame ? framedThumbnail(*thumbnail, *frame) : *thumbnail).save(&buffer, "PNG");
+        m_encodedPath = encoded;
         m_encodedImage = QString::fromLatin1(png.toBase64());
     }
     return QStringLiteral("<img src=\"data:image/png;base64,%1\"><br>%2")
@@ -69,7 +106,7 @@ void CellTipDelegate::showArrivedThumbnail(const QString& path)
 {
     if (path != m_waiting.path || !m_waiting.view || !m_waiting.index.isValid() || !QToolTip::isVisible())
         return;
-    const QString tip = pictureTip(m_waiting.index.data().toString(), path);
+    const QString tip = pictureTip(m_waiting.index.data().toString(), path, m_waiting.index);
     QToolTip::showText(m_waiting.globalPos, tip, m_waiting.view->viewport(), m_waiting.rect);
     m_waiting = {};
 }

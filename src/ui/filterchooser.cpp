@@ -25,7 +25,8 @@ FilterChooser::FilterChooser(
     connect(&pictures, &QAbstractItemModel::modelReset, this, &FilterChooser::scheduleCount);
     connect(&pictures, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-            if (roles != QList<int> { Qt::CheckStateRole })
+            // Neither a tick nor a print placement (a name cell's tooltip) changes a count.
+            if (roles != QList<int> { Qt::CheckStateRole } && roles != QList<int> { Qt::ToolTipRole })
                 scheduleCount();
         });
     count();

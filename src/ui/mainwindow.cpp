@@ -13,6 +13,7 @@
 #include "filterchooser.h"
 #include "jobprogressdialog.h"
 #include "matching/pricing.h"
+#include "matching/printcrop.h"
 #include "matching/standardsizecheck.h"
 #include "measure/numbertext.h"
 #include "messages.h"
@@ -79,6 +80,24 @@ MainWindow::MainWindow(
     m_form.pictureList->addAction(reveal);
     m_form.pictureList->setContextMenuPolicy(Qt::ActionsContextMenu);
     addQuickLook(m_form.pictureList);
+    // The picture list's thumbnails show the crop as it will be printed.
+    m_form.pictureList->setPrintFrames([this](const QModelIndex& name) -> std::optional<TipFrame> {
+        const int row = m_view.pictureRow(name.row());
+        if (row < 0 || row >= m_pictures.rowCount())
+            return std::nullopt;
+        const PictureRow& picture = m_pictures.row(row);
+        const std::optional<SizeEntry> size = cropSizeOf(picture, m_sizes.entries());
+        const QSizeF pixels(textToNumber(picture.cell(PictureColumn::WIDTH_PX)),
+            textToNumber(picture.cell(PictureColumn::HEIGHT_PX)));
+        const std::optional<QRectF> frame = size
+            ? placedPrintFrame(pixels, { size->width, size->height }, picture.printPlacement())
+            : std::nullopt;
+        if (!frame)
+            return std::nullopt;
+        return TipFrame { QRectF(frame->x() / pixels.width(), frame->y() / pixels.height(),
+                              frame->width() / pixels.width(), frame->height() / pixels.height()),
+            picture.printPlacement().pad };
+    });
     // 冲印尺寸: a drop-down of the table's names in the cell editor, the ticked rows' submenu,
     // and Delete.
     m_cellEditorBinding->offerChoices(PictureColumn::PRINT_SIZE, [this] { return sizeNames(m_sizes); });
@@ -447,6 +466,14 @@ void MainWindow::openQuickLook(ReportList* list)
             if (m_quickLookList)
                 m_quickLookList->selectRow(row);
         });
+        // Every row of the picture's path takes the placement, as the export reads it from there.
+        connect(m_quickLook, &QuickLookWindow::placementChanged, this,
+            [this](const QString& path, PrintPlacement placement) {
+                for (int row = 0; row < m_pictures.rowCount(); ++row) {
+                    if (m_pictures.cell(row, PictureColumn::PATH) == path)
+                        m_pictures.setPrintPlacement(row, placement);
+                }
+            });
     }
     m_quickLookList = list;
     QuickLookRows rows = list == m_form.pictureList

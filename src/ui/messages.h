@@ -103,6 +103,9 @@ inline constexpr QStringView QUICK_LOOK = u"预览";
 inline constexpr QStringView PRINT_SIZE_MENU = u"勾选图片的冲印尺寸";
 inline constexpr QStringView PRINT_AT_SUGGESTED = u"按建议尺寸";
 inline constexpr QStringView CLEAR_PRINT_SIZE = u"清除冲印尺寸";
+// The same submenu: the ticked pictures printed whole on white, or cut to their size again.
+inline constexpr QStringView PAD_TICKED = u"留白（整张图片加白边）";
+inline constexpr QStringView CROP_TICKED = u"裁切（不留白）";
 inline constexpr QStringView NO_SIZES_IN_TABLE = u"（尺寸表中没有尺寸）";
 inline constexpr QStringView NOTHING_TICKED_FOR_PRINT_SIZE
     = u"没有勾选的图片，请先勾选要设置冲印尺寸的图片。";
@@ -110,6 +113,10 @@ inline constexpr QStringView QUICK_LOOK_PIXELS = u"%1 × %2 像素";
 inline constexpr QStringView QUICK_LOOK_CM = u"%1 × %2 厘米";
 inline constexpr QStringView QUICK_LOOK_CROP = u"按%1裁切";
 inline constexpr QStringView QUICK_LOOK_SEPARATOR = u" — ";
+// The quick look's context menu: the whole picture on white instead of a crop (also the title's
+// note then), and the crop back in the middle.
+inline constexpr QStringView QUICK_LOOK_PAD = u"留白";
+inline constexpr QStringView QUICK_LOOK_RECENTRE = u"裁切居中";
 // The file manager or the browser could not be started; the path or address follows.
 inline constexpr QStringView CANNOT_REVEAL_FILE = u"无法打开文件所在位置：%1";
 inline constexpr QStringView CANNOT_OPEN_ADDRESS = u"无法打开网址：%1";

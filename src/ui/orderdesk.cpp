@@ -154,7 +154,7 @@ void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
                 break;
             }
         }
-        orders.push_back({ item, size, PrintFit::Crop, {} });
+        orders.push_back(printOrderOf(item, size));
     }
     const PrintSettings settings = loadPrintSettings(m_dataDir);
     PrintExportOptions options;

@@ -54,10 +54,11 @@ PictureViewModel::PictureViewModel(PictureListModel& pictures, QObject* parent)
     // Re-filtering row by row as cells change would cost a pass over the view per cell.
     setDynamicSortFilter(false);
     setSourceModel(&pictures);
-    // A tick changes neither what a filter shows nor the order.
+    // A tick or a print placement (a name cell's tooltip) changes neither what a filter shows
+    // nor the order.
     connect(&pictures, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-            if (roles != QList<int> { Qt::CheckStateRole })
+            if (roles != QList<int> { Qt::CheckStateRole } && roles != QList<int> { Qt::ToolTipRole })
                 scheduleUpdate();
         });
 }

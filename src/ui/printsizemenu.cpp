@@ -69,6 +69,9 @@ void PrintSizeMenu::refill()
     m_menu->addSeparator();
     m_menu->addAction(Message::PRINT_AT_SUGGESTED.toString(), this, [this] { setTicked({}, true); });
     m_menu->addAction(Message::CLEAR_PRINT_SIZE.toString(), this, [this] { setTicked({}); });
+    m_menu->addSeparator();
+    m_menu->addAction(Message::PAD_TICKED.toString(), this, [this] { setTickedPad(true); });
+    m_menu->addAction(Message::CROP_TICKED.toString(), this, [this] { setTickedPad(false); });
 }
 
 void PrintSizeMenu::setTicked(const QString& name, bool suggested)
@@ -85,6 +88,22 @@ void PrintSizeMenu::setTicked(const QString& name, bool suggested)
         (void)printTickedAtSuggestedSizes(m_pictures);
     else
         (void)m_pictures.setTickedPrintSizes(name);
+}
+
+void PrintSizeMenu::setTickedPad(bool pad)
+{
+    bool anyTicked = false;
+    for (int row = 0; row < m_pictures.rowCount(); ++row) {
+        if (!m_pictures.isTicked(row))
+            continue;
+        anyTicked = true;
+        PrintPlacement placement = m_pictures.printPlacement(row);
+        placement.pad = pad;
+        m_pictures.setPrintPlacement(row, placement);
+    }
+    if (!anyTicked)
+        m_dialogs.showMessage(
+            m_parent, Message::NOTHING_TICKED_FOR_PRINT_SIZE.toString(), MessageKind::Warning);
 }
 
 bool PrintSizeMenu::clearCurrent()

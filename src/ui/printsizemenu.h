@@ -20,7 +20,8 @@ class SizeListModel;
 
 // How the operator sets the size a picture is printed at (冲印尺寸) from the picture list:
 // - the list's context menu holds a submenu for the ticked pictures: every name of the size
-//   table, "按建议尺寸" (each one's 建议尺寸, "（需裁切）" left off) and "清除冲印尺寸";
+//   table, "按建议尺寸" (each one's 建议尺寸, "（需裁切）" left off) and "清除冲印尺寸", then
+//   whether they print whole on white (留白) or cut (their crop's position kept);
 // - Delete clears the 冲印尺寸 of the current row when its current cell is in that column.
 // The per-row drop-down of the table's names is the cell editor's (CellEditorBinding).
 class PrintSizeMenu final : public QObject {
@@ -37,6 +38,9 @@ public:
     // Sets the 冲印尺寸 of the ticked pictures to name (empty clears it), or to each one's
     // suggested size when suggested; warns when no picture is ticked.
     void setTicked(const QString& name, bool suggested = false);
+    // Prints the ticked pictures whole on white (pad) or cut to their size; warns when no
+    // picture is ticked.
+    void setTickedPad(bool pad);
     // Clears the 冲印尺寸 of the current row, when its current cell is in that column; whether
     // it did.
     bool clearCurrent();

@@ -6,8 +6,10 @@
 #include "messages.h"
 #include "preview/thumbnailloader.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -29,7 +31,10 @@ namespace {
     const QColor BACKGROUND(32, 32, 32);
     const QColor SHADE(0, 0, 0, 150);
     const QColor CROP_LINE(255, 204, 0);
+    const QColor PAPER(Qt::white);
     constexpr int MARGIN = 8;
+    // How far Shift and an arrow key move the crop: a twentieth of the room it has.
+    constexpr float NUDGE = 0.05F;
 
     [[nodiscard]] QString titleOf(const QuickLookItem& item)
     {
@@ -42,6 +47,8 @@ namespace {
             parts << item.sizeName;
         if (item.cropSize && item.cropSize->name != item.sizeName)
             parts << Message::QUICK_LOOK_CROP.toString().arg(item.cropSize->name);
+        if (item.cropSize && item.placement.pad)
+            parts << Message::QUICK_LOOK_PAD.toString();
         return parts.join(Message::QUICK_LOOK_SEPARATOR);
     }
 
@@ -52,7 +59,7 @@ QuickLookItem quickLookItem(const PictureRow& picture, const QList<SizeEntry>& s
     return { picture.cell(PictureColumn::NAME), picture.cell(PictureColumn::PATH),
         picture.cell(PictureColumn::WIDTH_PX), picture.cell(PictureColumn::HEIGHT_PX),
         picture.cell(PictureColumn::WIDTH_CM), picture.cell(PictureColumn::HEIGHT_CM),
-        picture.cell(PictureColumn::SIZE_NAME), cropSizeOf(picture, sizes) };
+        picture.cell(PictureColumn::SIZE_NAME), cropSizeOf(picture, sizes), picture.printPlacement() };
 }
 
 QuickLookWindow::QuickLookWindow(QWidget* parent)
@@ -60,6 +67,19 @@ QuickLookWindow::QuickLookWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("快速预览"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    auto* pad = new QAction(Message::QUICK_LOOK_PAD.toString(), this);
+    pad->setObjectName(QStringLiteral("留白"));
+    pad->setCheckable(true);
+    connect(pad, &QAction::triggered, this, [this](bool checked) {
+        PrintPlacement placement = m_item.placement;
+        placement.pad = checked;
+        place(placement);
+    });
+    auto* recentre = new QAction(Message::QUICK_LOOK_RECENTRE.toString(), this);
+    recentre->setObjectName(QStringLiteral("裁切居中"));
+    connect(recentre, &QAction::triggered, this, [this] { place({ 0.5F, 0.5F, m_item.placement.pad }); });
+    addActions({ pad, recentre });
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     // Queued: the worker emits on its own thread.
     connect(&m_worker, &DecodeWorker::decoded, this,
         [this](const QString& path, QSize, const QImage& image, DecodeOutcome outcome) {
@@ -109,6 +129,9 @@ void QuickLookWindow::showRow(int row)
 {
     m_row = row;
     m_item = m_rows.item(row);
+    m_drag = {};
+    if (auto* pad = findChild<QAction*>(QStringLiteral("留白")))
+        pad->setChecked(m_item.placement.pad);
     m_picture = {};
     m_preview = {};
     m_failure = DecodeOutcome::Decoded;
@@ -159,7 +182,7 @@ QSizeF QuickLookWindow::pictureSize() const
     return m_picture.isNull() ? m_preview.size() : m_picture.size();
 }
 
-std::optional<QRectF> QuickLookWindow::crop() const
+std::optional<QRectF> QuickLookWindow::centredCrop() const
 {
     if (!m_item.cropSize)
         return std::nullopt;
@@ -167,9 +190,149 @@ std::optional<QRectF> QuickLookWindow::crop() const
         pictureSize(), { m_item.cropSize->width, m_item.cropSize->height }, PrintTurn::ToPicture);
 }
 
+std::optional<QRectF> QuickLookWindow::crop() const
+{
+    if (!m_item.cropSize)
+        return std::nullopt;
+    return placedPrintFrame(
+        pictureSize(), { m_item.cropSize->width, m_item.cropSize->height }, m_item.placement);
+}
+
+// Until the picture is decoded, what stands in for it is drawn where it will be.
+const QImage& QuickLookWindow::shownPicture() const { return m_picture.isNull() ? m_preview : m_picture; }
+
+QRectF QuickLookWindow::pictureArea() const
+{
+    const QImage& picture = shownPicture();
+    if (m_failure != DecodeOutcome::Decoded || picture.isNull())
+        return {};
+    const QRect room = rect().adjusted(MARGIN, MARGIN, -MARGIN, -MARGIN);
+    const QSizeF image = picture.size();
+    QRectF extent(QPointF(0, 0), image);
+    // With 留白 the whole print is fitted to the window, its white border included.
+    if (const std::optional<QRectF> frame = crop(); frame && m_item.placement.pad) {
+        const QSizeF pixels = pictureSize();
+        const double kx = image.width() / pixels.width();
+        const double ky = image.height() / pixels.height();
+        extent = extent.united(
+            QRectF(frame->x() * kx, frame->y() * ky, frame->width() * kx, frame->height() * ky));
+    }
+    // Fitted to the window, enlarged too: a small picture is looked at, not hunted for.
+    const QSizeF shown = extent.size().scaled(room.size(), Qt::KeepAspectRatio);
+    const double scale = shown.width() / extent.width();
+    const QPointF origin(room.x() + (room.width() - shown.width()) / 2 - extent.x() * scale,
+        room.y() + (room.height() - shown.height()) / 2 - extent.y() * scale);
+    return { origin, image * scale };
+}
+
+PrintPlacement QuickLookWindow::movedBy(PrintPlacement from, QPointF delta) const
+{
+    const std::optional<QRectF> centred = centredCrop();
+    if (!centred)
+        return from;
+    const QSizeF picture = pictureSize();
+    const double roomX = picture.width() - centred->width();
+    const double roomY = picture.height() - centred->height();
+    // A side the crop fills whole has no room: its position stays.
+    if (roomX > 0)
+        from.x += static_cast<float>(delta.x() / roomX);
+    if (roomY > 0)
+        from.y += static_cast<float>(delta.y() / roomY);
+    return clampedPlacement(from);
+}
+
+void QuickLookWindow::place(PrintPlacement placement)
+{
+    placement = clampedPlacement(placement);
+    if (auto* pad = findChild<QAction*>(QStringLiteral("留白")))
+        pad->setChecked(placement.pad);
+    if (placement == m_item.placement)
+        return;
+    m_item.placement = placement;
+    setWindowTitle(titleOf(m_item));
+    update();
+    emit placementChanged(m_item.path, placement);
+}
+
+void QuickLookWindow::mousePressEvent(QMouseEvent* event)
+{
+    const QRectF area = pictureArea();
+    if (event->button() != Qt::LeftButton || !centredCrop() || m_item.placement.pad
+        || !area.contains(event->position())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_drag = { true, event->position(), m_item.placement };
+    event->accept();
+}
+
+void QuickLookWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    const QRectF area = pictureArea();
+    const QSizeF pixels = pictureSize();
+    if (!m_drag.active || area.isEmpty() || pixels.isEmpty()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // The frame follows the pointer: the window's pixels back to the picture's.
+    const QPointF moved = event->position() - m_drag.from;
+    m_item.placement = movedBy(m_drag.start,
+        { moved.x() * pixels.width() / area.width(), moved.y() * pixels.height() / area.height() });
+    update();
+    event->accept();
+}
+
+void QuickLookWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_drag.active || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const PrintPlacement dropped = m_item.placement;
+    m_item.placement = m_drag.start;
+    m_drag = {};
+    place(dropped);
+    event->accept();
+}
+
+void QuickLookWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !centredCrop()) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    m_drag = {};
+    place({ 0.5F, 0.5F, m_item.placement.pad });
+    event->accept();
+}
+
 void QuickLookWindow::keyPressEvent(QKeyEvent* event)
 {
     const int count = m_rows.count ? m_rows.count() : 0;
+    if (event->modifiers() == Qt::ShiftModifier && centredCrop() && !m_item.placement.pad) {
+        PrintPlacement nudged = m_item.placement;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            nudged.x -= NUDGE;
+            break;
+        case Qt::Key_Right:
+            nudged.x += NUDGE;
+            break;
+        case Qt::Key_Up:
+            nudged.y -= NUDGE;
+            break;
+        case Qt::Key_Down:
+            nudged.y += NUDGE;
+            break;
+        default:
+            break;
+        }
+        if (!(nudged == m_item.placement)) {
+            place(nudged);
+            event->accept();
+            return;
+        }
+    }
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
@@ -186,6 +349,10 @@ void QuickLookWindow::keyPressEvent(QKeyEvent* event)
             showRow(m_row + 1);
             emit rowChanged(m_row);
         }
+        break;
+    case Qt::Key_W:
+        if (centredCrop())
+            place({ m_item.placement.x, m_item.placement.y, !m_item.placement.pad });
         break;
     case Qt::Key_Space:
     case Qt::Key_Escape:
@@ -218,28 +385,28 @@ void QuickLookWindow::paintEvent(QPaintEvent*)
         painter.drawText(room, Qt::AlignCenter, m_item.name + u'\n' + why.toString());
         return;
     }
-    // Until the picture is decoded, what stands in for it is drawn where it will be.
-    const QImage& picture = m_picture.isNull() ? m_preview : m_picture;
-    if (picture.isNull())
+    const QRectF target = pictureArea();
+    if (target.isEmpty())
         return;
-    // Fitted to the window, enlarged too: a small picture is looked at, not hunted for.
-    const QSizeF shown = QSizeF(picture.size()).scaled(room.size(), Qt::KeepAspectRatio);
-    const QRectF target(room.x() + (room.width() - shown.width()) / 2,
-        room.y() + (room.height() - shown.height()) / 2, shown.width(), shown.height());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture);
-    const std::optional<QRectF> cropped = crop();
-    if (!cropped)
-        return;
+    const std::optional<QRectF> framed = crop();
     const QSizeF pixels = pictureSize();
     const double sx = target.width() / pixels.width();
     const double sy = target.height() / pixels.height();
-    const QRectF area(target.x() + cropped->x() * sx, target.y() + cropped->y() * sy, cropped->width() * sx,
-        cropped->height() * sy);
-    QPainterPath outside;
-    outside.addRect(target);
-    outside.addRect(area);
-    painter.fillPath(outside, SHADE); // odd-even fill: the print area stays clear
+    const QRectF area = framed ? QRectF(target.x() + framed->x() * sx, target.y() + framed->y() * sy,
+                            framed->width() * sx, framed->height() * sy)
+                               : QRectF();
+    if (framed && m_item.placement.pad)
+        painter.fillRect(area, PAPER); // the print's white border around the whole picture
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, shownPicture());
+    if (!framed)
+        return;
+    if (!m_item.placement.pad) {
+        QPainterPath outside;
+        outside.addRect(target);
+        outside.addRect(area);
+        painter.fillPath(outside, SHADE); // odd-even fill: the print area stays clear
+    }
     painter.setPen(QPen(CROP_LINE, 2));
     painter.drawRect(area);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/printplacement.h"
 #include "data/sizeentry.h"
 #include "preview/decodeworker.h"
 
@@ -28,6 +29,7 @@ struct QuickLookItem {
     QString heightCm;
     QString sizeName; // 对应尺寸名称 as the list shows it
     std::optional<SizeEntry> cropSize; // the size whose print crop is drawn
+    PrintPlacement placement {}; // where the crop lies, or the whole picture on white
 };
 
 // A picture list's row: its cells, and the crop of its matched or suggested size.
@@ -42,10 +44,14 @@ struct QuickLookRows {
 // The quick look: one picture fitted to the window, decoded off the window's thread, with
 // the print crop of its size drawn over it and the rest shaded; the title names the picture
 // and its sizes. The arrow keys move to the previous or next row, Space or Escape closes.
-// Once a picture shows, the next one the way the operator is stepping is decoded ahead, so
-// stepping through a shoot shows each picture at once; two pictures are held at most. Until a
-// picture is decoded, the best picture at hand stands in for it, enlarged: the list's thumbnail
-// when one is kept, else the small picture a camera JPEG carries in its EXIF block.
+// The operator places the print: dragging the frame moves the crop (its proportions kept, inside
+// the picture), Shift with an arrow key nudges it, a double-click centres it again, and W or the
+// context menu's "留白" prints the whole picture on white instead, the frame then showing the
+// print around it. Once a picture shows, the next one the way the operator is stepping is
+// decoded ahead, so stepping through a shoot shows each picture at once; two pictures are held
+// at most. Until a picture is decoded, the best picture at hand stands in for it, enlarged: the
+// list's thumbnail when one is kept, else the small picture a camera JPEG carries in its EXIF
+// block.
 class QuickLookWindow final : public QWidget {
     Q_OBJECT
 
@@ -68,16 +74,25 @@ public:
     [[nodiscard]] DecodeOutcome failure() const { return m_failure; }
     // Whether the picture one step further, the way the arrows last went, is decoded already.
     [[nodiscard]] bool isNextPictureReady() const { return !m_ahead.path.isEmpty() && m_ahead.ready; }
-    // The print crop drawn, in the picture's pixels as its row gives them; none without a size.
+    // The print frame drawn, in the picture's pixels as its row gives them: the crop where it
+    // lies, or with 留白 the print around the whole picture; none without a size.
     [[nodiscard]] std::optional<QRectF> crop() const;
+    // Where the shown picture's crop lies, as the operator last placed it.
+    [[nodiscard]] PrintPlacement placement() const { return m_item.placement; }
 
 signals:
     // The arrow keys moved to row; the list follows.
     void rowChanged(int row);
+    // The operator placed the picture of path on its print anew.
+    void placementChanged(const QString& path, PrintPlacement placement);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     // A closed quick look holds no pictures.
     void hideEvent(QHideEvent* event) override;
 
@@ -88,6 +103,15 @@ private:
     [[nodiscard]] QSize decodeBound() const;
     // The picture's size in pixels: the row's cells, else the decoded picture's.
     [[nodiscard]] QSizeF pictureSize() const;
+    // The unmoved crop of the row's size: centred, of the size's proportions.
+    [[nodiscard]] std::optional<QRectF> centredCrop() const;
+    // Where the picture is drawn in the window; empty while none shows.
+    [[nodiscard]] const QImage& shownPicture() const;
+    [[nodiscard]] QRectF pictureArea() const;
+    // Takes placement as the row's and says so.
+    void place(PrintPlacement placement);
+    // Moves the crop by delta picture pixels from where it lay at from.
+    [[nodiscard]] PrintPlacement movedBy(PrintPlacement from, QPointF delta) const;
 
     QuickLookRows m_rows;
     int m_row = -1;
@@ -105,6 +129,12 @@ private:
     };
     Ahead m_ahead;
     DecodeWorker m_worker;
+    struct Drag {
+        bool active = false;
+        QPointF from; // where the button went down, in the window
+        PrintPlacement start;
+    };
+    Drag m_drag;
 };
 
 } // namespace cmcheck

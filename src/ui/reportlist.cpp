@@ -48,6 +48,11 @@ void ReportList::setPathColumns(int nameColumn, int pathColumn)
 
 void ReportList::setThumbnails(ThumbnailLoader* thumbnails) { m_tips->setThumbnails(thumbnails); }
 
+void ReportList::setPrintFrames(CellTipDelegate::FrameOf frames)
+{
+    m_tips->setPrintFrames(std::move(frames));
+}
+
 QString ReportList::cellToolTip(const QModelIndex& index) const
 {
     // The item as the view draws it, in its cell.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "celltipdelegate.h"
+
 #include <QTableView>
 
 #include <vector>
@@ -26,6 +28,8 @@ public:
     void setPathColumns(int nameColumn, int pathColumn);
     // A name cell's tooltip shows the picture's thumbnail above the path.
     void setThumbnails(ThumbnailLoader* thumbnails);
+    // The print frame each name cell's thumbnail shows (CellTipDelegate::setPrintFrames).
+    void setPrintFrames(CellTipDelegate::FrameOf frames);
     // The tooltip of the cell at index as the list shows it now: the path for a name cell, the
     // whole text for a cell whose text is cut, otherwise none (empty).
     [[nodiscard]] QString cellToolTip(const QModelIndex& index) const;

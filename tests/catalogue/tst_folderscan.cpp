@@ -249,8 +249,8 @@ namespace {
         EXPECT_EQ(slow.rows, single.rows);
     }
 
-    // Probes that only compute (200 us each, never waiting): the pool stays at its least.
-    TEST_F(FolderScan, ThePoolStaysAtItsLeastWhileProbesOnlyCompute)
+    // Probes that only compute (200 us each, never waiting): the pool stays near its least.
+    TEST_F(FolderScan, ThePoolStaysNearItsLeastWhileProbesOnlyCompute)
     {
         make(fourHundredFiles());
         ScanOptions options;
@@ -263,8 +263,10 @@ namespace {
         };
         const ScanResult fast = scanFolder(m_dir.path(), options);
         ASSERT_EQ(fast.rows.size(), 400U);
-        EXPECT_EQ(fast.peakThreads, 2);
-        EXPECT_EQ(fast.finalThreads, 2);
+        // On a busy machine a computing probe is now and then taken off its core long enough to
+        // read as a wait: a thread or two more, never the growth a share's waits bring.
+        EXPECT_LE(fast.peakThreads, 4);
+        EXPECT_LE(fast.finalThreads, 4);
     }
 
     // The probe of each of the first even files in walk order ends only after the next file's

@@ -1,9 +1,12 @@
 #include "casename.h"
 #include "catalogue/picturerow.h"
+#include "catalogue/rescan.h"
 #include "measure/pixelformat.h"
 #include "qstringprinter.h"
 
 #include <QStringList>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,42 @@ namespace {
         EXPECT_EQ(row.cells(), cells);
         row.setTicked(false);
         EXPECT_FALSE(row.isTicked());
+    }
+
+    struct PlacementCase {
+        const char* name;
+        PrintPlacement set;
+        PrintPlacement kept;
+    };
+
+    CMCHECK_PRINT_AS_NAME(PlacementCase)
+
+    class RowPlacement : public testing::TestWithParam<PlacementCase> { };
+
+    // A crop moved past an edge stops at it, so it never leaves the picture.
+    TEST_P(RowPlacement, IsClampedInsideThePicture)
+    {
+        PictureRow row;
+        row.setPrintPlacement(GetParam().set);
+        EXPECT_EQ(row.printPlacement(), GetParam().kept);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, RowPlacement,
+        testing::Values(PlacementCase { "inside", { 0.25F, 1.0F, false }, { 0.25F, 1.0F, false } },
+            PlacementCase { "past_left_and_bottom", { -0.5F, 3.0F, false }, { 0.0F, 1.0F, false } },
+            PlacementCase { "not_a_number_centres", { std::numeric_limits<float>::quiet_NaN(), 0.0F, true },
+                { 0.5F, 0.0F, true } }),
+        caseName<PlacementCase>);
+
+    TEST(PictureRow, ListingAgainKeepsThePlacementOfTheSamePath)
+    {
+        PictureRow before = PictureRow::fromProbe(u"a.jpg", u"/a.jpg", measured(10, 10, 72, 72));
+        before.setPrintPlacement({ 0.0F, 0.5F, true });
+        std::vector<PictureRow> rows { PictureRow::fromProbe(u"a.jpg", u"/a.jpg", measured(10, 10, 72, 72)),
+            PictureRow::fromProbe(u"b.jpg", u"/b.jpg", measured(10, 10, 72, 72)) };
+        (void)keepOperatorState({ before }, rows);
+        EXPECT_EQ(rows[0].printPlacement(), (PrintPlacement { 0.0F, 0.5F, true }));
+        EXPECT_TRUE(rows[1].printPlacement().isDefault());
     }
 
 } // namespace

@@ -2,14 +2,18 @@
 #include "casename.h"
 #include "clirun.h"
 #include "measure/pictureprobe.h"
+#include "order/jobfile.h"
 #include "printfixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSize>
 #include <QTemporaryDir>
 
+#include <array>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,47 @@ namespace {
         EXPECT_TRUE(run.err.contains(QStringLiteral("跳过 other.jpg"))) << run.err.toStdString();
         EXPECT_EQ(pixelsOf("lab/小/exact.jpg"), QSize(200, 100));
         EXPECT_FALSE(QDir(path("lab")).exists(QStringLiteral("未设置此尺寸")));
+    }
+
+    TEST_F(PrepareCommand, CutsEachPictureWhereItsJobPlacedTheCropUnlessFitIsGiven)
+    {
+        // 400 × 100, red on its left half, blue on its right; 小 (2:1) keeps 200 × 100 of it.
+        PrintFixture halves = sized(400, 100);
+        halves.pixel = [](int x, int) {
+            return x < 200 ? Samples { 255, 0, 0, 0 } : Samples { 0, 0, 255, 0 };
+        };
+        writeFixture(path("pics"), "a.jpg", writePrintFixture(halves));
+        Job job;
+        PictureRow row;
+        row.setCell(PictureColumn::PATH, path("pics/a.jpg"));
+        row.setCell(PictureColumn::QUANTITY, QStringLiteral("1"));
+        row.setCell(PictureColumn::PRINT_SIZE, QStringLiteral("小"));
+        row.setTicked(true);
+        row.setPrintPlacement({ 0.0F, 0.5F, false }); // moved fully left
+        job.rows = { row };
+        ASSERT_EQ(saveJob(job, path("a.cmjob")), QString());
+        // The colour of a print's pixel at x, y.
+        const auto colourAt = [this](const QString& relative, int x, int y) {
+            QFile file(path(relative));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            int width = 0;
+            int height = 0;
+            const std::vector<std::uint8_t> rgb = decodeRgb(file.readAll(), width, height);
+            const auto at = static_cast<std::size_t>((y * width + x) * 3);
+            return std::array<int, 3> { rgb.at(at), rgb.at(at + 1), rgb.at(at + 2) };
+        };
+
+        const CliRun moved = prepare({ "--job", path("a.cmjob"), "--ppi", "100" });
+        ASSERT_EQ(moved.code, 0) << moved.err.toStdString();
+        const std::array<int, 3> rightEdge = colourAt("lab/小/a.jpg", 99, 25);
+        EXPECT_GT(rightEdge[0], 200) << "the left half, not the middle";
+        EXPECT_LT(rightEdge[2], 50);
+
+        ASSERT_TRUE(QDir(path("lab")).removeRecursively() && QDir(m_dir.path()).mkpath("lab"));
+        const CliRun padded = prepare({ "--job", path("a.cmjob"), "--ppi", "100", "--fit", "pad" });
+        ASSERT_EQ(padded.code, 0) << padded.err.toStdString();
+        EXPECT_EQ(colourAt("lab/小/a.jpg", 50, 2), (std::array<int, 3> { 255, 255, 255 }))
+            << "the whole picture, white above";
     }
 
     TEST_F(PrepareCommand, RefusesBlurryPicturesUnlessAllowed)

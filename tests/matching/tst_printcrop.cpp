@@ -67,23 +67,27 @@ namespace {
                 std::nullopt }),
         caseName<CropCase>);
 
-    TEST(CropSize, isTheMatchedSizeElseTheSuggestedOneAsTheTableHoldsIt)
+    TEST(CropSize, isThePrintSizeElseTheMatchedSizeElseTheSuggestedOneAsTheTableHoldsIt)
     {
         const QList<SizeEntry> sizes { { "6寸", 15.24F, 10.16F, 12 }, { "方5", 5, 5, 3 },
             { "6寸", 15.2F, 10.2F, 13 } };
-        const auto cropSize = [&sizes](const QString& matched, const QString& suggested) {
-            PictureRow picture;
-            picture.setCell(PictureColumn::SIZE_NAME, matched);
-            picture.setCell(PictureColumn::SUGGESTED_SIZE, suggested);
-            const std::optional<SizeEntry> size = cropSizeOf(picture, sizes);
-            return size ? size->name + u' ' + QString::number(size->width) : QString();
-        };
+        const auto cropSize
+            = [&sizes](const QString& matched, const QString& suggested, const QString& printed = QString()) {
+                  PictureRow picture;
+                  picture.setCell(PictureColumn::PRINT_SIZE, printed);
+                  picture.setCell(PictureColumn::SIZE_NAME, matched);
+                  picture.setCell(PictureColumn::SUGGESTED_SIZE, suggested);
+                  const std::optional<SizeEntry> size = cropSizeOf(picture, sizes);
+                  return size ? size->name + u' ' + QString::number(size->width) : QString();
+              };
         // The last entry of a name, as the cost takes it.
         EXPECT_EQ(cropSize("6寸", "方5"), "6寸 15.2");
         EXPECT_EQ(cropSize("未设置此尺寸", "方5（需裁切）"), "方5 5");
         EXPECT_EQ(cropSize("", "方5"), "方5 5");
         EXPECT_EQ(cropSize("未设置此尺寸", "无"), "");
         EXPECT_EQ(cropSize("", ""), "");
+        EXPECT_EQ(cropSize("6寸", "6寸", "方5"), "方5 5") << "printed at another size than matched";
+        EXPECT_EQ(cropSize("6寸", "", "8寸"), "6寸 15.2") << "a print size the table lacks";
     }
 
 } // namespace

@@ -41,6 +41,8 @@ namespace {
         job.rows[0].setCell(PictureColumn::QUANTITY, QStringLiteral("3"));
         job.rows[2].setCell(PictureColumn::QUANTITY, QStringLiteral("9999"));
         job.rows[2].setCell(PictureColumn::PRINT_SIZE, QStringLiteral("8寸")); // printed larger
+        job.rows[0].setPrintPlacement({ 0.0F, 0.25F, false }); // the crop moved to the left
+        job.rows[2].setPrintPlacement({ 0.5F, 0.5F, true }); // 留白
         job.sorted.landscape = { { QStringLiteral("a.jpg"), QStringLiteral("/照片/a.jpg") } };
         job.sorted.square = { { QStringLiteral("c.jpg"), QStringLiteral("/照片/c.jpg") },
             { QStringLiteral("c.jpg"), QStringLiteral("/照片/c.jpg") } };
@@ -49,7 +51,7 @@ namespace {
         return job;
     }
 
-    TEST(JobFile, RoundTripsEveryCellTickQuantityPrintSizeSortedListAndCaption)
+    TEST(JobFile, RoundTripsEveryCellTickQuantityPrintSizePlacementSortedListAndCaption)
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("任务.cmjob"));
@@ -62,6 +64,8 @@ namespace {
         EXPECT_EQ(loaded.job->fileCount, job.fileCount);
         EXPECT_EQ(loaded.job->total, job.total);
         EXPECT_TRUE(loaded.job->rows == job.rows);
+        EXPECT_EQ(loaded.job->rows[0].printPlacement(), (PrintPlacement { 0.0F, 0.25F, false }));
+        EXPECT_TRUE(loaded.job->rows[2].printPlacement().pad);
         for (const Orientation orientation : ORIENTATIONS)
             EXPECT_EQ(loaded.job->sorted.rows(orientation), job.sorted.rows(orientation));
         EXPECT_EQ(loaded.job->countCaptions, job.countCaptions);
@@ -122,6 +126,15 @@ namespace {
                 DAMAGED },
             DamagedCase { "a_comma_after_the_last_row",
                 HEAD + R"("rows": [{"ticked": true, "cells": ["a", "b"]},]})", DAMAGED },
+            DamagedCase { "a_placement_that_is_not_an_object",
+                HEAD + R"("rows": [{"ticked": true, "cells": ["a", "b"], "placement": "left"}]})", DAMAGED },
+            DamagedCase { "a_placement_without_numbers",
+                HEAD + R"("rows": [{"ticked": true, "cells": ["a", "b"], "placement": {"x": "0"}}]})",
+                DAMAGED },
+            DamagedCase { "a_fit_neither_crop_nor_pad",
+                HEAD
+                    + R"("rows": [{"ticked": true, "cells": ["a", "b"], "placement": {"x": 0, "y": 0, "fit": "fill"}}]})",
+                DAMAGED },
             DamagedCase { "a_row_that_is_not_an_object", HEAD + R"("rows": [["a", "b"]]})", DAMAGED },
             DamagedCase { "text_after_the_job", HEAD + R"("rows": []} {})", DAMAGED },
             DamagedCase { "no_sorted_lists", R"({"format": "cmcheck-job", "version": 1, "folder": "/",
@@ -182,6 +195,7 @@ namespace {
         EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::COST), QString());
         EXPECT_EQ(loaded.job->rows[0].cell(PictureColumn::QUANTITY), u"1");
         EXPECT_TRUE(loaded.job->rows[0].isTicked());
+        EXPECT_TRUE(loaded.job->rows[0].printPlacement().isDefault()) << "a job from before prints centred";
     }
 
     TEST(JobFile, AJobFromBeforePrintSizesPrintsEachPictureAtItsMatchedSize)
@@ -263,6 +277,8 @@ namespace {
         EXPECT_TRUE(pictures.isTicked(0));
         EXPECT_EQ(pictures.cell(0, PictureColumn::QUANTITY), u"9999");
         EXPECT_EQ(pictures.printSize(0), u"8寸");
+        EXPECT_TRUE(pictures.printPlacement(0).pad);
+        EXPECT_EQ(pictures.printPlacement(2), (PrintPlacement { 0.0F, 0.25F, false }));
         EXPECT_FALSE(pictures.isTicked(1)) << "a picture the job does not hold is not ordered";
         EXPECT_TRUE(pictures.isTicked(2));
         EXPECT_EQ(pictures.cell(2, PictureColumn::QUANTITY), u"3");

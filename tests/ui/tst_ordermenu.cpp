@@ -286,7 +286,9 @@ namespace {
         QStringList entries;
         for (const QAction* action : menu->actions())
             entries << action->text();
-        EXPECT_EQ(entries, QStringList({ "6寸", "8寸", "", "按建议尺寸", "清除冲印尺寸" }));
+        EXPECT_EQ(entries,
+            QStringList({ "6寸", "8寸", "", "按建议尺寸", "清除冲印尺寸", "", "留白（整张图片加白边）",
+                "裁切（不留白）" }));
         const auto choose = [&](const QString& entry) {
             emit menu->aboutToShow();
             for (QAction* action : menu->actions()) {
@@ -298,6 +300,15 @@ namespace {
         EXPECT_EQ(printSizes(), QStringList({ "8寸", "8寸", "6寸" })) << "the ticked rows only";
         choose(QStringLiteral("清除冲印尺寸"));
         EXPECT_EQ(printSizes(), QStringList({ "", "", "6寸" }));
+
+        // Printed whole on white, the ticked rows only; cut again, the crop's position kept.
+        rows.setPrintPlacement(0, { 0.0F, 0.5F, false });
+        choose(QStringLiteral("留白（整张图片加白边）"));
+        EXPECT_EQ(rows.printPlacement(0), (PrintPlacement { 0.0F, 0.5F, true }));
+        EXPECT_TRUE(rows.printPlacement(1).pad);
+        EXPECT_FALSE(rows.printPlacement(2).pad);
+        choose(QStringLiteral("裁切（不留白）"));
+        EXPECT_EQ(rows.printPlacement(0), (PrintPlacement { 0.0F, 0.5F, false }));
         ASSERT_EQ(rows.cell(1, PictureColumn::SUGGESTED_SIZE), "6寸");
         choose(QStringLiteral("按建议尺寸"));
         EXPECT_EQ(printSizes(), QStringList({ "6寸", "6寸", "6寸" }));
@@ -463,6 +474,34 @@ namespace {
         const ProbeResult printed = probePicture(output.filePath(QStringLiteral("6寸/a.jpg")));
         EXPECT_EQ(QSize(printed.widthPx, printed.heightPx), QSize(1800, 1200));
         EXPECT_FALSE(QFile::exists(output.filePath("6寸/c.jpg"))) << "c.jpg is not ticked";
+    }
+
+    TEST_F(OrderMenu, ExportPrintsCutsTheCropWhereTheOperatorMovedIt)
+    {
+        // a.jpg: 3000 × 800, red on its left half, blue on its right; 6寸 keeps 1200 × 800 of it.
+        PrintFixture halves = sized(3000, 800);
+        halves.pixel = [](int x, int) {
+            return x < 1500 ? Samples { 255, 0, 0, 0 } : Samples { 0, 0, 255, 0 };
+        };
+        writeFixture(pictures.path(), "a.jpg", writePrintFixture(halves));
+        window->pictures().setPrintPlacement(0, { -1.0F, 0.5F, false }); // dragged past the left edge
+
+        dialogs.answerFolder(output.path());
+        window->form().exportPrintsAction->trigger();
+        EXPECT_EVENTUALLY_EQ(dialogs.messages().size(), 1);
+        QFile printed(output.filePath(QStringLiteral("6寸/a.jpg")));
+        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> rgb = decodeRgb(printed.readAll(), width, height);
+        ASSERT_EQ(QSize(width, height), QSize(1800, 1200));
+        // Its right edge is still red: the crop lies at the left of the picture, not in the middle.
+        const auto at
+            = [&](int x, int y) { return rgb.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * 3; };
+        for (const int x : { 0, width - 1 }) {
+            EXPECT_GT(at(x, height / 2)[0], 200) << x;
+            EXPECT_LT(at(x, height / 2)[2], 50) << x;
+        }
     }
 
 } // namespace

@@ -49,6 +49,16 @@ namespace {
         }
 
         QString title() const { return window->quickLook()->windowTitle(); }
+
+        // The picture list's row of the file named name.
+        int rowNamed(const QString& name) const
+        {
+            for (int row = 0; row < window->pictures().rowCount(); ++row) {
+                if (window->pictures().cell(row, PictureColumn::NAME) == name)
+                    return row;
+            }
+            return -1;
+        }
     };
 
     TEST_F(QuickLook, shiftSpaceOpensTheRowAndTheArrowsMoveAsTheViewShowsTheRows)
@@ -190,6 +200,70 @@ namespace {
         EXPECT_TRUE(look.preview().isNull()) << "replaced by the picture";
         QTest::keyClick(&look, Qt::Key_Escape);
         EXPECT_TRUE(look.preview().isNull());
+    }
+
+    // wide.jpg is 1800 × 1350; 6寸 keeps 1800 × 1200 of it, with 150 pixels of room up and down.
+    TEST_F(QuickLook, theOperatorDragsNudgesAndRecentresTheCropAndTheRowKeepsWhereItLies)
+    {
+        ReportList* pictureList = list("超级列表框1");
+        pictureList->sortByColumn(PictureColumn::NAME, Qt::DescendingOrder); // wide, ready, notes
+        press(pictureList, 0, Qt::Key_Space, Qt::ShiftModifier);
+        QuickLookWindow* look = window->quickLook();
+        ASSERT_NE(look, nullptr);
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(!look->picture().isNull(), 5000);
+        ASSERT_EQ(look->crop(), QRectF(0, 75, 1800, 1200)) << "centred until moved";
+        const int wide = rowNamed(QStringLiteral("wide.jpg"));
+        const auto placed = [&] { return window->pictures().printPlacement(wide); };
+
+        // Dragged far up and sideways: it stops at the top, and the side it fills stays.
+        const QPoint centre = look->rect().center();
+        QTest::mousePress(look, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(look, centre + QPoint(40, -10));
+        EXPECT_LT(look->crop()->y(), 75) << "the frame follows the pointer while dragged";
+        EXPECT_TRUE(placed().isDefault()) << "the row takes it once dropped";
+        QTest::mouseMove(look, centre + QPoint(200, -look->height()));
+        QTest::mouseRelease(look, Qt::LeftButton, {}, centre + QPoint(200, -look->height()));
+        EXPECT_EQ(look->crop(), QRectF(0, 0, 1800, 1200));
+        EXPECT_EQ(placed(), (PrintPlacement { 0.5F, 0.0F, false }));
+
+        QTest::keyClick(look, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(look, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_FLOAT_EQ(placed().y, 0.1F);
+        EXPECT_NEAR(look->crop()->y(), 15.0, 0.001);
+        EXPECT_EQ(look->row(), 0) << "Shift with an arrow moves the crop, not the row";
+
+        // Left and shown again: the row tells where the crop lies.
+        QTest::keyClick(look, Qt::Key_Right);
+        QTest::keyClick(look, Qt::Key_Left);
+        EXPECT_NEAR(look->crop()->y(), 15.0, 0.001);
+
+        QTest::mouseDClick(look, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(look->crop(), QRectF(0, 75, 1800, 1200));
+        EXPECT_TRUE(placed().isDefault());
+    }
+
+    TEST_F(QuickLook, padPrintsTheWholePictureOnWhiteAndTheFrameShowsThePrintAroundIt)
+    {
+        ReportList* pictureList = list("超级列表框1");
+        pictureList->sortByColumn(PictureColumn::NAME, Qt::DescendingOrder); // wide, ready, notes
+        press(pictureList, 0, Qt::Key_Space, Qt::ShiftModifier);
+        QuickLookWindow* look = window->quickLook();
+        ASSERT_NE(look, nullptr);
+        const int wide = rowNamed(QStringLiteral("wide.jpg"));
+
+        QTest::keyClick(look, Qt::Key_W);
+        EXPECT_TRUE(window->pictures().printPlacement(wide).pad);
+        // 1800 × 1350 on paper of 3:2: 2025 × 1350, the picture in the middle.
+        EXPECT_EQ(look->crop(), QRectF(-112.5, 0, 2025, 1350));
+        EXPECT_EQ(title(), "wide.jpg — 1800 × 1350 像素 — 15.24 × 11.43 厘米 — 按6寸裁切 — 留白");
+
+        auto* pad = look->findChild<QAction*>(QStringLiteral("留白"));
+        ASSERT_NE(pad, nullptr);
+        EXPECT_TRUE(pad->isChecked());
+        EXPECT_EQ(pad->text(), "留白");
+        pad->trigger();
+        EXPECT_FALSE(window->pictures().printPlacement(wide).pad);
+        EXPECT_EQ(look->crop(), QRectF(0, 75, 1800, 1200));
     }
 
 } // namespace

@@ -94,5 +94,48 @@ namespace {
         EXPECT_EVENTUALLY_EQ(list.cellToolTip(model.index(1, 0)), "huge.jpg\n图片过大，无法预览\n" + huge);
     }
 
+    // The tooltip's picture, decoded from its PNG.
+    QImage tipImage(const QString& tip)
+    {
+        const qsizetype start = tip.indexOf(u',') + 1;
+        const QString base64 = tip.mid(start, tip.indexOf(u'"', start) - start);
+        return QImage::fromData(QByteArray::fromBase64(base64.toLatin1()), "PNG");
+    }
+
+    TEST(CellTipThumbnail, showsTheCropToBePrintedWhereItLiesOrTheWhitePrintAroundThePicture)
+    {
+        (void)testApplication();
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("wide.png");
+        QImage grey(300, 150, QImage::Format_RGB32);
+        grey.fill(QColor(128, 128, 128));
+        ASSERT_TRUE(grey.save(picture, "PNG"));
+        QStandardItemModel model(1, 2);
+        model.setItem(0, 0, new QStandardItem("wide.png"));
+        model.setItem(0, 1, new QStandardItem(picture));
+        ThumbnailLoader thumbnails;
+        ReportList list;
+        list.setColumnWidths({ 100, 0 });
+        list.setPathColumns(0, 1);
+        list.setThumbnails(&thumbnails);
+        list.setModel(&model);
+        TipFrame frame { QRectF(0, 0, 0.5, 1), false }; // a square crop moved fully left
+        list.setPrintFrames([&frame](const QModelIndex&) { return frame; });
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(
+            list.cellToolTip(model.index(0, 0)).startsWith("<img src=\"data:image/png;base64,"), 5000);
+
+        const QImage cropped = tipImage(list.cellToolTip(model.index(0, 0)));
+        ASSERT_FALSE(cropped.isNull());
+        const int middle = cropped.height() / 2;
+        EXPECT_EQ(qGray(cropped.pixel(cropped.width() / 4, middle)), 128) << "the print stays clear";
+        EXPECT_LT(qGray(cropped.pixel(cropped.width() * 3 / 4, middle)), 80) << "what is cut is shaded";
+
+        frame = { QRectF(0, -0.5, 1, 2), true }; // 留白: the picture on a square print, its middle
+        const QImage padded = tipImage(list.cellToolTip(model.index(0, 0)));
+        ASSERT_EQ(padded.height(), padded.width()) << "the canvas holds the whole print";
+        EXPECT_EQ(qGray(padded.pixel(padded.width() / 2, padded.height() / 8)), 255) << "white above";
+        EXPECT_EQ(qGray(padded.pixel(padded.width() / 2, padded.height() / 2)), 128);
+    }
+
 } // namespace
 } // namespace cmcheck::test
