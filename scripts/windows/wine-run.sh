@@ -34,5 +34,9 @@ trap 'kill "$program" 2>/dev/null; pass_on; exit 124' TERM INT
 program=$!
 status=0
 wait "$program" || status=$?
+# Now and then a program under Wine ends at once with a failure and no word: say at least how.
+if [ "$status" != 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+    echo "wine-run: $1 ended with exit code $status and wrote nothing" >"$err"
+fi
 pass_on
 exit "$status"
