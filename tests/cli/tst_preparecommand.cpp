@@ -101,7 +101,7 @@ namespace {
         writeFixture(path("pics"), "a.jpg", writePrintFixture(halves));
         Job job;
         PictureRow row;
-        row.setCell(PictureColumn::PATH, path("pics/a.jpg"));
+        row.setCell(PictureColumn::PATH, QDir::toNativeSeparators(path("pics/a.jpg"))); // as listed
         row.setCell(PictureColumn::QUANTITY, QStringLiteral("1"));
         row.setCell(PictureColumn::PRINT_SIZE, QStringLiteral("小"));
         row.setTicked(true);
