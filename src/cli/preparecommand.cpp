@@ -47,16 +47,6 @@ namespace {
         return value;
     }
 
-    // The last entry of the table of that name, as the cost takes it.
-    std::optional<SizeEntry> sizeNamed(const QList<SizeEntry>& sizes, const QString& name)
-    {
-        for (auto entry = sizes.crbegin(); entry != sizes.crend(); ++entry) {
-            if (entry->name == name)
-                return *entry;
-        }
-        return std::nullopt;
-    }
-
     int runPrepareCommand(const CommandLine& line, const CliContext& cli)
     {
         QString error;
@@ -98,7 +88,7 @@ namespace {
             return *failed;
         if (line.has(SIZE_OPTION.name)) {
             const QString name = line.value(SIZE_OPTION.name);
-            if (!sizeNamed(book.sizes, name)) {
+            if (!lastSizeNamed(book.sizes, name)) {
                 cli.complain(PrintingMessage::unknownSize(name));
                 return EXIT_USAGE;
             }
@@ -112,24 +102,15 @@ namespace {
             cli.err << start.refusal.messages.join(u'\n') << '\n';
             return EXIT_FAILED;
         }
-        std::vector<PrintOrder> orders;
-        orders.reserve(start.items.size());
-        for (const OrderItem& item : start.items) {
-            std::optional<SizeEntry> size
-                = item.isMatched() ? sizeNamed(book.sizes, item.sizeName) : std::nullopt;
-            PrintOrder order = printOrderOf(item, size);
+        std::vector<PrintOrder> orders = printOrdersOf(start.items, book.sizes);
+        for (PrintOrder& order : orders)
             order.fit = fit.value_or(order.fit);
-            orders.push_back(std::move(order));
-        }
 
         const std::vector<BlurryPicture> blurry
             = blurryPictures(orders, options, static_cast<int>(book.minPpi));
         if (!blurry.empty()) {
             QTextStream& said = line.has(ALLOW_BLURRY_OPTION.name) ? cli.out : cli.err;
-            said << PrintingMessage::BLURRY_TITLE << '\n';
-            for (const BlurryPicture& picture : blurry)
-                said << PrintingMessage::blurryLine(picture.name, picture.sizeName, picture.effectivePpi)
-                     << '\n';
+            said << blurryLines(blurry).join(u'\n') << '\n';
             if (!line.has(ALLOW_BLURRY_OPTION.name)) {
                 cli.err << PrintingMessage::BLURRY_REFUSED << '\n';
                 return EXIT_FAILED;

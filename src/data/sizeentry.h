@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace cmcheck {
 
@@ -13,5 +16,16 @@ struct SizeEntry {
 
     friend bool operator==(const SizeEntry&, const SizeEntry&) = default;
 };
+
+// The last entry of the table of that name, as the cost takes it; none when no entry has it.
+[[nodiscard]] inline std::optional<SizeEntry> lastSizeNamed(
+    const QList<SizeEntry>& sizes, const QString& name)
+{
+    for (auto entry = sizes.crbegin(); entry != sizes.crend(); ++entry) {
+        if (entry->name == name)
+            return *entry;
+    }
+    return std::nullopt;
+}
 
 } // namespace cmcheck

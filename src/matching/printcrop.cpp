@@ -67,10 +67,8 @@ std::optional<SizeEntry> cropSizeOf(const PictureRow& picture, const QList<SizeE
              picture.cell(PictureColumn::SIZE_NAME), suggested }) {
         if (name.isEmpty())
             continue;
-        for (auto size = sizes.crbegin(); size != sizes.crend(); ++size) {
-            if (size->name == name)
-                return *size;
-        }
+        if (std::optional<SizeEntry> size = lastSizeNamed(sizes, name))
+            return size;
     }
     return std::nullopt;
 }

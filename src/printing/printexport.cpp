@@ -98,6 +98,24 @@ PrintOrder printOrderOf(const OrderItem& item, std::optional<SizeEntry> size)
         { static_cast<double>(placed.x), static_cast<double>(placed.y) } };
 }
 
+std::vector<PrintOrder> printOrdersOf(const std::vector<OrderItem>& items, const QList<SizeEntry>& sizes)
+{
+    std::vector<PrintOrder> orders;
+    orders.reserve(items.size());
+    for (const OrderItem& item : items)
+        orders.push_back(
+            printOrderOf(item, item.isMatched() ? lastSizeNamed(sizes, item.sizeName) : std::nullopt));
+    return orders;
+}
+
+QStringList blurryLines(const std::vector<BlurryPicture>& blurry)
+{
+    QStringList lines { PrintingMessage::BLURRY_TITLE };
+    for (const BlurryPicture& picture : blurry)
+        lines << PrintingMessage::blurryLine(picture.name, picture.sizeName, picture.effectivePpi);
+    return lines;
+}
+
 std::vector<BlurryPicture> blurryPictures(
     const std::vector<PrintOrder>& orders, const PrintExportOptions& options, int minPpi)
 {

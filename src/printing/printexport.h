@@ -25,6 +25,10 @@ struct PrintOrder {
 
 // The order of an item at size, filled as the operator placed it (PrintPlacement).
 [[nodiscard]] PrintOrder printOrderOf(const OrderItem& item, std::optional<SizeEntry> size);
+// The orders of a copy by size's items, each at the table's last size of its name (none for an
+// item matched to no size).
+[[nodiscard]] std::vector<PrintOrder> printOrdersOf(
+    const std::vector<OrderItem>& items, const QList<SizeEntry>& sizes);
 
 struct PrintExportOptions {
     int ppi = 300;
@@ -46,6 +50,8 @@ struct BlurryPicture {
 // print's inches, the smaller side), listing those below minPpi.
 [[nodiscard]] std::vector<BlurryPicture> blurryPictures(
     const std::vector<PrintOrder>& orders, const PrintExportOptions& options, int minPpi);
+// The message naming them: a title line, then a line each.
+[[nodiscard]] QStringList blurryLines(const std::vector<BlurryPicture>& blurry);
 
 // What an export of print files came to.
 struct PrintExportReport {

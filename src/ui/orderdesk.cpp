@@ -10,7 +10,6 @@
 #include "order/ordermessages.h"
 #include "order/studiodetails.h"
 #include "printing/printexport.h"
-#include "printing/printingmessages.h"
 #include "printing/printsettings.h"
 #include "savesuggestion.h"
 #include "windowsettings.h"
@@ -115,56 +114,35 @@ void OrderDesk::exportQuote(const QString& listedFolder, const PriceBook& book)
 
 void OrderDesk::copyBySize(const QString& listedFolder, const PriceBook& book)
 {
-    // Until its progress window shows, a running copy leaves the window open to clicks.
-    if (m_copy.isRunning())
+    std::optional<SizeCopyStart> start = startCopyOfTicked(book);
+    if (!start)
         return;
-    SizeCopyStart start = startSizeCopy(m_pictures, book);
-    if (start.items.empty()) {
-        m_show(start.refusal);
-        return;
-    }
     const QString folder = chooseSizeFolder(
         Message::COPY_BY_SIZE_TITLE.toString(), Message::NO_SIZE_FOLDER_CHOSEN.toString(), listedFolder);
     if (folder.isEmpty())
         return;
     auto note = startCopyProgress();
-    m_copy.start(
-        [items = std::move(start.items), folder, note, leftOut = start.leftOut](const CopyOptions& options) {
-            const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
-            *note = sizeCopyOutcome(report, folder, leftOut);
-            return report.copy;
-        });
+    m_copy.start([items = std::move(start->items), folder, note, leftOut = start->leftOut](
+                     const CopyOptions& options) {
+        const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
+        *note = sizeCopyOutcome(report, folder, leftOut);
+        return report.copy;
+    });
 }
 
 void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
 {
-    if (m_copy.isRunning())
+    std::optional<SizeCopyStart> start = startCopyOfTicked(book);
+    if (!start)
         return;
-    SizeCopyStart start = startSizeCopy(m_pictures, book);
-    if (start.items.empty()) {
-        m_show(start.refusal);
-        return;
-    }
-    std::vector<PrintOrder> orders;
-    for (const OrderItem& item : start.items) {
-        std::optional<SizeEntry> size;
-        for (auto entry = book.sizes.crbegin(); item.isMatched() && entry != book.sizes.crend(); ++entry) {
-            if (entry->name == item.sizeName) {
-                size = *entry;
-                break;
-            }
-        }
-        orders.push_back(printOrderOf(item, size));
-    }
+    std::vector<PrintOrder> orders = printOrdersOf(start->items, book.sizes);
     const PrintSettings settings = loadPrintSettings(m_dataDir);
     PrintExportOptions options;
     options.ppi = settings.ppi;
     options.quality = settings.quality;
     const std::vector<BlurryPicture> blurry = blurryPictures(orders, options, static_cast<int>(book.minPpi));
     if (!blurry.empty()) {
-        QStringList lines { PrintingMessage::BLURRY_TITLE };
-        for (const BlurryPicture& picture : blurry)
-            lines << PrintingMessage::blurryLine(picture.name, picture.sizeName, picture.effectivePpi);
+        QStringList lines = blurryLines(blurry);
         lines << Message::EXPORT_BLURRY_ANYWAY.toString();
         if (!m_dialogs.confirm(&m_window, lines.join(u'\n')))
             return;
@@ -174,7 +152,7 @@ void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
     if (folder.isEmpty())
         return;
     auto note = startCopyProgress();
-    m_copy.start([orders = std::move(orders), options, folder, note, leftOut = start.leftOut](
+    m_copy.start([orders = std::move(orders), options, folder, note, leftOut = start->leftOut](
                      const CopyOptions& copying) {
         PrintExportOptions exporting = options;
         exporting.stop = copying.stop;
@@ -194,6 +172,19 @@ void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
         *note = said;
         return report.copy.copy;
     });
+}
+
+std::optional<SizeCopyStart> OrderDesk::startCopyOfTicked(const PriceBook& book)
+{
+    // Until its progress window shows, a running copy leaves the window open to clicks.
+    if (m_copy.isRunning())
+        return std::nullopt;
+    SizeCopyStart start = startSizeCopy(m_pictures, book);
+    if (start.items.empty()) {
+        m_show(start.refusal);
+        return std::nullopt;
+    }
+    return start;
 }
 
 QString OrderDesk::chooseSizeFolder(

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "order/jobfile.h"
+#include "order/orderactions.h"
 #include "order/orderpricing.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -57,6 +59,9 @@ private:
     // Whether a file may be written at written, the path chosen with its extension added: when
     // that name is taken, only if the operator says to replace it.
     [[nodiscard]] bool mayReplace(const QString& chosen, const QString& written);
+    // The ticked pictures' order lines for a copy by size or an export of print files; none, with
+    // the refusal said, when there is none or a copy still runs.
+    [[nodiscard]] std::optional<SizeCopyStart> startCopyOfTicked(const PriceBook& book);
     // The folder that a copy by size or an export of print files writes into, asked for under
     // title and remembered; empty, with noneChosen or the refusal said, when there is none.
     [[nodiscard]] QString chooseSizeFolder(
