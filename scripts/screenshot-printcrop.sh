@@ -15,22 +15,11 @@ cli sizes add 12寸 30.48 25.4 8 >/dev/null
 
 pictures="$work/客户照片"
 mkdir -p "$pictures"
-convert -size 3000x1300 gradient:'#4a90d9'-'#cfe8ff' \( -size 3000x700 gradient:'#5c9e3c'-'#2f5e1f' \) -append \
-    -fill '#ffd54a' -draw "circle 2200,450 2200,650" \
-    -fill '#3f7a2a' -draw "ellipse 700,1450 1100,350 180,360" \
-    -fill '#6a4a2a' -draw "rectangle 1380,1100 1420,1500" -fill '#2e6b25' -draw "circle 1400,1000 1400,1180" \
-    -fill white -draw "ellipse 800,400 260,80 0,360" -draw "ellipse 1000,360 200,90 0,360" \
-    -units PixelsPerInch -density 300 -quality 92 "$pictures/IMG_0001.jpg"
+draw_landscape "$pictures/IMG_0001.jpg"
 
 start_display "$display" 1280x800
 start_program
-choose_folder "$pictures" 5
-xdotool windowactivate --sync "$window"
-xdotool mousemove --window "$window" 60 75 click 1
-sleep 1
-xdotool key shift+space
-look=$(xdotool search --sync --name IMG_0001 | head -1)
-sleep 2
+open_quick_look "$pictures" IMG_0001
 # Drag the frame from the middle of the window as far left as it goes.
 eval "$(xdotool getwindowgeometry --shell "$look")"
 xdotool mousemove --window "$look" $((WIDTH / 2)) $((HEIGHT / 2)) mousedown 1

@@ -57,3 +57,25 @@ choose_folder() {
     xdotool key Return
     sleep "$2"
 }
+
+# Draws the screenshots' landscape, 3000 x 2000 at 300 dpi (25.4 x 16.93 cm), as the JPEG $1.
+draw_landscape() {
+    convert -size 3000x1300 gradient:'#4a90d9'-'#cfe8ff' \( -size 3000x700 gradient:'#5c9e3c'-'#2f5e1f' \) -append \
+        -fill '#ffd54a' -draw "circle 2200,450 2200,650" \
+        -fill '#3f7a2a' -draw "ellipse 700,1450 1100,350 180,360" \
+        -fill '#6a4a2a' -draw "rectangle 1380,1100 1420,1500" -fill '#2e6b25' -draw "circle 1400,1000 1400,1180" \
+        -fill white -draw "ellipse 800,400 260,80 0,360" -draw "ellipse 1000,360 200,90 0,360" \
+        -units PixelsPerInch -density 300 -quality 92 "$1"
+}
+
+# Lists the folder $1 in the window, picks its first row and opens the quick look on it: $look
+# is that window, found by the picture's name $2.
+open_quick_look() {
+    choose_folder "$1" 5
+    xdotool windowactivate --sync "$window"
+    xdotool mousemove --window "$window" 60 75 click 1
+    sleep 1
+    xdotool key shift+space
+    look=$(xdotool search --sync --name "$2" | head -1)
+    sleep 2
+}
