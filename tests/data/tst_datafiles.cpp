@@ -161,7 +161,10 @@ namespace {
         void SetUp() override
         {
             QStandardPaths::setTestModeEnabled(true);
-            QCoreApplication::setApplicationName("tst_datafiles");
+            // A folder of each test's own: ctest runs the cases as programs side by side.
+            QCoreApplication::setApplicationName(
+                QStringLiteral("tst_datafiles-%1")
+                    .arg(QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name())));
             m_perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
             QDir(m_perUser).removeRecursively();
         }
