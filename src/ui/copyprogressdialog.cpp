@@ -25,20 +25,25 @@ namespace {
 
 } // namespace
 
-CopyProgressDialog::CopyProgressDialog(CopyJob& job, QWidget* parent)
-    : QProgressDialog(
-        SortingMessage::COPY_PROGRESS.arg(0).arg(0), SortingMessage::COPY_CANCEL, 0, BAR_STEPS, parent)
+CopyProgressTexts copyProgressTexts()
 {
-    setWindowTitle(SortingMessage::COPY_TITLE);
+    return { SortingMessage::COPY_TITLE, SortingMessage::COPY_PROGRESS };
+}
+
+CopyProgressDialog::CopyProgressDialog(CopyJob& job, QWidget* parent, CopyProgressTexts texts)
+    : QProgressDialog(texts.progress.arg(0).arg(0), SortingMessage::COPY_CANCEL, 0, BAR_STEPS, parent)
+{
+    setWindowTitle(texts.title);
     setWindowModality(Qt::WindowModal);
     setMinimumDuration(SHOW_AFTER_MS);
     setAutoReset(false);
     setAutoClose(false);
     connect(this, &QProgressDialog::canceled, &job, &CopyJob::cancel);
-    connect(&job, &CopyJob::progressed, this, [this](const CopyProgress& progress) {
-        setLabelText(SortingMessage::COPY_PROGRESS.arg(progress.done).arg(progress.total));
-        setValue(barValue(progress));
-    });
+    connect(&job, &CopyJob::progressed, this,
+        [this, line = std::move(texts.progress)](const CopyProgress& progress) {
+            setLabelText(line.arg(progress.done).arg(progress.total));
+            setValue(barValue(progress));
+        });
     connect(&job, &CopyJob::finished, this, [this] {
         hide();
         deleteLater();

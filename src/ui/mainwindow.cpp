@@ -49,6 +49,26 @@
 
 namespace cmcheck {
 
+namespace {
+
+    // The print frame a picture's thumbnail shows: its crop at the size it is printed at.
+    std::optional<TipFrame> tipFrameOf(const PictureRow& picture, const QList<SizeEntry>& sizes)
+    {
+        const std::optional<SizeEntry> size = cropSizeOf(picture, sizes);
+        const QSizeF pixels(textToNumber(picture.cell(PictureColumn::WIDTH_PX)),
+            textToNumber(picture.cell(PictureColumn::HEIGHT_PX)));
+        const std::optional<QRectF> frame = size
+            ? placedPrintFrame(pixels, { size->width, size->height }, picture.printPlacement())
+            : std::nullopt;
+        if (!frame)
+            return std::nullopt;
+        return TipFrame { QRectF(frame->x() / pixels.width(), frame->y() / pixels.height(),
+                              frame->width() / pixels.width(), frame->height() / pixels.height()),
+            picture.printPlacement().pad };
+    }
+
+} // namespace
+
 MainWindow::MainWindow(
     Dialogs& dialogs, Desktop& desktop, const QString& dataDir, const WebContent& web, QWidget* parent)
     : QMainWindow(parent)
@@ -85,18 +105,7 @@ MainWindow::MainWindow(
         const int row = m_view.pictureRow(name.row());
         if (row < 0 || row >= m_pictures.rowCount())
             return std::nullopt;
-        const PictureRow& picture = m_pictures.row(row);
-        const std::optional<SizeEntry> size = cropSizeOf(picture, m_sizes.entries());
-        const QSizeF pixels(textToNumber(picture.cell(PictureColumn::WIDTH_PX)),
-            textToNumber(picture.cell(PictureColumn::HEIGHT_PX)));
-        const std::optional<QRectF> frame = size
-            ? placedPrintFrame(pixels, { size->width, size->height }, picture.printPlacement())
-            : std::nullopt;
-        if (!frame)
-            return std::nullopt;
-        return TipFrame { QRectF(frame->x() / pixels.width(), frame->y() / pixels.height(),
-                              frame->width() / pixels.width(), frame->height() / pixels.height()),
-            picture.printPlacement().pad };
+        return tipFrameOf(m_pictures.row(row), m_sizes.entries());
     });
     // 冲印尺寸: a drop-down of the table's names in the cell editor, the ticked rows' submenu,
     // and Delete.
@@ -169,6 +178,16 @@ MainWindow::MainWindow(
         sorted.list->setModel(sorted.model);
         sorted.list->setPathColumns(SortedColumn::NAME, SortedColumn::PATH);
         addQuickLook(sorted.list);
+        // A sorted list's thumbnails show the crop of the picture list's row of the same file.
+        sorted.list->setPrintFrames(
+            [this, model = sorted.model](const QModelIndex& name) -> std::optional<TipFrame> {
+                const QString path = model->cell(name.row(), SortedColumn::PATH);
+                for (int row = 0; row < m_pictures.rowCount(); ++row) {
+                    if (m_pictures.cell(row, PictureColumn::PATH) == path)
+                        return tipFrameOf(m_pictures.row(row), m_sizes.entries());
+                }
+                return std::nullopt;
+            });
         connect(sorted.save, &QPushButton::clicked, this, [this, orientation] { copySorted(orientation); });
         // The count above the list keeps its text.
         connect(sorted.clear, &QPushButton::clicked, sorted.model, &SortedListModel::clear);

@@ -42,6 +42,9 @@ inline constexpr QStringView EXPORT_PRINTS_TITLE = u"请选择导出冲印文件
 inline constexpr QStringView NO_PRINTS_FOLDER_CHOSEN = u"请指定导出冲印文件的文件夹！";
 // Asked before pictures that would print blurry are exported.
 inline constexpr QStringView EXPORT_BLURRY_ANYWAY = u"仍要导出冲印文件吗？";
+// The progress window of an export of print files: its title, and pictures done of all.
+inline constexpr QStringView EXPORTING_PRINTS_TITLE = u"正在导出冲印文件";
+inline constexpr QStringView EXPORTING_PRINTS_PROGRESS = u"正在导出冲印文件：%1 / %2";
 inline constexpr QStringView QUOTE_DETAILS_TITLE = u"报价单信息";
 
 // Keeping the operator's work: closing with changes, the working copy kept in the data folder,

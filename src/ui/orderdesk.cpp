@@ -121,7 +121,7 @@ void OrderDesk::copyBySize(const QString& listedFolder, const PriceBook& book)
         Message::COPY_BY_SIZE_TITLE.toString(), Message::NO_SIZE_FOLDER_CHOSEN.toString(), listedFolder);
     if (folder.isEmpty())
         return;
-    auto note = startCopyProgress();
+    auto note = startCopyProgress(copyProgressTexts());
     m_copy.start([items = std::move(start->items), folder, note, leftOut = start->leftOut](
                      const CopyOptions& options) {
         const SizeCopyReport report = cmcheck::copyBySize(items, folder, options);
@@ -151,7 +151,8 @@ void OrderDesk::exportPrints(const QString& listedFolder, const PriceBook& book)
         Message::EXPORT_PRINTS_TITLE.toString(), Message::NO_PRINTS_FOLDER_CHOSEN.toString(), listedFolder);
     if (folder.isEmpty())
         return;
-    auto note = startCopyProgress();
+    auto note = startCopyProgress(
+        { Message::EXPORTING_PRINTS_TITLE.toString(), Message::EXPORTING_PRINTS_PROGRESS.toString() });
     m_copy.start([orders = std::move(orders), options, folder, note, leftOut = start->leftOut](
                      const CopyOptions& copying) {
         PrintExportOptions exporting = options;
@@ -205,10 +206,10 @@ QString OrderDesk::chooseSizeFolder(
     return folder;
 }
 
-std::shared_ptr<EditOutcome> OrderDesk::startCopyProgress()
+std::shared_ptr<EditOutcome> OrderDesk::startCopyProgress(const CopyProgressTexts& texts)
 {
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    new CopyProgressDialog(m_copy, &m_window);
+    new CopyProgressDialog(m_copy, &m_window, texts);
     auto note = std::make_shared<EditOutcome>();
     m_copyNote = note;
     return note;

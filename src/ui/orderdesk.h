@@ -14,6 +14,8 @@ class QWidget;
 
 namespace cmcheck {
 
+struct CopyProgressTexts;
+
 class CopyJob;
 class Dialogs;
 class PictureListModel;
@@ -67,7 +69,7 @@ private:
     [[nodiscard]] QString chooseSizeFolder(
         const QString& title, const QString& noneChosen, const QString& listedFolder);
     // Shows the copy job's progress and gives the note that the job fills in when it ends.
-    [[nodiscard]] std::shared_ptr<EditOutcome> startCopyProgress();
+    [[nodiscard]] std::shared_ptr<EditOutcome> startCopyProgress(const CopyProgressTexts& texts);
 
     QWidget& m_window;
     Dialogs& m_dialogs;

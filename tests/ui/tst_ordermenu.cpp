@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
@@ -466,6 +467,10 @@ namespace {
         dialogs.answerConfirm(true);
         dialogs.answerFolder(output.path());
         window->form().exportPrintsAction->trigger();
+        QStringList progressTitles;
+        for (const QProgressDialog* progress : window->findChildren<QProgressDialog*>())
+            progressTitles << progress->windowTitle();
+        EXPECT_TRUE(progressTitles.contains(QStringLiteral("正在导出冲印文件"))) << "an export, not a copy";
         EXPECT_EVENTUALLY_EQ(dialogs.messages().size(), 1);
         const QString message = dialogs.messages().value(0);
         EXPECT_TRUE(message.contains(QStringLiteral("跳过 b.jpg"))) << message.toStdString();
@@ -502,6 +507,38 @@ namespace {
             EXPECT_GT(at(x, height / 2)[0], 200) << x;
             EXPECT_LT(at(x, height / 2)[2], 50) << x;
         }
+    }
+
+    // The tooltip's picture, decoded from its PNG.
+    QImage tipImage(const QString& tip)
+    {
+        const qsizetype start = tip.indexOf(u',') + 1;
+        const QString base64 = tip.mid(start, tip.indexOf(u'"', start) - start);
+        return QImage::fromData(QByteArray::fromBase64(base64.toLatin1()), "PNG");
+    }
+
+    TEST_F(OrderMenu, TheSortedListsThumbnailsShowTheCropToBePrintedAsThePictureListsDo)
+    {
+        // a.jpg: 3000 × 800 of grey; 6寸 keeps its middle 1200 × 800.
+        PrintFixture grey = sized(3000, 800);
+        grey.pixel = [](int, int) { return Samples { 128, 128, 128, 0 }; };
+        writeFixture(pictures.path(), "a.jpg", writePrintFixture(grey));
+        window->pictures().setCell(0, PictureColumn::WIDTH_PX, QStringLiteral("3000"));
+        window->pictures().setCell(0, PictureColumn::HEIGHT_PX, QStringLiteral("800"));
+        press("按钮_分类横竖方");
+        auto* landscape = control<ReportList>("超级列表框2");
+        ASSERT_NE(landscape, nullptr);
+        ASSERT_GT(landscape->model()->rowCount(), 0);
+        const QModelIndex name = landscape->model()->index(0, 0);
+        ASSERT_EQ(name.data().toString(), "a.jpg");
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(
+            landscape->cellToolTip(name).startsWith("<img src=\"data:image/png;base64,"), 5000);
+
+        const QImage tip = tipImage(landscape->cellToolTip(name));
+        ASSERT_FALSE(tip.isNull());
+        const int middle = tip.height() / 2;
+        EXPECT_NEAR(qGray(tip.pixel(tip.width() / 2, middle)), 128, 3) << "the print stays clear";
+        EXPECT_LT(qGray(tip.pixel(tip.width() / 20, middle)), 80) << "what is cut is shaded";
     }
 
 } // namespace
