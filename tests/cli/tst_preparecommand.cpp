@@ -91,6 +91,25 @@ namespace {
         EXPECT_FALSE(QDir(path("lab")).exists(QStringLiteral("未设置此尺寸")));
     }
 
+    TEST_F(PrepareCommand, ItsFilesScanAsTheirSizesRowForRow)
+    {
+        picture("exact.jpg", 200, 100, 200); // 小
+        picture("square.jpg", 1020, 1000, 254); // 10.2 × 10 cm: 十
+        ASSERT_EQ(prepare({}).code, 0);
+
+        const CliRun scan = runCliWith({ "scan", path("lab"), "--match", "--data-dir", path("data") });
+        ASSERT_EQ(scan.code, 0) << scan.err.toStdString();
+        QStringList sizeOfEachFile;
+        for (const QString& line : scan.out.split(u'\n', Qt::SkipEmptyParts).mid(1)) {
+            const QStringList cells = line.split(u'\t');
+            ASSERT_GE(cells.size(), 11) << line.toStdString();
+            if (cells[0].endsWith(QStringLiteral(".jpg")))
+                sizeOfEachFile << QFileInfo(cells[9]).dir().dirName() + u'=' + cells[10];
+        }
+        sizeOfEachFile.sort();
+        EXPECT_EQ(sizeOfEachFile, QStringList({ "十=十", "小=小" }));
+    }
+
     TEST_F(PrepareCommand, CutsEachPictureWhereItsJobPlacedTheCropUnlessFitIsGiven)
     {
         // 400 × 100, red on its left half, blue on its right; 小 (2:1) keeps 200 × 100 of it.
