@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's and the guide's screenshot of the quick look under Xvfb with openbox:
-# a 3:2 picture that 10寸 (5:4) is suggested for, so its sides are shaded.
+# a 3:2 picture that 8寸 (4:3) is suggested for, so its sides are shaded (the table has no
+# 3:2 size, which would be suggested before it).
 # Usage: scripts/screenshot-quicklook.sh [BUILD_DIR] [DISPLAY_NUMBER]   (defaults: build/release, 113)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +9,6 @@ build=${1:-build/release}
 display=${2:-113}
 source scripts/lib/display.sh
 portable_copy "$build"
-cli sizes add 6寸 15.24 10.16 1.5 >/dev/null
 cli sizes add 8寸 20.32 15.24 3 >/dev/null
 cli sizes add 10寸 25.4 20.32 5 >/dev/null
 cli sizes add 12寸 30.48 25.4 8 >/dev/null
