@@ -3,6 +3,8 @@
 #include "copyjob.h"
 #include "sorting/sortingmessages.h"
 
+#include <algorithm>
+
 namespace cmcheck {
 
 namespace {
@@ -12,14 +14,15 @@ namespace {
     // The bar counts in thousandths, so a list longer than an int still fits.
     constexpr int BAR_STEPS = 1000;
 
-    // Files done, and the part written of the file being copied, as a share of the whole.
+    // Files done, and the part written of the files in flight, as a share of the whole.
     int barValue(const CopyProgress& progress)
     {
         if (progress.total <= 0)
             return BAR_STEPS;
         double files = static_cast<double>(progress.done);
         if (progress.fileBytes > 0)
-            files += static_cast<double>(progress.fileBytesWritten) / static_cast<double>(progress.fileBytes);
+            files += static_cast<double>(std::max<qsizetype>(progress.inFlight, 1))
+                * static_cast<double>(progress.fileBytesWritten) / static_cast<double>(progress.fileBytes);
         return static_cast<int>(files * BAR_STEPS / static_cast<double>(progress.total));
     }
 
