@@ -288,7 +288,7 @@ SizeCopyReport copyBySize(const std::vector<OrderItem>& items, const std::vector
         if (options.progress) {
             groupOptions.progress = [&options, done, failedBefore, total](const CopyProgress& progress) {
                 options.progress({ done + failedBefore + progress.done, total, progress.fileBytesWritten,
-                    progress.fileBytes, progress.inFlight });
+                    progress.fileBytes, progress.inFlight, progress.inFlightWritten });
             };
         }
         if (options.ready) {

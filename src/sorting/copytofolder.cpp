@@ -92,10 +92,12 @@ namespace {
             ++m_progress.inFlight;
             m_progress.fileBytes += bytes;
         }
-        void written(qint64 bytes)
+        // Bytes more of a file of fileBytes written.
+        void written(qint64 bytes, qint64 fileBytes)
         {
             const std::scoped_lock lock(m_mutex);
             m_progress.fileBytesWritten += bytes;
+            m_progress.inFlightWritten += static_cast<double>(bytes) / static_cast<double>(fileBytes);
             report();
         }
         // A file in flight has its name, or was left out: its bytes leave the figures.
@@ -105,6 +107,10 @@ namespace {
             --m_progress.inFlight;
             m_progress.fileBytes -= bytes;
             m_progress.fileBytesWritten -= written;
+            if (written > 0)
+                m_progress.inFlightWritten -= static_cast<double>(written) / static_cast<double>(bytes);
+            if (m_progress.inFlight == 0)
+                m_progress.inFlightWritten = 0; // no rounding left over
         }
         void dealtWith(qsizetype done)
         {
@@ -149,7 +155,7 @@ namespace {
         void written(FileInFlight& file, qint64 bytes)
         {
             file.written += bytes;
-            meter.written(bytes);
+            meter.written(bytes, file.bytes);
         }
         void end(FileInFlight& file)
         {

@@ -21,6 +21,8 @@ struct CopyProgress {
     qint64 fileBytesWritten = 0; // written so far of the files in flight
     qint64 fileBytes = 0; // their sizes together
     qsizetype inFlight = 0; // files being written or waiting for their turn
+    // The part written of each file in flight, summed: two files half written count 1.0.
+    double inFlightWritten = 0;
 };
 
 // Called before the first file, after every chunk written, and after each row dealt with; on one
