@@ -542,7 +542,7 @@ namespace {
                         break;
                     }
                     tookTurn(i);
-                    m_meter.dealtWith(static_cast<qsizetype>(i + 1));
+                    m_meter.dealtWith(static_cast<qsizetype>(i) + 1);
                 }
                 {
                     const std::scoped_lock lock(m_mutex);
