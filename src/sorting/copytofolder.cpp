@@ -378,7 +378,10 @@ namespace {
                 return { Outcome::Cancelled, {} };
             WriteOutcome written;
             if (move && flushMoved(row.path)) {
+                source.file->close(); // Windows renames no file that is open
                 written = moveTo(row.path, candidate);
+                if (written.result != WriteResult::Done && !source.file->open(QIODevice::ReadOnly))
+                    return failed(Reason::SOURCE_UNREADABLE);
                 if (written.result == WriteResult::Failed) {
                     move = false; // it cannot be renamed there: it is copied instead
                     continue;

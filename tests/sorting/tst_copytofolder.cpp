@@ -470,6 +470,7 @@ namespace test {
             const char* appearing; // the content of the file that appears as a.jpg
             CopyStatus status;
             const char* nameThere;
+            bool move = false; // the row's file is the caller's own, moved into place
         };
 
         CMCHECK_PRINT_AS_NAME(AppearingCase)
@@ -480,26 +481,30 @@ namespace test {
         TEST_P(FileAppearingMeanwhile, IsNeverReplaced)
         {
             const AppearingCase& c = GetParam();
-            const std::vector<SortedRow> rows { source("a.jpg", "ours"), source("b.jpg", "B") };
+            const std::vector<FileToCopy> rows { { "a.jpg", source("a.jpg", "ours").path, c.move },
+                { "b.jpg", source("b.jpg", "B").path, c.move } };
             CopyOptions options;
             options.ready = [&](qsizetype row) {
                 if (row == 0)
                     write(dst("a.jpg"), c.appearing);
             };
 
-            const CopyReport report = copyToFolder(rows, dst(), options);
+            const CopyReport report = copyFilesToFolder(rows, dst(), options);
 
             ASSERT_EQ(report.files.size(), 2U);
             EXPECT_EQ(report.files[0], (CopiedFile { c.status, c.nameThere, {} }));
             EXPECT_EQ(bytesOf(dst("a.jpg")), c.appearing);
             EXPECT_EQ(bytesOf(dst(c.nameThere)), "ours");
             EXPECT_EQ(copied().filter(".cmcheck-copy-"), QStringList());
+            EXPECT_EQ(QFileInfo::exists(rows[0].path), !c.move || c.status == CopyStatus::AlreadyThere);
         }
 
         INSTANTIATE_TEST_SUITE_P(Cases, FileAppearingMeanwhile,
             testing::Values(
                 AppearingCase { "with_other_content", "theirs", CopyStatus::Renamed, "a (2).jpg" },
-                AppearingCase { "with_the_same_content", "ours", CopyStatus::AlreadyThere, "a.jpg" }),
+                AppearingCase { "with_the_same_content", "ours", CopyStatus::AlreadyThere, "a.jpg" },
+                AppearingCase {
+                    "before_a_file_is_moved_there", "theirs", CopyStatus::Renamed, "a (2).jpg", true }),
             caseName<AppearingCase>);
 
         // A cancel while later files are written and wait for their turn, and others are still
