@@ -475,10 +475,11 @@ namespace {
         case Readiness::AlreadyThere:
             return { Outcome::AlreadyThere, {}, candidate };
         case Readiness::Failed:
-            // Other files in flight may have filled the disk: written alone, this one may fit.
-            if (ready.reason == Reason::DISK_FULL || ready.reason == Reason::WRITE_FAILED)
-                return copyOne(row, folder, 1, worker);
-            return failed(ready.reason);
+            // What failed out of turn may have been the rows before it or beside it (a disk they
+            // filled, a source an earlier row writes): in its turn, the row is copied one by one.
+            if (ready.reason == Reason::NOT_A_FILE_NAME)
+                return failed(ready.reason);
+            return copyOne(row, folder, 1, worker);
         case Readiness::Written:
         case Readiness::ToMove:
             break;

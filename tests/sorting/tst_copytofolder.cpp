@@ -463,6 +463,23 @@ namespace test {
                 CompletionCase { "a_later_same_name_before_an_earlier", { 1, 5, 3, 0, 4, 2 } }),
             caseName<CompletionCase>);
 
+        // A row whose source an earlier row of the same copy writes: ready before that row, it
+        // finds no source, and in its turn it is copied as one by one.
+        TEST_F(CopyToFolder, ARowReadingWhatAnEarlierRowWritesIsCopiedInItsTurn)
+        {
+            const std::vector<SortedRow> rows { { "b.jpg", source("a.jpg", "A").path },
+                { "c.jpg", dst("b.jpg") } };
+            CompletionOrder completions({ 1, 0 });
+            CopyOptions options;
+            options.ready = [&](qsizetype row) { completions.arrive(row); };
+
+            const CopyReport report = copyToFolder(rows, dst(), options);
+
+            EXPECT_EQ(report.message(), "转存成功！");
+            EXPECT_EQ(copied(), QStringList({ "b.jpg", "c.jpg" }));
+            EXPECT_EQ(bytesOf(dst("c.jpg")), "A");
+        }
+
         // A file that takes a row's name after the row's file was written, before its turn: the
         // row looks at it again, as the one-by-one copy would.
         struct AppearingCase {
