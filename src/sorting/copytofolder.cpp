@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace cmcheck {
@@ -530,11 +531,20 @@ namespace {
             {
                 std::vector<std::jthread> pool;
                 pool.reserve(threads);
-                for (std::size_t t = 0; t < threads; ++t)
-                    pool.emplace_back([this] { prepareRows(); });
+                for (std::size_t t = 0; t < threads; ++t) {
+                    try {
+                        pool.emplace_back([this] { prepareRows(); });
+                    } catch (const std::system_error&) {
+                        break; // the system has no more threads to give: those there do the work
+                    }
+                }
                 Worker turns { m_options.stop, m_meter };
+                const bool alone = pool.empty();
                 for (std::size_t i = 0; i < total; ++i) {
-                    waitUntilReady(i);
+                    if (alone)
+                        prepareRow(i, turns);
+                    else
+                        waitUntilReady(i);
                     ReadyRow& ready = m_ready[i];
                     const FileOutcome outcome = m_options.stop.stop_requested()
                         ? FileOutcome { Outcome::Cancelled, {} }
@@ -571,16 +581,21 @@ namespace {
                         return;
                     k = m_next++;
                 }
-                if (!worker.stopRequested())
-                    prepare(m_rows[k], m_folder, m_ready[k], worker);
-                if (m_options.ready)
-                    m_options.ready(static_cast<qsizetype>(k));
-                {
-                    const std::scoped_lock lock(m_mutex);
-                    m_isReady[k] = 1;
-                }
-                m_readyChanged.notify_all();
+                prepareRow(k, worker);
             }
+        }
+
+        void prepareRow(std::size_t k, Worker& worker)
+        {
+            if (!worker.stopRequested())
+                prepare(m_rows[k], m_folder, m_ready[k], worker);
+            if (m_options.ready)
+                m_options.ready(static_cast<qsizetype>(k));
+            {
+                const std::scoped_lock lock(m_mutex);
+                m_isReady[k] = 1;
+            }
+            m_readyChanged.notify_all();
         }
 
         void waitUntilReady(std::size_t i)
