@@ -29,8 +29,8 @@ struct CopyProgress {
 // thread at a time, any of the copy's.
 using CopyProgressFunction = std::function<void(const CopyProgress&)>;
 
-// Files a copy keeps in flight: on a share every request waits a round trip, so a few files are
-// read, written and flushed at once (see bench/README.md, "Copies through a slow share").
+// Files a copy makes ready at once: on a share every request waits a round trip, so a few files
+// are read, written and flushed at the same time (bench/README.md, "Copies through a slow share").
 constexpr int COPY_THREADS = 8;
 
 struct CopyOptions {
@@ -46,9 +46,10 @@ struct CopyOptions {
 struct FileToCopy {
     QString name;
     QString path;
-    // The file is the caller's own, on the folder's file system and flushed or not: it is given
-    // its name by a rename instead of being copied (its content, permissions and time as they
-    // are). Where it cannot be renamed there (another device), it is copied.
+    // The file is the caller's own, best on the folder's file system: it is flushed to the
+    // storage device and given its name by a rename that never replaces, instead of being copied
+    // (content, permissions and time stay its own). Where it cannot be renamed there (another
+    // device, a file system without such a rename), it is copied.
     bool move = false;
 };
 
