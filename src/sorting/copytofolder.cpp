@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -264,15 +265,18 @@ namespace {
 
     // Writes the source under a temporary name in folder, flushed to the storage device, with the
     // source's permissions and time. The temporary file is removed when it does not get a name.
+    // Where the file system cannot hold the file for its copy and timeLeft is given, the time is
+    // left for the caller to set just before the rename (*timeLeft true): until then the file's
+    // age is all that protects it from another copy's clean-up.
     WriteOutcome writeTemporary(QTemporaryFile& temporary, QFile& source, const QFileInfo& sourceInfo,
-        const QString& folder, Worker& worker, FileInFlight& file)
+        const QString& folder, Worker& worker, FileInFlight& file, bool* timeLeft = nullptr)
     {
         if (!temporary.open()) {
             return { WriteResult::Failed,
                 QFileInfo(folder).isDir() ? Reason::DESTINATION_NOT_WRITABLE : Reason::DESTINATION_MISSING };
         }
         // Where the file system keeps no such mark, only the file's age protects it.
-        holdTemporaryCopy(temporary);
+        const bool held = holdTemporaryCopy(temporary);
         if (!source.seek(0))
             return { WriteResult::Failed, Reason::SOURCE_UNREADABLE };
         const qint64 size = source.size();
@@ -297,7 +301,10 @@ namespace {
         // The copy keeps the source's permissions and time of last change where the file system
         // allows; where it does not, the copy is still whole, so a refusal is passed over.
         temporary.setPermissions(source.permissions());
-        temporary.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
+        if (timeLeft != nullptr && !held)
+            *timeLeft = true;
+        else
+            temporary.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
         return { WriteResult::Done, {} };
     }
 
@@ -418,6 +425,8 @@ namespace {
         Candidate found;
         std::unique_ptr<QTemporaryFile> temporary; // when Written
         FileInFlight file;
+        // The source's time of last change, for a temporary file that waits for its turn unheld.
+        std::optional<QDateTime> timeLeft;
     };
 
     void prepare(const FileToCopy& row, const QString& folder, ReadyRow& ready, Worker& worker)
@@ -447,11 +456,14 @@ namespace {
         }
         ready.temporary
             = std::make_unique<QTemporaryFile>(folder + TEMPORARY_PREFIX + QStringLiteral("XXXXXX"));
-        const WriteOutcome written
-            = writeTemporary(*ready.temporary, *source.file, source.info, folder, worker, ready.file);
+        bool timeLeft = false;
+        const WriteOutcome written = writeTemporary(
+            *ready.temporary, *source.file, source.info, folder, worker, ready.file, &timeLeft);
         switch (written.result) {
         case WriteResult::Done:
             ready.readiness = Readiness::Written;
+            if (timeLeft)
+                ready.timeLeft = source.info.lastModified();
             return;
         case WriteResult::Failed:
             ready.readiness = Readiness::Failed;
@@ -485,6 +497,8 @@ namespace {
         case Readiness::ToMove:
             break;
         }
+        if (ready.timeLeft)
+            ready.temporary->setFileTime(*ready.timeLeft, QFileDevice::FileModificationTime);
         const WriteOutcome named = ready.readiness == Readiness::Written
             ? nameTemporary(*ready.temporary, candidate)
             : moveTo(row.path, candidate);
