@@ -2,7 +2,7 @@
 
 #include "datamessages.h"
 #include "measure/errortext.h"
-#include "renamenoreplace.h"
+#include "measure/renamenoreplace.h"
 
 #include <QDir>
 #include <QFile>

@@ -272,7 +272,7 @@ SizeCopyReport copyBySize(const std::vector<OrderItem>& items, const std::vector
             continue;
         }
         // Items whose source failed are not copied; the rest keep their order.
-        std::vector<SortedRow> rows;
+        std::vector<FileToCopy> rows;
         std::vector<std::size_t> copiedItems;
         for (const std::size_t item : group.items) {
             if (!sources[item].failure.isEmpty()) {
@@ -280,18 +280,23 @@ SizeCopyReport copyBySize(const std::vector<OrderItem>& items, const std::vector
                 files[item] = { CopyStatus::Failed, items[item].name, sources[item].failure };
                 continue;
             }
-            rows.push_back({ items[item].name, sources[item].path });
+            rows.push_back({ items[item].name, sources[item].path, sources[item].staged });
             copiedItems.push_back(item);
         }
         const auto failedBefore = static_cast<qsizetype>(group.items.size() - rows.size());
-        CopyOptions groupOptions { nullptr, options.stop };
+        CopyOptions groupOptions = options;
         if (options.progress) {
             groupOptions.progress = [&options, done, failedBefore, total](const CopyProgress& progress) {
                 options.progress({ done + failedBefore + progress.done, total, progress.fileBytesWritten,
-                    progress.fileBytes });
+                    progress.fileBytes, progress.inFlight, progress.inFlightWritten });
             };
         }
-        const CopyReport copied = copyToFolder(rows, folder, groupOptions);
+        if (options.ready) {
+            groupOptions.ready = [&options, &copiedItems](qsizetype row) {
+                options.ready(static_cast<qsizetype>(copiedItems[static_cast<std::size_t>(row)]));
+            };
+        }
+        const CopyReport copied = copyFilesToFolder(rows, folder, groupOptions);
         report.copy.copied += copied.copied;
         report.copy.renamed += copied.renamed;
         report.copy.alreadyThere += copied.alreadyThere;

@@ -37,17 +37,21 @@ struct SizeCopyReport {
 struct SizeCopySource {
     QString path;
     QString failure; // when not empty, the item is not copied, for this reason
+    // The file is the caller's own, on the destination's file system: it is moved into the size
+    // folder (FileToCopy::move) instead of being copied.
+    bool staged = false;
 };
 
 // Copies each item's file into <destination>/<size folder>/ (two sizes whose safe names meet
-// never share a folder: the later one's gets " (2)") with the copy rules of
-// copyToFolder (never overwrite, same content counts as copied, temporary name then rename,
-// progress over all items, cancel), creating the size folders, then writes the order list
-// 订单清单.csv into the destination: one line per item (size folder, its name in that folder,
-// source path, size, quantity, unit price, amount, and whether it is there: 已转存, 已在目标文件夹
-// or 未转存：reason, without an amount), after the lines of earlier runs whose files are still
-// there and are not described again. A list already there that the program did not write is kept
-// and the new one takes the first free numbered name.
+// never share a folder: the later one's gets " (2)") with the copy rules of copyToFolder (never
+// overwrite, same content counts as copied, temporary name then rename, several files in flight
+// named in item order, progress over all items, cancel; the hook ready is given an item's
+// index), creating the size folders, then writes the order list 订单清单.csv into the
+// destination: one line per item (size folder, its name in that folder, source path, size,
+// quantity, unit price, amount, and whether it is there: 已转存, 已在目标文件夹 or 未转存：reason,
+// without an amount), after the lines of earlier runs whose files are still there and are not
+// described again. A list already there that the program did not write is kept and the new one
+// takes the first free numbered name.
 [[nodiscard]] SizeCopyReport copyBySize(
     const std::vector<OrderItem>& items, const QString& destination, const CopyOptions& options = {});
 

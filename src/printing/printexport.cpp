@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -58,7 +59,7 @@ namespace {
             return { {}, PrintingMessage::CANCELLED };
         if (!outcome.ok())
             return { {}, outcome.reason };
-        return { staged, {} };
+        return { staged, {}, true };
     }
 
     // Why the file at path does not read as size at ppi, or an empty text.
@@ -151,12 +152,21 @@ PrintExportReport exportPrints(
         else
             report.skipped << PrintingMessage::skipped(orders[i].item.name, PrintingMessage::NO_PRINT_SIZE);
     }
-    QTemporaryDir staging(QDir(QDir::tempPath()).filePath(QStringLiteral("cmcheck-prints-XXXXXX")));
+    // The converted files wait on the destination's file system, so that each is moved into its
+    // size folder rather than written twice; where no folder can be made there, in the system's.
+    if (!printed.empty())
+        QDir().mkpath(destination); // the copy by size makes it in any case
+    auto staging = std::make_unique<QTemporaryDir>(
+        QDir(destination).filePath(QStringLiteral(".cmcheck-prints-XXXXXX")));
+    const bool besideDestination = staging->isValid();
+    if (!besideDestination)
+        staging = std::make_unique<QTemporaryDir>(
+            QDir(QDir::tempPath()).filePath(QStringLiteral("cmcheck-prints-XXXXXX")));
     std::vector<SizeCopySource> sources(printed.size());
     std::vector<char> asIs(printed.size(), 0);
-    if (!staging.isValid()) {
+    if (!staging->isValid()) {
         for (SizeCopySource& source : sources)
-            source.failure = PrintingMessage::notWritten(staging.errorString());
+            source.failure = PrintingMessage::notWritten(staging->errorString());
     } else {
         const auto total = static_cast<qsizetype>(printed.size());
         std::atomic<std::size_t> next { 0 };
@@ -169,8 +179,9 @@ PrintExportReport exportPrints(
                     continue;
                 }
                 bool taken = false;
-                sources[k] = convert(orders[printed[k]], staging.filePath(QStringLiteral("%1.jpg").arg(k)),
+                sources[k] = convert(orders[printed[k]], staging->filePath(QStringLiteral("%1.jpg").arg(k)),
                     options, options.stop, taken);
+                sources[k].staged = sources[k].staged && besideDestination;
                 asIs[k] = taken ? 1 : 0;
                 const qsizetype now = ++done;
                 if (options.progress) {

@@ -67,12 +67,14 @@ struct PrintExportReport {
 };
 
 // Turns each picture with a print size into its print file (renderPrint; a picture already at
-// the print's pixels and ppi, upright, is taken byte for byte) on a pool of threads, then copies
+// the print's pixels and ppi, upright, is taken byte for byte) on a pool of threads, then puts
 // the files into <destination>/<size folder>/ with the copy by size's names, rules and order
-// list (never overwriting, temporary names then a rename), and probes every file now there: its
-// centimetres must read as its size's (either way round) and its resolution as the ppi. A
-// picture that cannot be converted is named with its reason and the others go on. At most one
-// converted picture per thread is held in memory; the converted files wait in a temporary folder.
+// list (never overwriting), and probes every file now there: its centimetres must read as its
+// size's (either way round) and its resolution as the ppi. A picture that cannot be converted is
+// named with its reason and the others go on. At most one converted picture per thread is held in
+// memory. The converted files wait in a hidden folder inside the destination, removed at the end
+// (also on a cancel or a failure), and each is moved into its size folder rather than written
+// again; a picture taken as it is is copied from its source.
 [[nodiscard]] PrintExportReport exportPrints(const std::vector<PrintOrder>& orders,
     const QString& destination, const PrintExportOptions& options = {});
 

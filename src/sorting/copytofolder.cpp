@@ -2,6 +2,7 @@
 
 #include "catalogue/collectfiles.h"
 #include "copytemporary.h"
+#include "measure/renamenoreplace.h"
 #include "sortingmessages.h"
 
 #include <QDateTime>
@@ -12,6 +13,12 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace cmcheck {
 
@@ -65,47 +72,99 @@ namespace {
         }
     }
 
-    // The state of one copyToFolder call: options, progress so far and the read buffers.
-    class CopyState {
+    // Buffers of one copying thread, for reading a source and a file it is compared with.
+    struct Buffers {
+        QByteArray source;
+        QByteArray existing;
+    };
+
+    // Where a copy has got to, shared by its threads: reported under its lock, one at a time.
+    class ProgressMeter {
     public:
-        explicit CopyState(const CopyOptions& options, qsizetype total)
-            : m_options(options)
-            , m_buffers(2)
+        ProgressMeter(const CopyProgressFunction& report, qsizetype total)
+            : m_report(report)
         {
             m_progress.total = total;
         }
 
-        [[nodiscard]] bool stopRequested() const { return m_options.stop.stop_requested(); }
-        [[nodiscard]] QByteArray& buffer(std::size_t i) { return m_buffers[i]; }
-
-        void startFile(qint64 bytes)
+        // A file of bytes starts to be written.
+        void started(qint64 bytes)
         {
-            m_progress.fileBytesWritten = 0;
-            m_progress.fileBytes = bytes;
+            const std::scoped_lock lock(m_mutex);
+            ++m_progress.inFlight;
+            m_progress.fileBytes += bytes;
         }
-        void written(qint64 bytes)
+        // Bytes more of a file of fileBytes written.
+        void written(qint64 bytes, qint64 fileBytes)
         {
+            const std::scoped_lock lock(m_mutex);
             m_progress.fileBytesWritten += bytes;
-            reportProgress();
+            m_progress.inFlightWritten += static_cast<double>(bytes) / static_cast<double>(fileBytes);
+            report();
         }
-        void fileDone(qsizetype done)
+        // A file in flight has its name, or was left out: its bytes leave the figures.
+        void ended(qint64 bytes, qint64 written)
         {
+            const std::scoped_lock lock(m_mutex);
+            --m_progress.inFlight;
+            m_progress.fileBytes -= bytes;
+            m_progress.fileBytesWritten -= written;
+            if (written > 0)
+                m_progress.inFlightWritten -= static_cast<double>(written) / static_cast<double>(bytes);
+            if (m_progress.inFlight == 0)
+                m_progress.inFlightWritten = 0; // no rounding left over
+        }
+        void dealtWith(qsizetype done)
+        {
+            const std::scoped_lock lock(m_mutex);
             m_progress.done = done;
-            m_progress.fileBytesWritten = 0;
-            m_progress.fileBytes = 0;
-            reportProgress();
+            report();
         }
 
     private:
-        void reportProgress() const
+        void report() const
         {
-            if (m_options.progress)
-                m_options.progress(m_progress);
+            if (m_report)
+                m_report(m_progress);
         }
 
-        const CopyOptions& m_options;
+        std::mutex m_mutex;
+        const CopyProgressFunction& m_report;
         CopyProgress m_progress;
-        std::vector<QByteArray> m_buffers;
+    };
+
+    // A file being written by one thread, as the progress counts it.
+    struct FileInFlight {
+        qint64 bytes = 0;
+        qint64 written = 0;
+        bool counted = false;
+    };
+
+    // What one copying thread works with.
+    struct Worker {
+        const std::stop_token& stop;
+        ProgressMeter& meter;
+        Buffers buffers {};
+
+        [[nodiscard]] bool stopRequested() const { return stop.stop_requested(); }
+
+        void start(FileInFlight& file, qint64 bytes)
+        {
+            end(file);
+            file = { bytes, 0, true };
+            meter.started(bytes);
+        }
+        void written(FileInFlight& file, qint64 bytes)
+        {
+            file.written += bytes;
+            meter.written(bytes, file.bytes);
+        }
+        void end(FileInFlight& file)
+        {
+            if (file.counted)
+                meter.ended(file.bytes, file.written);
+            file = {};
+        }
     };
 
     enum class Outcome { Copied, Renamed, AlreadyThere, Failed, Cancelled };
@@ -128,6 +187,11 @@ namespace {
             + QStringLiteral(" (%1)").arg(number) + name.mid(stemLength);
     }
 
+    QString candidatePath(const QString& target, int number)
+    {
+        return number == 1 ? target : numberedPath(target, number);
+    }
+
     bool isTaken(const QString& path)
     {
         const QFileInfo info(path);
@@ -146,7 +210,7 @@ namespace {
     enum class DestinationState { Free, SameContent, Taken, Cancelled };
 
     // What a destination name holds, compared with the source.
-    DestinationState compareWithDestination(const QString& path, QFile& source, CopyState& state)
+    DestinationState compareWithDestination(const QString& path, QFile& source, Worker& worker)
     {
         if (!isTaken(path))
             return DestinationState::Free;
@@ -156,15 +220,32 @@ namespace {
         QFile existing(path);
         if (!existing.open(QIODevice::ReadOnly) || !source.seek(0))
             return DestinationState::Taken; // what cannot be read may differ, so it is left alone
+        Buffers& buffers = worker.buffers;
         while (true) {
-            if (state.stopRequested())
+            if (worker.stopRequested())
                 return DestinationState::Cancelled;
-            const qint64 fromSource = readChunk(source, state.buffer(0));
-            const qint64 fromExisting = readChunk(existing, state.buffer(1));
-            if (fromSource < 0 || fromExisting < 0 || state.buffer(0) != state.buffer(1))
+            const qint64 fromSource = readChunk(source, buffers.source);
+            const qint64 fromExisting = readChunk(existing, buffers.existing);
+            if (fromSource < 0 || fromExisting < 0 || buffers.source != buffers.existing)
                 return DestinationState::Taken;
             if (fromSource == 0)
                 return DestinationState::SameContent;
+        }
+    }
+
+    // The first of target's names from number on that is free or holds the source's content.
+    struct Candidate {
+        int number = 1;
+        DestinationState state = DestinationState::Free;
+        [[nodiscard]] Outcome done() const { return number == 1 ? Outcome::Copied : Outcome::Renamed; }
+    };
+    Candidate firstFreeOrSame(const QString& target, int number, QFile& source, Worker& worker)
+    {
+        for (;; ++number) {
+            const DestinationState state
+                = compareWithDestination(candidatePath(target, number), source, worker);
+            if (state != DestinationState::Taken)
+                return { number, state };
         }
     }
 
@@ -182,27 +263,29 @@ namespace {
                                                                          : Reason::WRITE_FAILED;
     }
 
-    // Writes the source under a temporary name in folder, then gives it the name target. The
-    // temporary file is removed whenever it does not get that name.
-    WriteOutcome writeAs(const QString& target, QFile& source, const QFileInfo& sourceInfo,
-        const QString& folder, CopyState& state)
+    // Writes the source under a temporary name in folder, flushed to the storage device, with the
+    // source's permissions and time. The temporary file is removed when it does not get a name.
+    // Where the file system cannot hold the file for its copy and timeLeft is given, the time is
+    // left for the caller to set just before the rename (*timeLeft true): until then the file's
+    // age is all that protects it from another copy's clean-up.
+    WriteOutcome writeTemporary(QTemporaryFile& temporary, QFile& source, const QFileInfo& sourceInfo,
+        const QString& folder, Worker& worker, FileInFlight& file, bool* timeLeft = nullptr)
     {
-        QTemporaryFile temporary(folder + TEMPORARY_PREFIX + QStringLiteral("XXXXXX"));
         if (!temporary.open()) {
             return { WriteResult::Failed,
                 QFileInfo(folder).isDir() ? Reason::DESTINATION_NOT_WRITABLE : Reason::DESTINATION_MISSING };
         }
         // Where the file system keeps no such mark, only the file's age protects it.
-        holdTemporaryCopy(temporary);
+        const bool held = holdTemporaryCopy(temporary);
         if (!source.seek(0))
             return { WriteResult::Failed, Reason::SOURCE_UNREADABLE };
         const qint64 size = source.size();
-        state.startFile(size);
+        worker.start(file, size);
         qint64 done = 0;
         while (true) {
-            if (state.stopRequested())
+            if (worker.stopRequested())
                 return { WriteResult::Cancelled, {} };
-            QByteArray& buffer = state.buffer(0);
+            QByteArray& buffer = worker.buffers.source;
             const qint64 read = readChunk(source, buffer);
             if (read < 0)
                 return { WriteResult::Failed, Reason::SOURCE_UNREADABLE };
@@ -211,15 +294,24 @@ namespace {
             if (temporary.write(buffer) != read)
                 return { WriteResult::Failed, writeFailure(folder, size - done) };
             done += read;
-            state.written(read);
+            worker.written(file, read);
         }
         if (!temporary.flush() || !flushToStorage(temporary))
             return { WriteResult::Failed, writeFailure(folder, size - done) };
         // The copy keeps the source's permissions and time of last change where the file system
         // allows; where it does not, the copy is still whole, so a refusal is passed over.
         temporary.setPermissions(source.permissions());
-        temporary.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
-        // Renaming never replaces a file that has taken the name since it was looked at.
+        if (timeLeft != nullptr && !held)
+            *timeLeft = true;
+        else
+            temporary.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
+        return { WriteResult::Done, {} };
+    }
+
+    // Gives a written temporary file the name target; renaming never replaces a file that has
+    // taken the name since it was looked at.
+    WriteOutcome nameTemporary(QTemporaryFile& temporary, const QString& target)
+    {
         if (temporary.rename(target)) {
             temporary.setAutoRemove(false);
             return { WriteResult::Done, {} };
@@ -228,40 +320,92 @@ namespace {
                                : WriteOutcome { WriteResult::Failed, Reason::RENAME_FAILED };
     }
 
-    FileOutcome copyOne(const SortedRow& row, const QString& folder, CopyState& state)
+    // Writes the source to the storage device before it is moved into place; false when it cannot.
+    bool flushMoved(const QString& path)
     {
-        const std::optional<QString> target = copyDestination(folder, row.name);
-        if (!target)
-            return failed(Reason::NOT_A_FILE_NAME);
-        const QFileInfo sourceInfo(row.path);
-        if (row.path.isEmpty() || !sourceInfo.exists())
-            return failed(Reason::SOURCE_MISSING);
-        QFile source(row.path);
-        if (!sourceInfo.isFile() || !source.open(QIODevice::ReadOnly))
-            return failed(Reason::SOURCE_UNREADABLE);
-        if (!QFileInfo(folder).isDir())
-            return failed(Reason::DESTINATION_MISSING);
+        QFile moved(path);
+        return moved.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && flushToStorage(moved);
+    }
 
-        for (int number = 1;; ++number) {
-            const QString candidate = number == 1 ? *target : numberedPath(*target, number);
-            const Outcome done = number == 1 ? Outcome::Copied : Outcome::Renamed;
-            switch (compareWithDestination(candidate, source, state)) {
-            case DestinationState::SameContent:
+    // Moves the caller's file at path to target, never replacing; Failed (and the file left where
+    // it is) when the system cannot rename it there.
+    WriteOutcome moveTo(const QString& path, const QString& target)
+    {
+        if (!renameNoReplace(path, target))
+            return { WriteResult::Done, {} };
+        return isTaken(target) ? WriteOutcome { WriteResult::NameTaken, {} }
+                               : WriteOutcome { WriteResult::Failed, Reason::RENAME_FAILED };
+    }
+
+    // The source of a row, opened, or why it cannot be copied.
+    struct OpenedSource {
+        QString target; // where the row's file goes under its own name
+        QFileInfo info;
+        std::unique_ptr<QFile> file;
+        QString failure;
+    };
+    OpenedSource openSource(const FileToCopy& row, const QString& folder)
+    {
+        OpenedSource opened;
+        const std::optional<QString> target = copyDestination(folder, row.name);
+        if (!target) {
+            opened.failure = Reason::NOT_A_FILE_NAME;
+            return opened;
+        }
+        opened.target = *target;
+        opened.info = QFileInfo(row.path);
+        if (row.path.isEmpty() || !opened.info.exists()) {
+            opened.failure = Reason::SOURCE_MISSING;
+            return opened;
+        }
+        opened.file = std::make_unique<QFile>(row.path);
+        if (!opened.info.isFile() || !opened.file->open(QIODevice::ReadOnly))
+            opened.failure = Reason::SOURCE_UNREADABLE;
+        else if (!QFileInfo(folder).isDir())
+            opened.failure = Reason::DESTINATION_MISSING;
+        return opened;
+    }
+
+    // Copies one row as the one-by-one copy does, trying its names from number on: the way a row
+    // is placed when the name it was written for was taken meanwhile, or its write failed while
+    // other files were in flight.
+    FileOutcome copyOne(const FileToCopy& row, const QString& folder, int number, Worker& worker)
+    {
+        OpenedSource source = openSource(row, folder);
+        if (!source.failure.isEmpty())
+            return failed(source.failure);
+        bool move = row.move;
+        FileInFlight file;
+        while (true) {
+            const Candidate found = firstFreeOrSame(source.target, number, *source.file, worker);
+            number = found.number;
+            const QString candidate = candidatePath(source.target, number);
+            if (found.state == DestinationState::SameContent)
                 return { Outcome::AlreadyThere, {}, candidate };
-            case DestinationState::Taken:
-                continue;
-            case DestinationState::Cancelled:
+            if (found.state == DestinationState::Cancelled)
                 return { Outcome::Cancelled, {} };
-            case DestinationState::Free:
-                break;
+            WriteOutcome written;
+            if (move && flushMoved(row.path)) {
+                source.file->close(); // Windows renames no file that is open
+                written = moveTo(row.path, candidate);
+                if (written.result != WriteResult::Done && !source.file->open(QIODevice::ReadOnly))
+                    return failed(Reason::SOURCE_UNREADABLE);
+                if (written.result == WriteResult::Failed) {
+                    move = false; // it cannot be renamed there: it is copied instead
+                    continue;
+                }
+            } else {
+                QTemporaryFile temporary(folder + TEMPORARY_PREFIX + QStringLiteral("XXXXXX"));
+                written = writeTemporary(temporary, *source.file, source.info, folder, worker, file);
+                worker.end(file);
+                if (written.result == WriteResult::Done)
+                    written = nameTemporary(temporary, candidate);
             }
-            const WriteOutcome written = writeAs(candidate, source, sourceInfo, folder, state);
             switch (written.result) {
             case WriteResult::Done:
-                return { done, {}, candidate };
+                return { found.done(), {}, candidate };
             case WriteResult::NameTaken:
                 // Something took the name meanwhile: look at it again, it may be this picture.
-                --number;
                 continue;
             case WriteResult::Failed:
                 return failed(written.reason);
@@ -270,6 +414,262 @@ namespace {
             }
         }
     }
+
+    // A row made ready out of turn: the name it found free or holding its content, its file
+    // written under a temporary name; it takes that name in its turn.
+    enum class Readiness { Failed, AlreadyThere, Written, ToMove, Cancelled };
+    struct ReadyRow {
+        Readiness readiness = Readiness::Cancelled;
+        QString reason; // when Failed
+        QString target;
+        Candidate found;
+        std::unique_ptr<QTemporaryFile> temporary; // when Written
+        FileInFlight file;
+        // The source's time of last change, for a temporary file that waits for its turn unheld.
+        std::optional<QDateTime> timeLeft;
+    };
+
+    void prepare(const FileToCopy& row, const QString& folder, ReadyRow& ready, Worker& worker)
+    {
+        OpenedSource source = openSource(row, folder);
+        if (!source.failure.isEmpty()) {
+            ready.readiness = Readiness::Failed;
+            ready.reason = source.failure;
+            return;
+        }
+        ready.target = source.target;
+        ready.found = firstFreeOrSame(source.target, 1, *source.file, worker);
+        switch (ready.found.state) {
+        case DestinationState::SameContent:
+            ready.readiness = Readiness::AlreadyThere;
+            return;
+        case DestinationState::Cancelled:
+        case DestinationState::Taken:
+            ready.readiness = Readiness::Cancelled;
+            return;
+        case DestinationState::Free:
+            break;
+        }
+        if (row.move && flushMoved(row.path)) {
+            ready.readiness = Readiness::ToMove;
+            return;
+        }
+        ready.temporary
+            = std::make_unique<QTemporaryFile>(folder + TEMPORARY_PREFIX + QStringLiteral("XXXXXX"));
+        bool timeLeft = false;
+        const WriteOutcome written = writeTemporary(
+            *ready.temporary, *source.file, source.info, folder, worker, ready.file, &timeLeft);
+        switch (written.result) {
+        case WriteResult::Done:
+            ready.readiness = Readiness::Written;
+            if (timeLeft)
+                ready.timeLeft = source.info.lastModified();
+            return;
+        case WriteResult::Failed:
+            ready.readiness = Readiness::Failed;
+            ready.reason = written.reason;
+            break;
+        case WriteResult::Cancelled:
+        case WriteResult::NameTaken:
+            ready.readiness = Readiness::Cancelled;
+            break;
+        }
+        ready.temporary.reset();
+    }
+
+    // Gives a ready row its name, in its turn: every earlier row has its name, so the folder is
+    // as the one-by-one copy would find it, but for files that appeared meanwhile.
+    FileOutcome takeTurn(const FileToCopy& row, const QString& folder, ReadyRow& ready, Worker& worker)
+    {
+        const QString candidate = candidatePath(ready.target, ready.found.number);
+        switch (ready.readiness) {
+        case Readiness::Cancelled:
+            return { Outcome::Cancelled, {} };
+        case Readiness::AlreadyThere:
+            return { Outcome::AlreadyThere, {}, candidate };
+        case Readiness::Failed:
+            // What failed out of turn may have been the rows before it or beside it (a disk they
+            // filled, a source an earlier row writes): in its turn, the row is copied one by one.
+            if (ready.reason == Reason::NOT_A_FILE_NAME)
+                return failed(ready.reason);
+            return copyOne(row, folder, 1, worker);
+        case Readiness::Written:
+        case Readiness::ToMove:
+            break;
+        }
+        if (ready.timeLeft)
+            ready.temporary->setFileTime(*ready.timeLeft, QFileDevice::FileModificationTime);
+        const WriteOutcome named = ready.readiness == Readiness::Written
+            ? nameTemporary(*ready.temporary, candidate)
+            : moveTo(row.path, candidate);
+        ready.temporary.reset();
+        worker.end(ready.file);
+        switch (named.result) {
+        case WriteResult::Done:
+            return { ready.found.done(), {}, candidate };
+        case WriteResult::NameTaken:
+            // An earlier row or another program took the name: from there on as one by one.
+            return copyOne(row, folder, ready.found.number, worker);
+        case WriteResult::Failed:
+            if (ready.readiness == Readiness::ToMove)
+                return copyOne({ row.name, row.path, false }, folder, ready.found.number, worker);
+            return failed(named.reason);
+        case WriteResult::Cancelled:
+            break;
+        }
+        return { Outcome::Cancelled, {} };
+    }
+
+    // Rows made ready on a pool of threads, at most window rows ahead of the first row that has
+    // not had its turn, each taking its turn in row order on the calling thread.
+    class CopyPipeline {
+    public:
+        CopyPipeline(const std::vector<FileToCopy>& rows, const QString& folder, const CopyOptions& options,
+            ProgressMeter& meter)
+            : m_rows(rows)
+            , m_folder(folder)
+            , m_options(options)
+            , m_meter(meter)
+            , m_ready(rows.size())
+            , m_isReady(rows.size(), 0)
+            , m_window(static_cast<std::size_t>(std::max(1, options.threads)) * 2)
+        {
+        }
+
+        CopyReport run()
+        {
+            const std::size_t total = m_rows.size();
+            const std::size_t threads
+                = std::min(static_cast<std::size_t>(std::max(1, m_options.threads)), total);
+            CopyReport report;
+            {
+                std::vector<std::jthread> pool;
+                pool.reserve(threads);
+                for (std::size_t t = 0; t < threads; ++t) {
+                    try {
+                        pool.emplace_back([this] { prepareRows(); });
+                    } catch (const std::system_error&) {
+                        break; // the system has no more threads to give: those there do the work
+                    }
+                }
+                Worker turns { m_options.stop, m_meter };
+                const bool alone = pool.empty();
+                for (std::size_t i = 0; i < total; ++i) {
+                    if (alone)
+                        prepareRow(i, turns);
+                    else
+                        waitUntilReady(i);
+                    ReadyRow& ready = m_ready[i];
+                    const FileOutcome outcome = m_options.stop.stop_requested()
+                        ? FileOutcome { Outcome::Cancelled, {} }
+                        : takeTurn(m_rows[i], m_folder, ready, turns);
+                    turns.end(ready.file);
+                    if (!record(report, m_rows[i], outcome)) {
+                        report.cancelled = true;
+                        report.notCopied = static_cast<qsizetype>(total - i);
+                        break;
+                    }
+                    tookTurn(i);
+                    m_meter.dealtWith(static_cast<qsizetype>(i) + 1);
+                }
+                {
+                    const std::scoped_lock lock(m_mutex);
+                    m_ended = true;
+                }
+                m_room.notify_all();
+            }
+            return report;
+        }
+
+    private:
+        void prepareRows()
+        {
+            Worker worker { m_options.stop, m_meter };
+            while (true) {
+                std::size_t k = 0;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_room.wait(lock,
+                        [this] { return m_ended || m_next >= m_rows.size() || m_next < m_turn + m_window; });
+                    if (m_ended || m_next >= m_rows.size())
+                        return;
+                    k = m_next++;
+                }
+                prepareRow(k, worker);
+            }
+        }
+
+        void prepareRow(std::size_t k, Worker& worker)
+        {
+            if (!worker.stopRequested())
+                prepare(m_rows[k], m_folder, m_ready[k], worker);
+            if (m_options.ready)
+                m_options.ready(static_cast<qsizetype>(k));
+            {
+                const std::scoped_lock lock(m_mutex);
+                m_isReady[k] = 1;
+            }
+            m_readyChanged.notify_all();
+        }
+
+        void waitUntilReady(std::size_t i)
+        {
+            std::unique_lock lock(m_mutex);
+            m_readyChanged.wait(lock, [this, i] { return m_isReady[i] != 0; });
+        }
+
+        void tookTurn(std::size_t i)
+        {
+            {
+                const std::scoped_lock lock(m_mutex);
+                m_turn = i + 1;
+            }
+            m_room.notify_all();
+        }
+
+        // Adds a row's outcome to the report; false when it was cancelled.
+        static bool record(CopyReport& report, const FileToCopy& row, const FileOutcome& outcome)
+        {
+            const QString nameThere = QFileInfo(outcome.path).fileName();
+            switch (outcome.outcome) {
+            case Outcome::AlreadyThere:
+                ++report.alreadyThere;
+                ++report.copied;
+                report.files.push_back({ CopyStatus::AlreadyThere, nameThere, {} });
+                break;
+            case Outcome::Renamed:
+                ++report.renamed;
+                ++report.copied;
+                report.files.push_back({ CopyStatus::Renamed, nameThere, {} });
+                break;
+            case Outcome::Copied:
+                ++report.copied;
+                report.files.push_back({ CopyStatus::Copied, nameThere, {} });
+                break;
+            case Outcome::Failed:
+                report.failures.push_back({ row.name, outcome.reason });
+                report.files.push_back({ CopyStatus::Failed, row.name, outcome.reason });
+                break;
+            case Outcome::Cancelled:
+                return false;
+            }
+            return true;
+        }
+
+        const std::vector<FileToCopy>& m_rows;
+        const QString& m_folder;
+        const CopyOptions& m_options;
+        ProgressMeter& m_meter;
+        std::vector<ReadyRow> m_ready;
+        std::mutex m_mutex;
+        std::condition_variable m_readyChanged;
+        std::condition_variable m_room;
+        std::vector<char> m_isReady; // by row, under m_mutex
+        std::size_t m_next = 0; // the next row to make ready
+        std::size_t m_turn = 0; // the row whose turn it is
+        std::size_t m_window;
+        bool m_ended = false;
+    };
 
 } // namespace
 
@@ -294,44 +694,21 @@ std::optional<QString> copyDestination(const QString& folder, const QString& nam
 CopyReport copyToFolder(
     const std::vector<SortedRow>& rows, const QString& chosenFolder, const CopyOptions& options)
 {
+    std::vector<FileToCopy> files;
+    files.reserve(rows.size());
+    for (const SortedRow& row : rows)
+        files.push_back({ row.name, row.path, false });
+    return copyFilesToFolder(files, chosenFolder, options);
+}
+
+CopyReport copyFilesToFolder(
+    const std::vector<FileToCopy>& files, const QString& chosenFolder, const CopyOptions& options)
+{
     const QString folder = folderPathWithSeparator(chosenFolder);
-    const auto total = static_cast<qsizetype>(rows.size());
-    CopyState state(options, total);
-    CopyReport report;
+    ProgressMeter meter(options.progress, static_cast<qsizetype>(files.size()));
     removeAbandonedCopies(folder);
-    state.fileDone(0);
-    for (qsizetype i = 0; i < total; ++i) {
-        const SortedRow& row = rows[static_cast<std::size_t>(i)];
-        const FileOutcome outcome
-            = state.stopRequested() ? FileOutcome { Outcome::Cancelled, {} } : copyOne(row, folder, state);
-        const QString nameThere = QFileInfo(outcome.path).fileName();
-        switch (outcome.outcome) {
-        case Outcome::AlreadyThere:
-            ++report.alreadyThere;
-            ++report.copied;
-            report.files.push_back({ CopyStatus::AlreadyThere, nameThere, {} });
-            break;
-        case Outcome::Renamed:
-            ++report.renamed;
-            ++report.copied;
-            report.files.push_back({ CopyStatus::Renamed, nameThere, {} });
-            break;
-        case Outcome::Copied:
-            ++report.copied;
-            report.files.push_back({ CopyStatus::Copied, nameThere, {} });
-            break;
-        case Outcome::Failed:
-            report.failures.push_back({ row.name, outcome.reason });
-            report.files.push_back({ CopyStatus::Failed, row.name, outcome.reason });
-            break;
-        case Outcome::Cancelled:
-            report.cancelled = true;
-            report.notCopied = total - i;
-            return report;
-        }
-        state.fileDone(i + 1);
-    }
-    return report;
+    meter.dealtWith(0);
+    return CopyPipeline(files, folder, options, meter).run();
 }
 
 } // namespace cmcheck

@@ -27,7 +27,7 @@ public:
     // Starts a copy of another shape (into folders by size) that reports as copyToFolder does.
     using Copy = std::function<CopyReport(const CopyOptions& options)>;
     void start(Copy copy);
-    // Ends the copy within the file being copied, which is left out.
+    // Ends the copy within the files in flight, which are left out.
     void cancel();
     [[nodiscard]] bool isRunning() const { return m_job.isRunning(); }
     // What the copy came to, once finished() has been received.

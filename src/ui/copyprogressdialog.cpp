@@ -3,6 +3,8 @@
 #include "copyjob.h"
 #include "sorting/sortingmessages.h"
 
+#include <algorithm>
+
 namespace cmcheck {
 
 namespace {
@@ -12,15 +14,14 @@ namespace {
     // The bar counts in thousandths, so a list longer than an int still fits.
     constexpr int BAR_STEPS = 1000;
 
-    // Files done, and the part written of the file being copied, as a share of the whole.
+    // Files done, and the part written of each file in flight, as a share of the whole.
     int barValue(const CopyProgress& progress)
     {
         if (progress.total <= 0)
             return BAR_STEPS;
-        double files = static_cast<double>(progress.done);
-        if (progress.fileBytes > 0)
-            files += static_cast<double>(progress.fileBytesWritten) / static_cast<double>(progress.fileBytes);
-        return static_cast<int>(files * BAR_STEPS / static_cast<double>(progress.total));
+        const double files = static_cast<double>(progress.done) + progress.inFlightWritten;
+        return std::clamp(
+            static_cast<int>(files * BAR_STEPS / static_cast<double>(progress.total)), 0, BAR_STEPS);
     }
 
 } // namespace
@@ -42,7 +43,8 @@ CopyProgressDialog::CopyProgressDialog(CopyJob& job, QWidget* parent, CopyProgre
     connect(&job, &CopyJob::progressed, this,
         [this, line = std::move(texts.progress)](const CopyProgress& progress) {
             setLabelText(line.arg(progress.done).arg(progress.total));
-            setValue(barValue(progress));
+            // A file that has to be written again (its name was taken meanwhile) never moves it back.
+            setValue(std::max(value(), barValue(progress)));
         });
     connect(&job, &CopyJob::finished, this, [this] {
         hide();

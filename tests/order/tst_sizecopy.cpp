@@ -7,9 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <stop_token>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +110,108 @@ namespace {
             QString::fromUtf8(readFile(again.orderListPath))
                 .contains(
                     QStringLiteral("6寸,a (2).jpg,%1a.jpg,6寸,2,2.68,5.36,已在目标文件夹\r\n").arg(from)));
+    }
+
+    // Pictures of two sizes, three of one name in one size folder, whose files are ready for
+    // their turn in an order chosen by the test.
+    class CopyBySizeInFlight : public testing::Test {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(QDir(m_source.path()).mkpath(QStringLiteral("sub")));
+            ASSERT_TRUE(QDir(m_dest.path()).mkpath(QStringLiteral("6寸")));
+            writeFile(m_dest.filePath(QStringLiteral("6寸/a.jpg")), "older a");
+            writeFile(m_source.filePath(QStringLiteral("a.jpg")), "cover a");
+            writeFile(m_source.filePath(QStringLiteral("sub/a.jpg")), "cover b");
+            writeFile(m_source.filePath(QStringLiteral("b.jpg")), "b");
+            const auto item = [this](const char* name, const char* path, const char* size) {
+                return OrderItem { QString::fromUtf8(name), m_source.filePath(QString::fromUtf8(path)),
+                    QString::fromUtf8(size), QStringLiteral("15.24"), QStringLiteral("10.16"),
+                    QStringLiteral("1"), QStringLiteral("1") };
+            };
+            // The last a.jpg is the first one again: the copy finds it where that one went.
+            m_items = { item("a.jpg", "a.jpg", "6寸"), item("b.jpg", "b.jpg", "8寸"),
+                item("a.jpg", "sub/a.jpg", "6寸"), item("a.jpg", "a.jpg", "6寸") };
+        }
+
+        // The order list's lines after its captions, "{src}" for the source folder.
+        [[nodiscard]] QStringList list() const
+        {
+            QStringList lines = QString::fromUtf8(readFile(m_dest.filePath(QStringLiteral("订单清单.csv"))))
+                                    .replace(m_source.path() + u'/', QStringLiteral("{src}"))
+                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            if (!lines.isEmpty())
+                lines.removeFirst();
+            return lines;
+        }
+
+        QTemporaryDir m_source;
+        QTemporaryDir m_dest;
+        std::vector<OrderItem> m_items;
+    };
+
+    TEST_F(CopyBySizeInFlight, LastReadyFirstGivesTheNamesAndListOfTheOneByOneCopy)
+    {
+        // Items 3, 2 and 0 of 6寸 become ready in that order; 8寸 is copied after.
+        const std::vector<qsizetype> order { 3, 2, 0, 1 };
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::size_t arrived = 0;
+        CopyOptions options;
+        options.ready = [&](qsizetype item) {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return order[arrived] == item; });
+            ++arrived;
+            changed.notify_all();
+        };
+
+        const SizeCopyReport report = copyBySize(m_items, m_dest.path(), options);
+
+        EXPECT_EQ(
+            report.placed, QStringList({ "6寸/a (2).jpg", "8寸/b.jpg", "6寸/a (3).jpg", "6寸/a (2).jpg" }));
+        EXPECT_EQ(readFile(m_dest.filePath(QStringLiteral("6寸/a.jpg"))), "older a");
+        EXPECT_EQ(readFile(m_dest.filePath(QStringLiteral("6寸/a (3).jpg"))), "cover b");
+        EXPECT_EQ(list(),
+            QStringList({ "6寸,a (2).jpg,{src}a.jpg,6寸,1,1.00,1.00,已转存",
+                "6寸,a (3).jpg,{src}sub/a.jpg,6寸,1,1.00,1.00,已转存",
+                "6寸,a (2).jpg,{src}a.jpg,6寸,1,1.00,1.00,已在目标文件夹",
+                "8寸,b.jpg,{src}b.jpg,8寸,1,1.00,1.00,已转存" }));
+    }
+
+    TEST_F(CopyBySizeInFlight, ACancelListsTheRowsInFlightAndAfterAsNotCopiedAndLeavesNoTemporary)
+    {
+        std::stop_source stop;
+        CopyOptions options;
+        options.stop = stop.get_token();
+        // The first item waits until the two after it are ready, then the copy is cancelled.
+        std::mutex mutex;
+        std::condition_variable changed;
+        int ready = 0;
+        options.ready = [&](qsizetype item) {
+            std::unique_lock lock(mutex);
+            if (item == 0)
+                changed.wait(lock, [&] { return ready == 2; });
+            else
+                ++ready;
+            changed.notify_all();
+        };
+        options.progress = [&](const CopyProgress& progress) {
+            if (progress.done == 1)
+                stop.request_stop();
+        };
+
+        const SizeCopyReport report = copyBySize(m_items, m_dest.path(), options);
+
+        EXPECT_TRUE(report.copy.cancelled);
+        EXPECT_EQ(report.copy.notCopied, 3);
+        EXPECT_EQ(list(),
+            QStringList({ "6寸,a (2).jpg,{src}a.jpg,6寸,1,1.00,1.00,已转存",
+                "6寸,a.jpg,{src}sub/a.jpg,6寸,1,1.00,,未转存：已取消",
+                "6寸,a.jpg,{src}a.jpg,6寸,1,1.00,,未转存：已取消",
+                "8寸,b.jpg,{src}b.jpg,8寸,1,1.00,,未转存：已取消" }));
+        EXPECT_EQ(QDir(m_dest.filePath(QStringLiteral("6寸"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList({ "a (2).jpg", "a.jpg" }));
+        EXPECT_FALSE(QFileInfo::exists(m_dest.filePath(QStringLiteral("8寸"))));
     }
 
     struct CollisionCase {

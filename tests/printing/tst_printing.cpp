@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <stop_token>
 
 #include <gtest/gtest.h>
 #include <libexif/exif-data.h>
@@ -383,6 +384,36 @@ namespace {
         EXPECT_EQ(readFile(first), "the lab's own file");
         EXPECT_EQ(third.copy.placed.value(0), QStringLiteral("小/a (2).jpg"));
         EXPECT_TRUE(third.allProven());
+    }
+
+    // The converted files wait in the destination and are moved into place: neither a finished
+    // nor a cancelled export leaves anything there but the size folders and the list.
+    TEST_F(Export, LeavesNoStagedFileInTheDestinationAlsoWhenCancelled)
+    {
+        const auto entries = [](const QString& folder) {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const std::vector<PrintOrder> orders { order(QStringLiteral("a.jpg"),
+                                                   test::writePrintFixture(test::sized(300, 200)), m_small),
+            order(QStringLiteral("b.jpg"), test::writePrintFixture(test::sized(200, 300)), m_small) };
+        const PrintExportReport report = exportPrints(orders, m_dest.path(), options());
+        EXPECT_EQ(report.converted, 2);
+        EXPECT_EQ(
+            entries(m_dest.path()), QStringList({ QStringLiteral("小"), QStringLiteral("订单清单.csv") }));
+        EXPECT_EQ(entries(m_dest.filePath(QStringLiteral("小"))),
+            QStringList({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg") }));
+
+        QTemporaryDir cancelledDest;
+        std::stop_source stop;
+        PrintExportOptions cancelling = options();
+        cancelling.threads = 1;
+        cancelling.stop = stop.get_token();
+        cancelling.progress = [&stop](qsizetype, qsizetype) { stop.request_stop(); };
+        const PrintExportReport cancelled = exportPrints(orders, cancelledDest.path(), cancelling);
+        EXPECT_TRUE(cancelled.copy.copy.cancelled);
+        EXPECT_EQ(entries(cancelledDest.path()).filter(QStringLiteral(".cmcheck")), QStringList());
+        EXPECT_EQ(entries(cancelledDest.filePath(QStringLiteral("小"))).filter(QStringLiteral(".cmcheck")),
+            QStringList());
     }
 
     TEST_F(Export, TheProofNamesAFileThatDoesNotReadAsItsSize)

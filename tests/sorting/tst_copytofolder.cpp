@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -89,7 +93,7 @@ namespace test {
             std::vector<qsizetype> done;
             CopyOptions options;
             options.progress = [&](const CopyProgress& progress) {
-                if (progress.fileBytes == 0)
+                if (done.empty() || done.back() != progress.done)
                     done.push_back(progress.done);
                 EXPECT_EQ(progress.total, 3);
             };
@@ -376,6 +380,196 @@ namespace test {
                 LeftoverCase { "a_shorter_name_stays", ".cmcheck-copy-Ab1", true, false, false },
                 LeftoverCase { "a_name_without_the_dot_stays", "cmcheck-copy-Ab12Cd", true, false, false }),
             caseName<LeftoverCase>);
+
+        // Holds each row's file back, once it is ready for its turn, until the rows before it in
+        // a chosen order are ready: the copy's threads then finish their files in that order.
+        class CompletionOrder {
+        public:
+            explicit CompletionOrder(std::vector<qsizetype> order)
+                : m_order(std::move(order))
+            {
+            }
+
+            void arrive(qsizetype row)
+            {
+                std::unique_lock lock(m_mutex);
+                const auto place = std::find(m_order.cbegin(), m_order.cend(), row) - m_order.cbegin();
+                m_changed.wait(lock, [&] { return m_arrived == place; });
+                ++m_arrived;
+                m_changed.notify_all();
+            }
+
+        private:
+            std::vector<qsizetype> m_order;
+            std::mutex m_mutex;
+            std::condition_variable m_changed;
+            std::ptrdiff_t m_arrived = 0;
+        };
+
+        struct CompletionCase {
+            const char* name;
+            std::vector<qsizetype> order; // the order in which the rows' files become ready
+        };
+
+        CMCHECK_PRINT_AS_NAME(CompletionCase)
+
+        class ReorderedCompletions : public CopyToFolder,
+                                     public testing::WithParamInterface<CompletionCase> { };
+
+        // Rows sharing names with each other and with files already there: whatever order their
+        // files are ready in, each gets the name the one-by-one copy gives it, and the report
+        // keeps the rows' order.
+        TEST_P(ReorderedCompletions, GiveTheNamesAndTheReportOfTheOneByOneCopy)
+        {
+            write(dst("a.jpg"), "older a");
+            write(dst("b.jpg"), "B");
+            const std::vector<SortedRow> rows { source("a.jpg", "first a"), source("sub/a.jpg", "second a"),
+                source("b.jpg", "B"), source("a (2).jpg", "named a (2)"), source("c.jpg", "C"),
+                { "a.jpg", m_dir.filePath("src/sub/a.jpg") } };
+            CompletionOrder completions(GetParam().order);
+            std::atomic<int> reporting { 0 };
+            qsizetype lastDone = 0;
+            CopyOptions options;
+            options.threads = static_cast<int>(rows.size());
+            options.ready = [&](qsizetype row) { completions.arrive(row); };
+            options.progress = [&](const CopyProgress& progress) {
+                EXPECT_EQ(++reporting, 1) << "one report at a time";
+                EXPECT_GE(progress.done, lastDone);
+                EXPECT_LE(progress.fileBytesWritten, progress.fileBytes);
+                EXPECT_LE(progress.done + progress.inFlight, progress.total);
+                lastDone = progress.done;
+                --reporting;
+            };
+
+            const CopyReport report = copyToFolder(rows, dst(), options);
+
+            EXPECT_EQ(report.files,
+                std::vector<CopiedFile>({ { CopyStatus::Renamed, "a (2).jpg", {} },
+                    { CopyStatus::Renamed, "a (3).jpg", {} }, { CopyStatus::AlreadyThere, "b.jpg", {} },
+                    { CopyStatus::Renamed, "a (2) (2).jpg", {} }, { CopyStatus::Copied, "c.jpg", {} },
+                    { CopyStatus::AlreadyThere, "a (3).jpg", {} } }));
+            EXPECT_EQ(lastDone, 6);
+            EXPECT_EQ(copied(),
+                QStringList({ "a (2) (2).jpg", "a (2).jpg", "a (3).jpg", "a.jpg", "b.jpg", "c.jpg" }));
+            EXPECT_EQ(bytesOf(dst("a.jpg")), "older a");
+            EXPECT_EQ(bytesOf(dst("a (2).jpg")), "first a");
+            EXPECT_EQ(bytesOf(dst("a (3).jpg")), "second a");
+            EXPECT_EQ(bytesOf(dst("a (2) (2).jpg")), "named a (2)");
+        }
+
+        INSTANTIATE_TEST_SUITE_P(Cases, ReorderedCompletions,
+            testing::Values(CompletionCase { "in_row_order", { 0, 1, 2, 3, 4, 5 } },
+                CompletionCase { "last_row_first", { 5, 4, 3, 2, 1, 0 } },
+                CompletionCase { "a_later_same_name_before_an_earlier", { 1, 5, 3, 0, 4, 2 } }),
+            caseName<CompletionCase>);
+
+        // A row whose source an earlier row of the same copy writes: ready before that row, it
+        // finds no source, and in its turn it is copied as one by one.
+        TEST_F(CopyToFolder, ARowReadingWhatAnEarlierRowWritesIsCopiedInItsTurn)
+        {
+            const std::vector<SortedRow> rows { { "b.jpg", source("a.jpg", "A").path },
+                { "c.jpg", dst("b.jpg") } };
+            CompletionOrder completions({ 1, 0 });
+            CopyOptions options;
+            options.ready = [&](qsizetype row) { completions.arrive(row); };
+
+            const CopyReport report = copyToFolder(rows, dst(), options);
+
+            EXPECT_EQ(report.message(), "转存成功！");
+            EXPECT_EQ(copied(), QStringList({ "b.jpg", "c.jpg" }));
+            EXPECT_EQ(bytesOf(dst("c.jpg")), "A");
+        }
+
+        // A file that takes a row's name after the row's file was written, before its turn: the
+        // row looks at it again, as the one-by-one copy would.
+        struct AppearingCase {
+            const char* name;
+            const char* appearing; // the content of the file that appears as a.jpg
+            CopyStatus status;
+            const char* nameThere;
+            bool move = false; // the row's file is the caller's own, moved into place
+        };
+
+        CMCHECK_PRINT_AS_NAME(AppearingCase)
+
+        class FileAppearingMeanwhile : public CopyToFolder,
+                                       public testing::WithParamInterface<AppearingCase> { };
+
+        TEST_P(FileAppearingMeanwhile, IsNeverReplaced)
+        {
+            const AppearingCase& c = GetParam();
+            const std::vector<FileToCopy> rows { { "a.jpg", source("a.jpg", "ours").path, c.move },
+                { "b.jpg", source("b.jpg", "B").path, c.move } };
+            CopyOptions options;
+            options.ready = [&](qsizetype row) {
+                if (row == 0)
+                    write(dst("a.jpg"), c.appearing);
+            };
+
+            const CopyReport report = copyFilesToFolder(rows, dst(), options);
+
+            ASSERT_EQ(report.files.size(), 2U);
+            EXPECT_EQ(report.files[0], (CopiedFile { c.status, c.nameThere, {} }));
+            EXPECT_EQ(bytesOf(dst("a.jpg")), c.appearing);
+            EXPECT_EQ(bytesOf(dst(c.nameThere)), "ours");
+            EXPECT_EQ(copied().filter(".cmcheck-copy-"), QStringList());
+            EXPECT_EQ(QFileInfo::exists(rows[0].path), !c.move || c.status == CopyStatus::AlreadyThere);
+        }
+
+        INSTANTIATE_TEST_SUITE_P(Cases, FileAppearingMeanwhile,
+            testing::Values(
+                AppearingCase { "with_other_content", "theirs", CopyStatus::Renamed, "a (2).jpg" },
+                AppearingCase { "with_the_same_content", "ours", CopyStatus::AlreadyThere, "a.jpg" },
+                AppearingCase {
+                    "before_a_file_is_moved_there", "theirs", CopyStatus::Renamed, "a (2).jpg", true }),
+            caseName<AppearingCase>);
+
+        // A cancel while later files are written and wait for their turn, and others are still
+        // being written: the rows before it keep their files, no other file or temporary stays.
+        TEST_F(CopyToFolder, CancellingWithSeveralFilesInFlightLeavesOnlyTheRowsBeforeIt)
+        {
+            std::vector<SortedRow> rows;
+            for (int i = 0; i < 6; ++i)
+                rows.push_back(
+                    source(QStringLiteral("%1.tif").arg(i), QByteArray(3 << 20, static_cast<char>('a' + i))));
+            std::stop_source stop;
+            CompletionOrder completions({ 0, 3, 4, 5, 1, 2 });
+            CopyOptions options;
+            options.stop = stop.get_token();
+            options.ready = [&](qsizetype row) { completions.arrive(row); };
+            options.progress = [&](const CopyProgress& progress) {
+                if (progress.done == 2)
+                    stop.request_stop();
+            };
+
+            const CopyReport report = copyToFolder(rows, dst(), options);
+
+            EXPECT_TRUE(report.cancelled);
+            EXPECT_EQ(report.message(), "转存已取消：成功 2 个，失败 0 个，未转存 4 个。");
+            EXPECT_EQ(report.files.size(), 2U);
+            EXPECT_EQ(copied(), QStringList({ "0.tif", "1.tif" }));
+        }
+
+        // Files of the caller's own, moved into place: same names and rules, and a file found there
+        // with the same content leaves the caller's file where it was.
+        TEST_F(CopyToFolder, MovesTheCallersFilesUnderTheSameRules)
+        {
+            write(dst("a.jpg"), "older a");
+            write(dst("b.jpg"), "B");
+            const std::vector<FileToCopy> files { { "a.jpg", source("a.jpg", "new a").path, true },
+                { "b.jpg", source("b.jpg", "B").path, true }, { "c.jpg", source("c.jpg", "C").path, false } };
+
+            const CopyReport report = copyFilesToFolder(files, dst());
+
+            EXPECT_EQ(report.files,
+                std::vector<CopiedFile>({ { CopyStatus::Renamed, "a (2).jpg", {} },
+                    { CopyStatus::AlreadyThere, "b.jpg", {} }, { CopyStatus::Copied, "c.jpg", {} } }));
+            EXPECT_EQ(bytesOf(dst("a (2).jpg")), "new a");
+            EXPECT_EQ(QFileInfo(dst("a (2).jpg")).lastModified(), LAST_YEAR);
+            EXPECT_FALSE(QFileInfo::exists(files[0].path)) << "moved";
+            EXPECT_TRUE(QFileInfo::exists(files[1].path)) << "left where it was";
+            EXPECT_TRUE(QFileInfo::exists(files[2].path)) << "copied";
+        }
 
         TEST(TemporaryCopyState, AFileIsHeldWhileItsHolderKeepsItOpen)
         {
