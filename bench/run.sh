@@ -220,9 +220,9 @@ window_report() {
         [ -n "$lines" ] || continue
         awk -v b="$base" -v m="$(printf '%s' "$lines" | awk '{ print $1 }' | median)" -v how="${how:-as listed}" \
             -v r="$SHARE_RUNS" '
-            { gap = $3 > gap ? $3 : gap; paint = $4 > paint ? $4 : paint }
+            { gap = $3 > gap ? $3 : gap; paint = $4 > paint ? $4 : paint; tips = $7 > tips ? $7 : tips }
             END {
-                printf "  window (%s), median of %d: listed in %.2f s, window / baseline %.3f; longest turn gap %.0f ms, longest between repaints %.0f ms\n", how, r, m, m / b, gap, paint
+                printf "  window (%s), median of %d: listed in %.2f s, window / baseline %.3f; longest turn gap %.0f ms, longest between repaints %.0f ms; the first screen'"'"'s thumbnails %.2f s after\n", how, r, m, m / b, gap, paint, tips
             }' <<<"$lines"
     done
 }

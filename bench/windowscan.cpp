@@ -6,6 +6,10 @@
 // for took to come. Prints one line:
 //
 //   listed-s rows longest-turn-gap-ms longest-between-repaints-ms longest-repaint-wait-ms repaints
+//   first-screen-thumbnails-s
+//
+// The last is how long after the listing the thumbnails of the picture rows in view were in
+// (-1: not within SETTLE_MS).
 //
 //   cmcheck-windowscan FOLDER [SETTLE_MS] [--sort COLUMN] [--filter N] [--sort-after COLUMN] [--scroll]
 //
@@ -15,6 +19,7 @@
 // rows are in, and back up, while SETTLE_MS runs (the thumbnails of the rows in view being read
 // meanwhile).
 
+#include "preview/thumbnailcache.h"
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
@@ -90,7 +95,9 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: cmcheck-windowscan FOLDER [SETTLE_MS] [--sort COLUMN] [--scroll]\n");
+        std::fprintf(stderr,
+            "usage: cmcheck-windowscan FOLDER [SETTLE_MS] [--sort COLUMN] [--filter N] [--sort-after COLUMN] "
+            "[--scroll]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -162,17 +169,26 @@ int main(int argc, char* argv[])
         bar->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
     });
     qint64 settleUntil = 0;
+    double thumbnails = -1;
+    qsizetype inView = 0; // the picture rows in view once listed
+    const QAbstractItemModel* shown = list->model();
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
         if (listed < 0 && QGuiApplication::overrideCursor() == nullptr && window.pictures().rowCount() > 0) {
             listed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
             settleUntil = clock.elapsed() + settleMs;
+            const int last = list->rowAt(list->viewport()->height() - 1);
+            for (int row = list->rowAt(0); row >= 0 && row <= (last < 0 ? shown->rowCount() - 1 : last);
+                 ++row)
+                inView += shown->index(row, 0).data(Qt::ToolTipRole).toString().isEmpty() ? 1 : 0;
             if (scroll)
                 pages.start(SCROLL_EVERY_MS);
             if (sortAfter >= 0)
                 QTimer::singleShot(
                     100, list, [list, sortAfter] { list->sortByColumn(sortAfter, Qt::AscendingOrder); });
         }
+        if (listed >= 0 && thumbnails < 0 && window.thumbnails().count() >= inView)
+            thumbnails = static_cast<double>(clock.nsecsElapsed()) / 1e9 - listed;
         if ((listed >= 0 && clock.elapsed() >= settleUntil) || clock.elapsed() > 600000)
             loop.quit();
     });
@@ -188,8 +204,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    std::printf("%.3f %d %.1f %.1f %.1f %d\n", listed, window.pictures().rowCount(),
+    std::printf("%.3f %d %.1f %.1f %.1f %d %.3f\n", listed, window.pictures().rowCount(),
         static_cast<double>(longestGap) / 1e6, paints.longestBetweenMs(), paints.longestWaitMs(),
-        paints.paints());
+        paints.paints(), thumbnails);
     return 0;
 }
