@@ -3,10 +3,11 @@
 #include "decodeworker.h"
 #include "thumbnailqueue.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -15,12 +16,20 @@ namespace cmcheck {
 namespace {
 
     // A thumbnail is kept for the file as it is: its path, size and modification time, so that
-    // a file retouched since is decoded again.
+    // a file retouched since is decoded again. Read on several threads at once: the time is
+    // taken as the file system gives it, not through the local time zone (QDateTime's tzset is
+    // not safe across threads).
     QString cacheKey(const QString& path)
     {
-        const QFileInfo file(path);
-        return path + u'\n' + QString::number(file.size()) + u'\n'
-            + QString::number(file.lastModified().toMSecsSinceEpoch());
+        const std::filesystem::path native = QFileInfo(path).filesystemFilePath();
+        std::error_code sizeError;
+        std::error_code timeError;
+        const std::uintmax_t size = std::filesystem::file_size(native, sizeError);
+        const auto modified = std::filesystem::last_write_time(native, timeError).time_since_epoch();
+        // A file that cannot be read has a key of its own too: its thumbnail is a null image.
+        const long long nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(modified).count();
+        return path + u'\n' + QString::number(sizeError ? 0 : size) + u'\n'
+            + QString::number(timeError ? 0 : nanoseconds);
     }
 
 } // namespace
