@@ -235,10 +235,11 @@ namespace {
         };
         for (const auto& c : cases) {
             arrived.clear();
-            QSignalSpy decoded(&worker, &DecodeWorker::decoded);
             worker.request(c.path, { 600, 600 }, c.preview);
-            ASSERT_TRUE(decoded.wait(5000));
-            QCoreApplication::processEvents(); // the queued deliveries
+            // Waited for as delivered on this thread: a spy hears the worker's thread, and a
+            // decode over before its wait began would leave it waiting in vain.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.endsWith(c.expected.back()); }, 5000));
+            QCoreApplication::processEvents(); // anything sent after the picture
             EXPECT_EQ(arrived, c.expected) << c.path.toStdString();
         }
     }
