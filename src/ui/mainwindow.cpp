@@ -452,6 +452,7 @@ void MainWindow::revealCurrentFile()
 void MainWindow::addQuickLook(ReportList* list)
 {
     list->setThumbnails(&m_thumbnails);
+    list->setLoadsRowsInView(m_settings.thumbnailsAhead());
     auto* preview = new QAction(Message::QUICK_LOOK.toString(), list);
     list->addAction(preview);
     list->setContextMenuPolicy(Qt::ActionsContextMenu);

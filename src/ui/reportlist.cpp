@@ -65,6 +65,14 @@ void ReportList::setThumbnails(ThumbnailLoader* thumbnails)
     scheduleRowsInView();
 }
 
+void ReportList::setLoadsRowsInView(bool loads)
+{
+    m_loadsRowsInView = loads;
+    if (!loads && m_thumbnails)
+        m_thumbnails->showRows(reinterpret_cast<quintptr>(this), {}, {});
+    scheduleRowsInView();
+}
+
 void ReportList::setPrintFrames(CellTipDelegate::FrameOf frames)
 {
     m_tips->setPrintFrames(std::move(frames));
@@ -140,13 +148,13 @@ void ReportList::hideEvent(QHideEvent* event)
 
 void ReportList::scheduleRowsInView()
 {
-    if (m_thumbnails && m_pathColumn >= 0)
+    if (m_thumbnails && m_pathColumn >= 0 && m_loadsRowsInView)
         m_rowsInView->start();
 }
 
 void ReportList::loadRowsInView()
 {
-    if (!m_thumbnails || m_pathColumn < 0 || model() == nullptr || !isVisible())
+    if (!m_thumbnails || m_pathColumn < 0 || !m_loadsRowsInView || model() == nullptr || !isVisible())
         return;
     const int rows = model()->rowCount();
     const int first = rowAt(0);

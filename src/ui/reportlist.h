@@ -32,6 +32,9 @@ public:
     // rows in view are loaded while the list shows, then those of the next screen the way it
     // last scrolled, so that resting on a name shows its picture at once.
     void setThumbnails(ThumbnailLoader* thumbnails);
+    // Whether the thumbnails of the rows in view are loaded ahead (the default); false: only
+    // when a tooltip asks.
+    void setLoadsRowsInView(bool loads);
     // The print frame each name cell's thumbnail shows (CellTipDelegate::setPrintFrames).
     void setPrintFrames(CellTipDelegate::FrameOf frames);
     // The tooltip of the cell at index as the list shows it now: the path for a name cell, the
@@ -67,6 +70,7 @@ private:
     int m_pathColumn = -1;
     int m_firstShown = 0; // the first row in view when the thumbnails were last asked for
     bool m_scrollingUp = false;
+    bool m_loadsRowsInView = true;
     QTimer* m_rowsInView;
 };
 
