@@ -13,6 +13,9 @@
 #   SHARE_DELAYS="" bench/run.sh      no share rows
 #   SHARE_CANCEL_MS=50 bench/run.sh    how fast a scan through the share at 50 ms a request answers
 #                                      a cancel, stopped after 1, 3 and 6 s ("" leaves it out)
+#   WINDOW_SHARE="studio:2" bench/run.sh   the window's scan (cmcheck-windowscan) through the share
+#                                      on these corpus:delay rows, beside the same row's baseline,
+#                                      as listed, sorted by name and scrolled ("" leaves it out)
 #   CPUS=0,1 bench/run.sh              the programs timed run on these cores only (taskset; the
 #                                      slow share, standing for the server, runs on any)
 #
@@ -33,13 +36,14 @@ SHARE_CORPORA=${SHARE_CORPORA-studio camera}
 SHARE_DELAYS=${SHARE_DELAYS-1 2 5}
 SHARE_RUNS=${SHARE_RUNS:-1}
 SHARE_CANCEL_MS=${SHARE_CANCEL_MS-50}
+WINDOW_SHARE=${WINDOW_SHARE-studio:2}
 CPUS=${CPUS:-}
 PIN=()
 [ -n "$CPUS" ] && PIN=(taskset -c "$CPUS")
 
 cmake --preset release -B "$BUILD" -DCMCHECK_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j2 --target cmcheck-cli cmcheck-makecorpus cmcheck-baseline cmcheck-rawfloor \
-    cmcheck-cancelscan cmcheck-modelfill cmcheck-startup >/dev/null
+    cmcheck-cancelscan cmcheck-modelfill cmcheck-startup cmcheck-windowscan >/dev/null
 # The slow share is built only where libfuse3 was found (bench/CMakeLists.txt).
 if [ -n "$SHARE_DELAYS" ] && [ -n "$SHARE_CORPORA" ]; then
     cmake --build "$BUILD" -j2 --target cmcheck-slowshare >/dev/null 2>&1 || true
@@ -48,6 +52,7 @@ CLI="$BUILD/src/app/cmcheck-cli"
 BASELINE="$BUILD/bench/cmcheck-baseline"
 RAWFLOOR="$BUILD/bench/cmcheck-rawfloor"
 SLOWSHARE="$BUILD/bench/cmcheck-slowshare"
+WINDOWSCAN="$BUILD/bench/cmcheck-windowscan"
 
 mkdir -p "$OUT"
 for corpus in $CORPORA $SHARE_CORPORA; do
@@ -190,11 +195,36 @@ share_report() {
     read -r _ local_kib <<<"$(measure "$CLI" scan "$OUT/$corpus")"
     mount_share "$corpus" "$delay" || return 0
     read -r base scan ratio kib <<<"$(pairs "$SHARE_MOUNT" "$SHARE_RUNS" 0)"
+    local window_rows=""
+    case " $WINDOW_SHARE " in *" $corpus:$delay "*) window_rows=$(window_report "$SHARE_MOUNT" "$base") ;; esac
     unmount_share
     awk -v r="$SHARE_RUNS" -v b="$base" -v s="$scan" -v q="$ratio" -v k="$kib" -v l="$local_kib" -v f="$files" 'BEGIN {
         printf "  median of %d pairs: baseline %.2f s, scan %.2f s (%.0f files/s), scan / baseline %.3f; scan peak %.1f MiB = %.2f x local (%.1f MiB)\n", r, b, s, f / s, q, k / 1024, k / l, l / 1024
     }'
+    [ -n "$window_rows" ] && printf '%s\n' "$window_rows"
     sed 's/^/  share: /' "$SHARE_LOG"
+}
+
+# The window's scan through the mounted share, SHARE_RUNS times each way: as listed, sorted by
+# name before the scan, and paged up and down once listed (the thumbnails of the rows in view
+# loading); its time against the baseline's (base, s) and how long the window went unanswered.
+window_report() {
+    local folder=$1 base=$2 how i line lines
+    for how in "" "--sort 0" "--scroll"; do
+        lines=""
+        for ((i = 0; i < SHARE_RUNS; i++)); do
+            sleep 1.5 # the names and attributes the last run left in the kernel expire
+            line=$(QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$WINDOWSCAN" "$folder" 3000 $how 2>/dev/null) || continue
+            lines+="$line"$'\n'
+        done
+        [ -n "$lines" ] || continue
+        awk -v b="$base" -v m="$(printf '%s' "$lines" | awk '{ print $1 }' | median)" -v how="${how:-as listed}" \
+            -v r="$SHARE_RUNS" '
+            { gap = $3 > gap ? $3 : gap; paint = $4 > paint ? $4 : paint; tips = $7 > tips ? $7 : tips }
+            END {
+                printf "  window (%s), median of %d: listed in %.2f s, window / baseline %.3f; longest turn gap %.0f ms, longest between repaints %.0f ms; the first screen'"'"'s thumbnails %.2f s after\n", how, r, m, m / b, gap, paint, tips
+            }' <<<"$lines"
+    done
 }
 
 echo "== $(nproc) cores${CPUS:+, timed on cores $CPUS}, load average $(cut -d" " -f1-3 /proc/loadavg)"

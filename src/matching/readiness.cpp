@@ -242,6 +242,18 @@ int printTickedAtSuggestedSizes(PictureListModel& pictures)
     return count;
 }
 
+void fillReadiness(
+    std::vector<PictureRow>& rows, const QList<SizeEntry>& sizes, const ReadinessOptions& options)
+{
+    const std::vector<ShownSize> shown = shownSizes(sizes);
+    for (PictureRow& row : rows) {
+        const Readiness readiness = assess(row, shown, options);
+        row.setCell(PictureColumn::EFFECTIVE_PPI, readiness.effectivePpi);
+        row.setCell(PictureColumn::QUALITY, readiness.quality);
+        row.setCell(PictureColumn::SUGGESTED_SIZE, readiness.suggestedSize);
+    }
+}
+
 void refreshReadiness(PictureListModel& pictures, const QList<SizeEntry>& sizes,
     const ReadinessOptions& options, int first, int last)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace cmcheck {
 
@@ -38,6 +39,11 @@ struct Readiness {
 
 [[nodiscard]] Readiness assessReadiness(
     const PictureRow& picture, const QList<SizeEntry>& sizes, const ReadinessOptions& options);
+
+// Writes the readiness cells of rows that no list holds yet, as refreshReadiness would: a scan's
+// thread fills them, so the list takes the rows without changing a cell of each.
+void fillReadiness(
+    std::vector<PictureRow>& rows, const QList<SizeEntry>& sizes, const ReadinessOptions& options);
 
 // Writes the readiness cells of rows first to last (inclusive) of pictures; cells whose text
 // stays the same are not written again. Column 10 is only read.

@@ -25,6 +25,8 @@ public:
     // until the rest fits. An image larger than the whole capacity is not kept.
     void insert(const QString& path, const QImage& image);
     void clear();
+    // Whether a thumbnail is kept for path, without counting as a use.
+    [[nodiscard]] bool contains(const QString& path) const { return m_index.contains(path); }
 
     [[nodiscard]] qsizetype bytes() const { return m_bytes; }
     [[nodiscard]] qsizetype capacity() const { return m_capacity; }

@@ -19,10 +19,11 @@ FolderScanJob::FolderScanJob(QObject* parent)
 // The scan emits this job's signals, so it must end before any part of the job goes.
 FolderScanJob::~FolderScanJob() { m_job.stop(); }
 
-void FolderScanJob::start(const QString& folder, ScanOptions options)
+void FolderScanJob::start(const QString& folder, ScanOptions options, PrepareRows prepare)
 {
     m_job.start(
-        [this, folder, options = std::move(options)](std::stop_token stop) mutable {
+        [this, folder, options = std::move(options), prepare = std::move(prepare)](
+            std::stop_token stop) mutable {
             options.stop = std::move(stop);
             auto lastReport = std::chrono::steady_clock::now() - WALK_REPORT_INTERVAL;
             options.folderEntered = [this, &lastReport](qsizetype found) {
@@ -34,7 +35,10 @@ void FolderScanJob::start(const QString& folder, ScanOptions options)
             };
             options.filesProbed
                 = [this](qsizetype probed, qsizetype total) { emit filesProbed(probed, total); };
-            return scanFolder(folder, options);
+            ScanResult result = scanFolder(folder, options);
+            if (prepare)
+                prepare(result.rows);
+            return result;
         },
         [this] { emit finished(); });
 }

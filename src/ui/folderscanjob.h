@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+#include <functional>
+#include <vector>
+
 namespace cmcheck {
 
 // Runs the folder scan on a thread of its own so the window keeps repainting, and reports
@@ -17,8 +20,12 @@ public:
     // Cancels a running scan and waits for it.
     ~FolderScanJob() override;
 
+    // What the job does to the rows on its own thread once the scan is over, so that the window
+    // takes them as they will stay (their readiness cells, say).
+    using PrepareRows = std::function<void(std::vector<PictureRow>& rows)>;
+
     // Starts scanning folder; the job sets the options' callbacks and stop token itself.
-    void start(const QString& folder, ScanOptions options = {});
+    void start(const QString& folder, ScanOptions options = {}, PrepareRows prepare = {});
     // Ends the scan early: the walk at the next folder, or the probing after the files taken.
     void cancel();
     [[nodiscard]] bool isRunning() const { return m_job.isRunning(); }

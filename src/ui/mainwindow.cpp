@@ -14,6 +14,7 @@
 #include "jobprogressdialog.h"
 #include "matching/pricing.h"
 #include "matching/printcrop.h"
+#include "matching/readiness.h"
 #include "matching/standardsizecheck.h"
 #include "measure/numbertext.h"
 #include "messages.h"
@@ -427,7 +428,11 @@ void MainWindow::scanFolder(const QString& folder)
     m_form.folderLabel->setText(folderPathWithSeparator(folder));
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     new ScanProgressDialog(m_scan, this);
-    m_scan.start(folder);
+    // The rows come with their readiness, as it stands now: taking tens of thousands of rows,
+    // the list then changes no cell of theirs (the keeper still checks each as it arrives).
+    m_scan.start(folder, {},
+        [sizes = m_sizes.entries(), options = m_readiness.options()](
+            std::vector<PictureRow>& rows) { fillReadiness(rows, sizes, options); });
 }
 
 void MainWindow::showScanResult()
@@ -466,6 +471,7 @@ void MainWindow::revealCurrentFile()
 void MainWindow::addQuickLook(ReportList* list)
 {
     list->setThumbnails(&m_thumbnails);
+    list->setLoadsRowsInView(m_settings.thumbnailsAhead());
     auto* preview = new QAction(Message::QUICK_LOOK.toString(), list);
     list->addAction(preview);
     list->setContextMenuPolicy(Qt::ActionsContextMenu);

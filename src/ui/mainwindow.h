@@ -58,6 +58,8 @@ public:
     [[nodiscard]] const PictureListModel& pictures() const { return m_pictures; }
     // The quick look, once opened.
     [[nodiscard]] QuickLookWindow* quickLook() const { return m_quickLook; }
+    // The lists' thumbnails, as loaded so far.
+    [[nodiscard]] const ThumbnailCache& thumbnails() const { return m_thumbnails.cache(); }
 
 protected:
     // A change of the inside's size goes to the form's controls.

@@ -48,14 +48,56 @@ bool passesFilter(const PictureRow& picture, PictureFilter filter)
     return false;
 }
 
+bool filterReads(PictureFilter filter, int column)
+{
+    switch (filter) {
+    case PictureFilter::All:
+        return false;
+    case PictureFilter::NoSize:
+        return column == PictureColumn::SIZE_NAME;
+    case PictureFilter::Low:
+        return column == PictureColumn::QUALITY;
+    case PictureFilter::NeedsCrop:
+        return column == PictureColumn::SUGGESTED_SIZE;
+    case PictureFilter::Landscape:
+    case PictureFilter::Portrait:
+    case PictureFilter::Square:
+    case PictureFilter::Unreadable:
+        return column == PictureColumn::WIDTH_PX || column == PictureColumn::HEIGHT_PX;
+    }
+    return true;
+}
+
 FilterCounts countFilters(const PictureListModel& pictures)
 {
     FilterCounts counts {};
     for (int row = 0; row < pictures.rowCount(); ++row) {
+        // Each cell read once, as passesFilter reads it: this runs after every change of cells.
         const PictureRow& picture = pictures.row(row);
-        for (std::size_t i = 0; i < PICTURE_FILTERS.size(); ++i) {
-            if (passesFilter(picture, PICTURE_FILTERS[i]))
-                ++counts[i];
+        const auto tally = [&counts](PictureFilter filter) { ++counts[static_cast<std::size_t>(filter)]; };
+        tally(PictureFilter::All);
+        if (picture.cell(PictureColumn::SIZE_NAME) == MatchingMessage::NO_SIZE)
+            tally(PictureFilter::NoSize);
+        if (picture.cell(PictureColumn::QUALITY) == MatchingMessage::LOW)
+            tally(PictureFilter::Low);
+        if (picture.cell(PictureColumn::SUGGESTED_SIZE).endsWith(MatchingMessage::NEEDS_CROP))
+            tally(PictureFilter::NeedsCrop);
+        const QString width = picture.cell(PictureColumn::WIDTH_PX);
+        const QString height = picture.cell(PictureColumn::HEIGHT_PX);
+        if (!(textToNumber(width) > 0.0 && textToNumber(height) > 0.0)) {
+            tally(PictureFilter::Unreadable);
+            continue;
+        }
+        switch (orientationOf(width, height)) {
+        case Orientation::Landscape:
+            tally(PictureFilter::Landscape);
+            break;
+        case Orientation::Portrait:
+            tally(PictureFilter::Portrait);
+            break;
+        case Orientation::Square:
+            tally(PictureFilter::Square);
+            break;
         }
     }
     return counts;

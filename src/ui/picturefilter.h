@@ -23,6 +23,9 @@ using FilterCounts = std::array<int, PICTURE_FILTERS.size()>;
 // size at all (a file the probe could not read).
 [[nodiscard]] bool passesFilter(const PictureRow& picture, PictureFilter filter);
 
+// Whether what the filter shows depends on column's cells.
+[[nodiscard]] bool filterReads(PictureFilter filter, int column);
+
 // How many rows each filter shows, in the order of PICTURE_FILTERS.
 [[nodiscard]] FilterCounts countFilters(const PictureListModel& pictures);
 

@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QTimer>
 
+#include <limits>
+
 namespace cmcheck {
 
 namespace {
@@ -57,10 +59,53 @@ PictureViewModel::PictureViewModel(PictureListModel& pictures, QObject* parent)
     // A tick or a print placement (a name cell's tooltip) changes neither what a filter shows
     // nor the order.
     connect(&pictures, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-            if (roles != QList<int> { Qt::CheckStateRole } && roles != QList<int> { Qt::ToolTipRole })
+        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+            if (roles == QList<int> { Qt::CheckStateRole } || roles == QList<int> { Qt::ToolTipRole })
+                return;
+            if (m_keys.column >= topLeft.column() && m_keys.column <= bottomRight.column())
+                m_keys.clear();
+            if (isArrangedBy(topLeft.column(), bottomRight.column()))
                 scheduleUpdate();
         });
+    // Rows taken away or moved leave the numbers read by row behind; rows added are read as needed.
+    const auto forgetNumbers = [this] { m_keys.clear(); };
+    connect(&pictures, &QAbstractItemModel::rowsAboutToBeInserted, this,
+        [this](const QModelIndex&, int first, int) {
+            if (static_cast<std::size_t>(first) < m_keys.size())
+                m_keys.clear();
+        });
+    connect(&pictures, &QAbstractItemModel::rowsAboutToBeRemoved, this, forgetNumbers);
+    connect(&pictures, &QAbstractItemModel::rowsAboutToBeMoved, this, forgetNumbers);
+    connect(&pictures, &QAbstractItemModel::modelAboutToBeReset, this, forgetNumbers);
+    connect(&pictures, &QAbstractItemModel::layoutAboutToBeChanged, this, forgetNumbers);
+}
+
+bool PictureViewModel::isArrangedBy(int left, int right) const
+{
+    if (sortColumn() >= left && sortColumn() <= right)
+        return true;
+    for (int column = left; column <= right; ++column) {
+        if (filterReads(m_filter, column))
+            return true;
+    }
+    return false;
+}
+
+void PictureViewModel::readSortKeys(int row, int column) const
+{
+    if (column != m_keys.column) {
+        m_keys.clear();
+        m_keys.column = column;
+    }
+    const bool numbers = isNumberColumn(column);
+    for (auto next = m_keys.size(); next <= static_cast<std::size_t>(row); ++next) {
+        QString text = m_pictures.cell(static_cast<int>(next), column);
+        if (!numbers)
+            m_keys.texts.push_back(std::move(text));
+        else
+            m_keys.numbers.push_back(
+                text.isEmpty() ? -std::numeric_limits<double>::infinity() : textToNumber(text));
+    }
 }
 
 void PictureViewModel::setFilter(PictureFilter filter)
@@ -100,15 +145,14 @@ bool PictureViewModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 
 bool PictureViewModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QString a = m_pictures.cell(left.row(), left.column());
-    const QString b = m_pictures.cell(right.row(), right.column());
-    if (isNumberColumn(left.column())) {
-        // Empty cells (no value) come before every number.
-        if (a.isEmpty() || b.isEmpty())
-            return a.isEmpty() && !b.isEmpty();
-        return textToNumber(a) < textToNumber(b);
-    }
-    return naturalLess(a, b);
+    const int column = left.column();
+    readSortKeys(std::max(left.row(), right.row()), column);
+    const auto a = static_cast<std::size_t>(left.row());
+    const auto b = static_cast<std::size_t>(right.row());
+    // Empty cells (no value) come before every number.
+    if (isNumberColumn(column))
+        return m_keys.numbers[a] < m_keys.numbers[b];
+    return naturalLess(m_keys.texts[a], m_keys.texts[b]);
 }
 
 void PictureViewModel::scheduleUpdate()

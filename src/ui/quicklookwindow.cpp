@@ -80,31 +80,33 @@ QuickLookWindow::QuickLookWindow(QWidget* parent)
     connect(recentre, &QAction::triggered, this, [this] { place({ 0.5F, 0.5F, m_item.placement.pad }); });
     addActions({ pad, recentre });
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    // Queued: the worker emits on its own thread.
-    connect(&m_worker, &DecodeWorker::decoded, this,
-        [this](const QString& path, QSize, const QImage& image, DecodeOutcome outcome) {
-            if (!isVisible())
-                return; // closed since
-            if (path == m_item.path) {
-                m_picture = image;
-                m_preview = {};
-                m_failure = failureOf(image, outcome);
-                update();
-                decodeAhead();
-            } else if (path == m_ahead.path) {
-                m_ahead.picture = image;
-                m_ahead.outcome = outcome;
-                m_ahead.ready = true;
-            } // else a row since left
-        });
-    connect(
-        &m_worker, &DecodeWorker::previewed, this, [this](const QString& path, QSize, const QImage& image) {
-            if (isVisible() && path == m_item.path && m_picture.isNull()
-                && m_failure == DecodeOutcome::Decoded) {
-                m_preview = image;
-                update();
-            }
-        });
+    // Queued: the workers emit on their own threads. Either may hold the shown picture or the
+    // next one: they swap as the operator steps onto the picture decoded ahead.
+    for (DecodeWorker& worker : m_workers) {
+        connect(&worker, &DecodeWorker::decoded, this,
+            [this](const QString& path, QSize, const QImage& image, DecodeOutcome outcome) {
+                if (!isVisible())
+                    return; // closed since
+                if (path == m_item.path) {
+                    m_picture = image;
+                    m_preview = {};
+                    m_failure = failureOf(image, outcome);
+                    update();
+                } else if (path == m_ahead.path) {
+                    m_ahead.picture = image;
+                    m_ahead.outcome = outcome;
+                    m_ahead.ready = true;
+                } // else a row since left
+            });
+        connect(
+            &worker, &DecodeWorker::previewed, this, [this](const QString& path, QSize, const QImage& image) {
+                if (isVisible() && path == m_item.path && m_picture.isNull()
+                    && m_failure == DecodeOutcome::Decoded) {
+                    m_preview = image;
+                    update();
+                }
+            });
+    }
 }
 
 void QuickLookWindow::setThumbnails(ThumbnailLoader* thumbnails) { m_thumbnails = thumbnails; }
@@ -137,20 +139,26 @@ void QuickLookWindow::showRow(int row)
     m_failure = DecodeOutcome::Decoded;
     setWindowTitle(titleOf(m_item));
     Ahead ahead = std::exchange(m_ahead, {});
-    if (ahead.path == m_item.path && ahead.ready) {
-        m_picture = std::move(ahead.picture);
-        m_failure = failureOf(m_picture, ahead.outcome);
-        decodeAhead();
-        update();
-        return;
+    if (ahead.path == m_item.path) {
+        // The picture decoded ahead, or being decoded: its worker now holds the shown picture.
+        m_shownWorker = 1 - m_shownWorker;
+        if (ahead.ready) {
+            m_picture = std::move(ahead.picture);
+            m_failure = failureOf(m_picture, ahead.outcome);
+            decodeAhead();
+            update();
+            return;
+        }
     }
     if (m_thumbnails && !m_item.path.isEmpty())
         m_preview = m_thumbnails->keptThumbnail(m_item.path).value_or(QImage());
     if (ahead.path != m_item.path) {
         // A kept thumbnail is larger than a camera's EXIF one: then only the picture is decoded.
-        m_worker.request(m_item.path, decodeBound(),
+        m_workers[static_cast<std::size_t>(m_shownWorker)].request(m_item.path, decodeBound(),
             m_preview.isNull() ? DecodeWorker::Preview::EmbeddedFirst : DecodeWorker::Preview::None);
     } // else its decode is under way and arrives as the current picture
+    // The next picture is read meanwhile, not after: behind a share each waits on its reads.
+    decodeAhead();
     update();
 }
 
@@ -170,7 +178,7 @@ void QuickLookWindow::decodeAhead()
     if (m_ahead.path.isEmpty() || m_ahead.path == m_item.path)
         m_ahead = {};
     else
-        m_worker.request(m_ahead.path, decodeBound());
+        m_workers[static_cast<std::size_t>(1 - m_shownWorker)].request(m_ahead.path, decodeBound());
 }
 
 QSizeF QuickLookWindow::pictureSize() const

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -47,9 +48,9 @@ struct QuickLookRows {
 // The operator places the print: dragging the frame moves the crop (its proportions kept, inside
 // the picture), Shift with an arrow key nudges it, a double-click centres it again, and W or the
 // context menu's "留白" prints the whole picture on white instead, the frame then showing the
-// print around it. Once a picture shows, the next one the way the operator is stepping is
-// decoded ahead, so stepping through a shoot shows each picture at once; two pictures are held
-// at most. Until a picture is decoded, the best picture at hand stands in for it, enlarged: the
+// print around it. While a picture is decoded, the next one the way the operator is stepping
+// is decoded beside it, so stepping through a shoot shows each picture at once; two pictures
+// are held at most. Until a picture is decoded, the best picture at hand stands in for it, enlarged: the
 // list's thumbnail when one is kept, else the small picture a camera JPEG carries in its EXIF
 // block.
 class QuickLookWindow final : public QWidget {
@@ -128,7 +129,9 @@ private:
         DecodeOutcome outcome = DecodeOutcome::Decoded;
     };
     Ahead m_ahead;
-    DecodeWorker m_worker;
+    // One decodes the shown picture (m_shownWorker), the other the next one, at the same time.
+    std::array<DecodeWorker, 2> m_workers;
+    int m_shownWorker = 0;
     struct Drag {
         bool active = false;
         QPointF from; // where the button went down, in the window

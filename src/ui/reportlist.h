@@ -2,7 +2,9 @@
 
 #include "celltipdelegate.h"
 
+#include <QPointer>
 #include <QTableView>
+#include <QTimer>
 
 #include <vector>
 
@@ -26,8 +28,13 @@ public:
     // The column whose cells name a file and the column that holds its path: a name cell's
     // tooltip is the path.
     void setPathColumns(int nameColumn, int pathColumn);
-    // A name cell's tooltip shows the picture's thumbnail above the path.
+    // A name cell's tooltip shows the picture's thumbnail above the path; the thumbnails of the
+    // rows in view are loaded while the list shows, then those of the next screen the way it
+    // last scrolled, so that resting on a name shows its picture at once.
     void setThumbnails(ThumbnailLoader* thumbnails);
+    // Whether the thumbnails of the rows in view are loaded ahead (the default); false: only
+    // when a tooltip asks.
+    void setLoadsRowsInView(bool loads);
     // The print frame each name cell's thumbnail shows (CellTipDelegate::setPrintFrames).
     void setPrintFrames(CellTipDelegate::FrameOf frames);
     // The tooltip of the cell at index as the list shows it now: the path for a name cell, the
@@ -44,14 +51,27 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void applyColumnWidths();
+    // Loads the thumbnails of the rows in view once the event loop is back (one pass for a
+    // burst of scrolling or inserted rows).
+    void scheduleRowsInView();
+    void loadRowsInView();
 
     std::vector<int> m_widths;
     int m_growingColumn = -1;
     int m_layoutWidth = 0; // the list's width when the growing column was set
     CellTipDelegate* m_tips;
+    QPointer<ThumbnailLoader> m_thumbnails;
+    int m_nameColumn = -1;
+    int m_pathColumn = -1;
+    int m_firstShown = 0; // the first row in view when the thumbnails were last asked for
+    bool m_scrollingUp = false;
+    bool m_loadsRowsInView = true;
+    QTimer* m_rowsInView;
 };
 
 } // namespace cmcheck

@@ -158,6 +158,13 @@ QString WindowSettings::lastFolder(FolderUse use) const
                                       : file.settings()->value(FOLDERS + u'/' + folderKey(use)).toString();
 }
 
+bool WindowSettings::thumbnailsAhead() const
+{
+    const SettingsFile file(m_path, SettingsFile::Use::Read);
+    return file.settings() == nullptr
+        || file.settings()->value(QStringLiteral("thumbnails/ahead"), true).toBool();
+}
+
 bool WindowSettings::setLastFolder(FolderUse use, const QString& folder)
 {
     const SettingsFile file(m_path, SettingsFile::Use::Write);

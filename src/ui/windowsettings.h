@@ -34,8 +34,8 @@ enum class FolderUse { Scan, Landscape, Portrait, Square, Job, List, Quote, Size
 
 // The window's part of cmcheck.ini in the data folder: group [window] with left, top, width,
 // height and maximized, group [folders] with scan, landscape, portrait, square, job, list, quote
-// and sizeCopy. Reading never creates the file; a value that is missing or not a number reads as
-// none. Writing keeps every other group of the file.
+// and sizeCopy, group [thumbnails] with ahead. Reading never creates the file; a value that is missing or not
+// a number reads as none. Writing keeps every other group of the file.
 class WindowSettings {
 public:
     explicit WindowSettings(const QString& dataDir);
@@ -50,6 +50,11 @@ public:
     // Empty when none was chosen yet.
     [[nodiscard]] QString lastFolder(FolderUse use) const;
     bool setLastFolder(FolderUse use, const QString& folder);
+
+    // Whether the lists load the thumbnails of the rows in view and of the next screen ahead
+    // of the pointer ([thumbnails] ahead, true unless false or 0); without, a thumbnail is
+    // loaded only when the pointer rests on its name.
+    [[nodiscard]] bool thumbnailsAhead() const;
 
 private:
     QString m_path;

@@ -251,6 +251,20 @@ namespace {
         EXPECT_EQ(readiness(2), QStringList({ "103", "偏低", "6寸" }));
     }
 
+    TEST_F(Keeper, rowsFilledBeforeTheyArriveAreTakenWithoutAChangeOfCells)
+    {
+        std::vector<PictureRow> rows { picture("1800", "1200", "15.24", "10.16", "6寸"),
+            picture("4032", "3024", "142.24", "106.68", "未设置此尺寸") };
+        fillReadiness(rows, sizes.entries(), keeper.options());
+        int changed = 0;
+        QObject::connect(&pictures, &QAbstractItemModel::dataChanged, [&changed] { ++changed; });
+        pictures.appendRows(std::move(rows));
+        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(readiness(2), readiness(0));
+        EXPECT_EQ(readiness(3), readiness(1));
+        EXPECT_EQ(readiness(2), QStringList({ "300", "清晰", "6寸" }));
+    }
+
     TEST_F(Keeper, aRemovedSizeEmptiesThePpiButNeverColumn10)
     {
         sizes.setEntries({ { "A4", 21, 29.7F, 1 } });

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace cmcheck {
@@ -83,6 +87,113 @@ namespace {
         EXPECT_TRUE(none->isNull());
     }
 
+    // Stands for the decoder behind a share: every load waits until the test opens the gate
+    // (or until it is no longer wanted), and the gate counts the loads waiting at once.
+    class Gate {
+    public:
+        ThumbnailDecode decode()
+        {
+            return [this](const QString& path, QSize, const DecodeCancelled& cancelled) {
+                std::unique_lock lock(m_mutex);
+                m_begun << path;
+                ++m_waiting;
+                bool stopped = false;
+                while (!m_open && !(stopped = cancelled()))
+                    m_opened.wait_for(lock, std::chrono::milliseconds(1));
+                --m_waiting;
+                if (stopped)
+                    return DecodedPicture { {}, DecodeOutcome::Cancelled };
+                return DecodedPicture { tile(8), DecodeOutcome::Decoded };
+            };
+        }
+        void open()
+        {
+            const std::scoped_lock lock(m_mutex);
+            m_open = true;
+            m_opened.notify_all();
+        }
+        [[nodiscard]] int waiting() const
+        {
+            const std::scoped_lock lock(m_mutex);
+            return m_waiting;
+        }
+        [[nodiscard]] QSet<QString> begun() const
+        {
+            const std::scoped_lock lock(m_mutex);
+            return { m_begun.cbegin(), m_begun.cend() };
+        }
+
+    private:
+        mutable std::mutex m_mutex;
+        std::condition_variable m_opened;
+        QStringList m_begun;
+        int m_waiting = 0;
+        bool m_open = false;
+    };
+
+    QSet<QString> arrivedPaths(const QSignalSpy& ready)
+    {
+        QSet<QString> paths;
+        for (const QList<QVariant>& signal : ready)
+            paths.insert(signal.at(0).toString());
+        return paths;
+    }
+
+    QStringList named(const char* prefix, int count)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << QStringLiteral("/share/%1%2.jpg").arg(QLatin1String(prefix)).arg(i);
+        return paths;
+    }
+
+    TEST(ThumbnailLoader, keepsSeveralLoadsInFlightForTheRowsInViewBeforeTheNextScreen)
+    {
+        int argc = 0;
+        QCoreApplication application(argc, nullptr);
+        Gate gate;
+        ThumbnailLoader loader(gate.decode(), 4);
+        QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+        const QStringList shown = named("shown", 6);
+        const QStringList ahead = named("ahead", 3);
+        loader.showRows(1, shown, ahead);
+
+        // Four wait on the share at once, all of them rows in view.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gate.waiting() == 4; }, 5000));
+        EXPECT_EQ(gate.begun(), QSet<QString>(shown.cbegin(), shown.cbegin() + 4));
+        gate.open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ready.size() == 9; }, 5000));
+        EXPECT_EQ(arrivedPaths(ready),
+            QSet<QString>(shown.cbegin(), shown.cend()) + QSet<QString>(ahead.cbegin(), ahead.cend()));
+
+        // Kept, they are not loaded again when the list shows them again.
+        loader.showRows(1, shown, ahead);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(gate.begun().size(), 9);
+        EXPECT_TRUE(loader.keptThumbnail(shown.front()));
+    }
+
+    TEST(ThumbnailLoader, dropsTheRowsScrolledAwayAndStopsTheirLoadsUnderWay)
+    {
+        int argc = 0;
+        QCoreApplication application(argc, nullptr);
+        Gate gate;
+        ThumbnailLoader loader(gate.decode(), 2);
+        QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+        const QStringList before = named("before", 4);
+        loader.showRows(1, before, named("beforeAhead", 4));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gate.waiting() == 2; }, 5000));
+
+        // Scrolled far away: the two under way stop, the rest of the old rows never start.
+        const QStringList after = named("after", 3);
+        loader.showRows(1, after, {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gate.begun().contains(after[1]); }, 5000));
+        gate.open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ready.size() == 3; }, 5000));
+        EXPECT_EQ(arrivedPaths(ready), QSet<QString>(after.cbegin(), after.cend()));
+        EXPECT_EQ(gate.begun(), QSet<QString>({ before[0], before[1], after[0], after[1], after[2] }));
+    }
+
     TEST(DecodeWorker, SendsTheEmbeddedPreviewBeforeThePictureOnlyWhenAskedAndWhenThereIsOne)
     {
         int argc = 0;
@@ -124,10 +235,11 @@ namespace {
         };
         for (const auto& c : cases) {
             arrived.clear();
-            QSignalSpy decoded(&worker, &DecodeWorker::decoded);
             worker.request(c.path, { 600, 600 }, c.preview);
-            ASSERT_TRUE(decoded.wait(5000));
-            QCoreApplication::processEvents(); // the queued deliveries
+            // Waited for as delivered on this thread: a spy hears the worker's thread, and a
+            // decode over before its wait began would leave it waiting in vain.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.endsWith(c.expected.back()); }, 5000));
+            QCoreApplication::processEvents(); // anything sent after the picture
             EXPECT_EQ(arrived, c.expected) << c.path.toStdString();
         }
     }

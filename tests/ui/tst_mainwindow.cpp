@@ -1135,5 +1135,41 @@ namespace {
                 "无法读写数据文件：D:/影楼资料/程序数据/cmcheck/tupianchicun.edb（不是数据文件）" }),
         [](const testing::TestParamInfo<MessageBoxCase>& row) { return row.param.label; });
 
+    // Whether the picture list loads the thumbnails of its rows in view, by cmcheck.ini.
+    struct AheadCase {
+        std::string name;
+        QByteArray settings; // cmcheck.ini's text; empty: no file
+        bool loaded;
+    };
+    CMCHECK_PRINT_AS_NAME(AheadCase)
+
+    class ThumbnailsAhead : public WindowTest, public testing::WithParamInterface<AheadCase> { };
+
+    TEST_P(ThumbnailsAhead, areLoadedForTheRowsInViewUnlessTheSettingsSayNot)
+    {
+        const AheadCase& c = GetParam();
+        if (!c.settings.isEmpty())
+            (void)writeFixture(dataDir.path(), "cmcheck.ini", c.settings);
+        open();
+        (void)writeFixture(pictures.path(), "tall.jpg", writeJpeg(jpeg(300, 600, 300)));
+        (void)writeFixture(pictures.path(), "wide.jpg", writeJpeg(jpeg(600, 300, 300)));
+        scan(pictures.path(), 2);
+        if (c.loaded) {
+            EXPECT_EVENTUALLY_EQ(window->thumbnails().count(), 2);
+            return;
+        }
+        // Only the picture the pointer rests on is loaded.
+        auto* list = control<ReportList>("超级列表框1");
+        const QModelIndex wide = list->model()->index(1, 0);
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT(list->cellToolTip(wide).startsWith("<img"), 5000);
+        EXPECT_EQ(window->thumbnails().count(), 1);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Settings, ThumbnailsAhead,
+        testing::Values(AheadCase { "without_settings_they_are_loaded", "", true },
+            AheadCase { "ahead_true_loads_them", "[thumbnails]\nahead=true\n", true },
+            AheadCase { "ahead_false_waits_for_the_pointer", "[thumbnails]\nahead=false\n", false }),
+        caseName<AheadCase>);
+
 } // namespace
 } // namespace cmcheck::test

@@ -170,6 +170,23 @@ namespace {
         EXPECT_EQ(column(PictureColumn::NAME), shown(PictureColumn::NAME));
     }
 
+    TEST_F(ReadinessWindow, aSortedListTakesTheScansRowsInOrderAndReSortsOnAnEditedCell)
+    {
+        clickHeader(PictureColumn::WIDTH_PX);
+        scanFolder();
+        EXPECT_EQ(shown(PictureColumn::WIDTH_PX), QStringList({ "", "600", "1800", "4032" }));
+        // The readiness columns filled in as the rows came leave the order alone; a new number in
+        // the sorted column moves its row.
+        window->pictures().setCell(3, PictureColumn::WIDTH_PX, "5000"); // small.jpg
+        EXPECT_EVENTUALLY_EQ(shown(PictureColumn::WIDTH_PX), QStringList({ "", "1800", "4032", "5000" }));
+        clickHeader(PictureColumn::NAME);
+        EXPECT_EQ(
+            shown(PictureColumn::NAME), QStringList({ "notes.txt", "phone.jpg", "ready.jpg", "small.jpg" }));
+        window->pictures().setCell(0, PictureColumn::NAME, "zz.txt");
+        EXPECT_EVENTUALLY_EQ(
+            shown(PictureColumn::NAME), QStringList({ "phone.jpg", "ready.jpg", "small.jpg", "zz.txt" }));
+    }
+
     TEST_F(ReadinessWindow, optionsAreSavedWhenChangedAndOtherTextIsRefused)
     {
         EXPECT_EQ(control<QLineEdit>("编辑框_容差")->text(), "0");

@@ -6,10 +6,13 @@
 #include "windowtesting.h"
 
 #include <QFile>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,85 @@ namespace {
         ASSERT_EQ(padded.height(), padded.width()) << "the canvas holds the whole print";
         EXPECT_EQ(qGray(padded.pixel(padded.width() / 2, padded.height() / 8)), 255) << "white above";
         EXPECT_EQ(qGray(padded.pixel(padded.width() / 2, padded.height() / 2)), 128);
+    }
+
+    // Records the order loads begin in, one at a time, without reading any file.
+    struct LoadOrder {
+        std::mutex mutex;
+        QStringList begun;
+        ThumbnailDecode decode()
+        {
+            return [this](const QString& path, QSize, const DecodeCancelled&) {
+                const std::scoped_lock lock(mutex);
+                begun << path;
+                return DecodedPicture { QImage(4, 4, QImage::Format_RGB32), DecodeOutcome::Decoded };
+            };
+        }
+        qsizetype size()
+        {
+            const std::scoped_lock lock(mutex);
+            return begun.size();
+        }
+        QStringList take()
+        {
+            const std::scoped_lock lock(mutex);
+            return std::exchange(begun, {});
+        }
+    };
+
+    TEST(ReportListThumbnails, loadTheRowsInViewThenTheNextScreenTheWayTheListScrolls)
+    {
+        (void)testApplication();
+        QStandardItemModel model(200, 2);
+        const auto path = [](int row) { return QStringLiteral("/share/%1.jpg").arg(row); };
+        for (int row = 0; row < model.rowCount(); ++row) {
+            model.setItem(row, 0, new QStandardItem(QStringLiteral("%1.jpg").arg(row)));
+            model.setItem(row, 1, new QStandardItem(path(row)));
+        }
+        LoadOrder order;
+        ThumbnailLoader thumbnails(order.decode(), 1);
+        ReportList list;
+        list.setColumnWidths({ 100, 0 });
+        list.setPathColumns(0, 1);
+        list.setThumbnails(&thumbnails);
+        list.setModel(&model);
+        list.resize(200, 300);
+        list.show();
+        const auto screen = [&] {
+            const int first = list.rowAt(0);
+            return std::pair { first, list.rowAt(list.viewport()->height() - 1) - first + 1 };
+        };
+        const auto paths = [&path](int from, int count, int step) {
+            QStringList expected;
+            for (int i = 0; i < count; ++i)
+                expected << path(from + i * step);
+            return expected;
+        };
+
+        // Shown: the rows in view top to bottom, then the screen below.
+        const auto [top, shownRows] = screen();
+        const int rows = shownRows; // a structured binding cannot be captured in C++20
+        ASSERT_EQ(top, 0);
+        ASSERT_GT(rows, 3);
+        EXPECT_EVENTUALLY_EQ(order.size(), 2 * rows);
+        EXPECT_EQ(order.take(), paths(0, rows, 1) + paths(rows, rows, 1));
+
+        // Near the end, then a screen up: the rows above come next, nearest first.
+        list.scrollToBottom();
+        QStringList loaded;
+        EXPECT_EVENTUALLY_TRUE_WITH_TIMEOUT((loaded += order.take()).contains(path(199)), 5000);
+        QCoreApplication::processEvents();
+        (void)order.take();
+        const int bottom = screen().first;
+        list.verticalScrollBar()->setValue(bottom - rows);
+        EXPECT_EVENTUALLY_EQ(order.size(), 2 * rows);
+        EXPECT_EQ(order.take(), paths(bottom - rows, rows, 1) + paths(bottom - rows - 1, rows, -1));
+
+        // Hidden, the list wants none.
+        list.hide();
+        list.verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(order.take().isEmpty());
     }
 
 } // namespace
