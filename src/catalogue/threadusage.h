@@ -9,7 +9,8 @@ namespace cmcheck {
 // What one thread has used so far: its CPU time, and where the platform tells them, the time it
 // spent ready to run but waiting for a core (pre-empted) and how often it gave the processor up
 // to wait. Between two readings, wall time less CPU time less time waiting for a core is the
-// time the thread was blocked: on a read, the network, a lock.
+// time the thread was blocked (on a read, the network, a lock) when it gave the processor up at
+// least once.
 struct ThreadUsage {
     std::chrono::nanoseconds cpu { 0 };
     std::chrono::nanoseconds runQueue { 0 };

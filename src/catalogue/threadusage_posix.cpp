@@ -59,7 +59,6 @@ ThreadUsage ThreadUsageMeter::read() const
             if (after != end) {
                 usage.runQueue = std::chrono::nanoseconds(static_cast<std::int64_t>(waited));
                 usage.countsRunQueue = true;
-                return usage;
             }
         }
     }

@@ -149,6 +149,13 @@ namespace {
         after.runQueue = microseconds(250);
         EXPECT_EQ(blockedBetween(before, after, microseconds(1000)), microseconds(500));
         EXPECT_EQ(blockedBetween(before, after, microseconds(400)), microseconds(0)); // never below 0
+        // Counting waits too: a thread that never gave the core up was not blocked, though its
+        // clocks miss time (a virtual machine's host ran something else).
+        before.countsWaits = after.countsWaits = true;
+        before.waits = after.waits = 7;
+        EXPECT_EQ(blockedBetween(before, after, microseconds(1000)), microseconds(0));
+        after.waits = 8;
+        EXPECT_EQ(blockedBetween(before, after, microseconds(1000)), microseconds(500));
 
         ThreadUsage waited;
         waited.cpu = microseconds(100);
