@@ -5,6 +5,7 @@
 #include "measure/formats/exifreader.h"
 #include "measure/formats/formatreader.h"
 #include "measure/pictureprobe.h"
+#include "pixels/picturerows.h"
 #include "readonlydevice.h"
 #include "tiffvalues.h"
 
@@ -93,6 +94,30 @@ namespace {
         return reader.read();
     }
 
+    // PNG and TIFF a row at a time into the fitted picture; a TIFF of a layout the row reader
+    // does not take (float samples, LAB, YCbCr not JPEG-coded) goes to Qt's reader as before.
+    [[nodiscard]] QImage decodeByRows(
+        QIODevice& file, const QByteArray& format, QSize bound, DecodeBudget& budget)
+    {
+        const RowLimits limits { DecodeLimits::SOURCE_PIXELS, DecodeLimits::BUFFER_BYTES };
+        OpenedRows opened = format == "PNG" ? openPngRows(file, limits) : openTiffRows(file, limits);
+        switch (opened.outcome) {
+        case RowsOutcome::Opened:
+            return decodeRows(*opened.rows, bound, budget);
+        case RowsOutcome::TooLarge:
+            budget.refuse();
+            return {};
+        case RowsOutcome::Unsupported:
+            opened.rows.reset();
+            if (!file.seek(0))
+                return {};
+            return decodeWithQt(file, bound, budget);
+        case RowsOutcome::Unreadable:
+            break;
+        }
+        return {};
+    }
+
     // A decoded picture as stored, fitted exactly to bound (turned as stored) and turned upright.
     [[nodiscard]] DecodedPicture shown(QImage image, QSize stored, int orientation)
     {
@@ -156,7 +181,10 @@ DecodedPicture decodePicture(const QString& path, QSize bound, const DecodeCance
         // Qt's WebP reader reads the whole file first, however little of it the picture is.
         if (format == "WebP" && file.size() > DecodeLimits::WHOLE_FILE_BYTES)
             return { {}, DecodeOutcome::TooLarge };
-        image = decodeWithQt(file, stored, budget);
+        if (format == "PNG" || format == "TIFF")
+            image = decodeByRows(file, format, stored, budget);
+        else
+            image = decodeWithQt(file, stored, budget);
     }
     if (budget.shouldStop())
         return { {}, budget.outcome() };

@@ -338,6 +338,32 @@ namespace {
                 [] { return hostile("tiff_40_tags_of_15_MiB_on_one_block"); }, {}, DecodeOutcome::TooLarge },
             BudgetCase { "png_whose_exif_chunk_declares_1_8_gb",
                 [] { return hostile("png_exif_chunk_declaring_1_8_GB"); }, {}, DecodeOutcome::Unreadable },
+            BudgetCase { "png_claiming_20000_by_20000",
+                [] {
+                    QByteArray header;
+                    for (const int byte : { 0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 2, 0, 0, 0 })
+                        header.append(static_cast<char>(byte));
+                    return QByteArray("\x89PNG\r\n\x1A\n", 8) + test::pngChunk("IHDR", header)
+                        + test::pngChunk("IDAT", QByteArray("\x78\x9C", 2)) + test::pngChunk("IEND", {});
+                },
+                {}, DecodeOutcome::TooLarge },
+            BudgetCase { "tiff_claiming_20000_by_20000",
+                [] {
+                    test::HandMadeTiff tiff;
+                    tiff.fields = test::imageFields(20000, 20000, test::Photometric::RGB, 8, 3, 8);
+                    return test::handMadeTiff(tiff);
+                },
+                {}, DecodeOutcome::TooLarge },
+            BudgetCase { "png_cut_short_in_its_pixels",
+                [] { return test::writePng({ .width = 300, .height = 200 }).chopped(400); }, {},
+                DecodeOutcome::Unreadable },
+            BudgetCase { "tiff_cut_short_in_its_pixels",
+                [] { return test::tiffPicture({ .width = 300, .height = 200 }).left(2000); }, {},
+                DecodeOutcome::Unreadable },
+            BudgetCase { "cancelled_png", [] { return test::writePng({ .width = 300, .height = 200 }); },
+                [] { return true; }, DecodeOutcome::Cancelled },
+            BudgetCase { "cancelled_tiff", [] { return test::tiffPicture({ .width = 300, .height = 200 }); },
+                [] { return true; }, DecodeOutcome::Cancelled },
             BudgetCase { "cancelled_jpeg",
                 [] {
                     return jpegTurnedRight({ 640, 320 });

@@ -81,7 +81,13 @@ namespace {
         png_set_write_fn(png, out, append, flush);
         png_set_IHDR(png, info, static_cast<png_uint_32>(fixture.width),
             static_cast<png_uint_32>(fixture.height), fixture.bitDepth, colourType(fixture.colours),
-            PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+            PNG_FILTER_TYPE_DEFAULT);
+        if (!fixture.iccProfile.isEmpty()) {
+            png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE,
+                reinterpret_cast<png_const_bytep>(fixture.iccProfile.constData()),
+                static_cast<png_uint_32>(fixture.iccProfile.size()));
+        }
         const int entries = 1 << fixture.bitDepth;
         if (fixture.colours == PngColours::Palette)
             png_set_PLTE(png, info, parts.palette.data(), entries);

@@ -23,9 +23,11 @@ struct PngFixture {
     PngColours colours = PngColours::Rgb;
     int bitDepth = 8;
     bool transparency = false; // a tRNS chunk (palette alphas or one transparent colour)
-    std::optional<PngPhys> phys;
-    QByteArray exif; // eXIf chunk data, starting at the TIFF header; none when empty
-    QByteArray text; // one uncompressed iTXt chunk before the image data; none when empty
+    std::optional<PngPhys> phys {};
+    QByteArray exif {}; // eXIf chunk data, starting at the TIFF header; none when empty
+    QByteArray text {}; // one uncompressed iTXt chunk before the image data; none when empty
+    bool interlaced = false; // Adam7
+    QByteArray iccProfile {}; // an iCCP chunk; none when empty
 };
 
 // Encodes the picture with libpng.
