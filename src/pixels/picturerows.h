@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -47,9 +48,16 @@ public:
     // file fails or every row has been read.
     [[nodiscard]] virtual bool readRow(std::uint16_t* samples) = 0;
 
+    // The next row as readRow gives it, each sample rounded to 8 bits; a reader of 8-bit
+    // samples hands them on without widening them first.
+    [[nodiscard]] virtual bool readRow8(std::uint8_t* samples);
+
 protected:
     PictureRows() = default;
     RowLayout m_layout;
+
+private:
+    std::vector<std::uint16_t> m_wide; // a row for readRow8, read at 16 bits
 };
 
 // Unsupported: a layout these readers do not take (a bit depth, a colour model, a

@@ -30,6 +30,7 @@ namespace {
 
         RowsOutcome open(const RowLimits& limits);
         bool readRow(std::uint16_t* samples) override;
+        bool readRow8(std::uint8_t* samples) override;
 
     private:
         static void readData(png_structp png, png_bytep data, png_size_t length)
@@ -46,6 +47,8 @@ namespace {
         static void warn(png_structp, png_const_charp) { }
 
         void widen(const std::uint8_t* from, std::uint16_t* samples) const;
+        // The next row's bytes as libpng gives them; null when the file fails or every row is read.
+        const std::uint8_t* nextRow();
 
         QIODevice& m_file;
         png_structp m_png = nullptr;
@@ -141,21 +144,38 @@ namespace {
         }
     }
 
-    bool PngRows::readRow(std::uint16_t* samples)
+    const std::uint8_t* PngRows::nextRow()
     {
         if (m_next >= m_layout.size.height())
-            return false;
-        if (!m_whole.empty()) {
-            widen(m_whole.data() + m_rowBytes * static_cast<std::size_t>(m_next++), samples);
-            return true;
-        }
+            return nullptr;
+        if (!m_whole.empty())
+            return m_whole.data() + m_rowBytes * static_cast<std::size_t>(m_next++);
         if (setjmp(m_jump) != 0) {
             m_next = m_layout.size.height();
-            return false;
+            return nullptr;
         }
         png_read_row(m_png, m_row.data(), nullptr);
         ++m_next;
-        widen(m_row.data(), samples);
+        return m_row.data();
+    }
+
+    bool PngRows::readRow(std::uint16_t* samples)
+    {
+        const std::uint8_t* row = nextRow();
+        if (row == nullptr)
+            return false;
+        widen(row, samples);
+        return true;
+    }
+
+    bool PngRows::readRow8(std::uint8_t* samples)
+    {
+        if (m_depth != 8)
+            return PictureRows::readRow8(samples);
+        const std::uint8_t* row = nextRow();
+        if (row == nullptr)
+            return false;
+        std::memcpy(samples, row, m_rowBytes);
         return true;
     }
 

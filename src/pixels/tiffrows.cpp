@@ -66,8 +66,11 @@ namespace {
 
         RowsOutcome open(const RowLimits& limits);
         bool readRow(std::uint16_t* samples) override;
+        bool readRow8(std::uint8_t* samples) override;
 
     private:
+        // The row y into the band, reading the next band (or scanline) when y is past it.
+        bool bandHolding(int y);
         RowsOutcome chooseLayout();
         RowsOutcome prepareReading(const RowLimits& limits);
         bool readBand(int first);
@@ -85,6 +88,8 @@ namespace {
         std::array<std::uint16_t*, 3> m_palette {};
 
         bool m_scanlines = false; // contiguous strips, read a scanline at a time
+        // Contiguous 8- or 16-bit samples, each one handed out (grey, RGB, CMYK, straight alpha).
+        bool m_plain = false;
         bool m_tiled = false;
         std::uint32_t m_tileWidth = 0;
         int m_bandHeight = 1; // rows per strip or per tile
@@ -207,6 +212,9 @@ namespace {
             return RowsOutcome::Unreadable;
         if (bandBytes > static_cast<std::uint64_t>(limits.bufferBytes))
             return RowsOutcome::TooLarge;
+        m_plain = !m_separate && (m_bits == 8 || m_bits == 16) && m_samplesPerPixel == m_layout.channels()
+            && !m_associated && m_photometric != PHOTOMETRIC_PALETTE
+            && m_photometric != PHOTOMETRIC_MINISWHITE;
         m_band.assign(planes, std::vector<std::uint8_t>(m_stride * static_cast<std::size_t>(m_bandHeight)));
         if (m_tiled)
             m_tile.resize(static_cast<std::size_t>(TIFFTileSize64(tiff)));
@@ -290,11 +298,8 @@ namespace {
         }
     }
 
-    bool TiffRows::readRow(std::uint16_t* samples)
+    bool TiffRows::bandHolding(int y)
     {
-        if (m_next >= m_layout.size.height())
-            return false;
-        const int y = m_next++;
         if (m_scanlines || y >= m_bandFirst + m_bandHeight || m_bandFirst < 0) {
             m_bandFirst = m_scanlines ? y : y - y % m_bandHeight;
             if (!readBand(m_bandFirst)) {
@@ -302,7 +307,43 @@ namespace {
                 return false;
             }
         }
+        return true;
+    }
+
+    bool TiffRows::readRow8(std::uint8_t* samples)
+    {
+        if (!m_plain || m_bits != 8)
+            return PictureRows::readRow8(samples);
+        if (m_next >= m_layout.size.height())
+            return false;
+        const int y = m_next++;
+        if (!bandHolding(y))
+            return false;
+        std::memcpy(samples, m_band[0].data() + m_stride * static_cast<std::size_t>(y - m_bandFirst),
+            static_cast<std::size_t>(m_layout.size.width()) * m_samplesPerPixel);
+        return true;
+    }
+
+    bool TiffRows::readRow(std::uint16_t* samples)
+    {
+        if (m_next >= m_layout.size.height())
+            return false;
+        const int y = m_next++;
+        if (!bandHolding(y))
+            return false;
         const std::size_t offset = m_stride * static_cast<std::size_t>(y - m_bandFirst);
+        if (m_plain) {
+            // Samples as they are, only widened: the common case, kept out of the general loop.
+            const std::size_t count = static_cast<std::size_t>(m_layout.size.width()) * m_samplesPerPixel;
+            const std::uint8_t* row = m_band[0].data() + offset;
+            if (m_bits == 16) {
+                std::memcpy(samples, row, count * 2);
+            } else {
+                for (std::size_t i = 0; i < count; ++i)
+                    samples[i] = static_cast<std::uint16_t>(row[i] * 257);
+            }
+            return true;
+        }
         const auto planeRow = [this, offset](std::size_t plane) { return m_band[plane].data() + offset; };
         const auto width = static_cast<std::size_t>(m_layout.size.width());
         const std::size_t perPixel = m_separate ? 1 : m_samplesPerPixel;
