@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +29,8 @@ struct PngFixture {
     QByteArray text {}; // one uncompressed iTXt chunk before the image data; none when empty
     bool interlaced = false; // Adam7
     QByteArray iccProfile {}; // an iCCP chunk; none when empty
+    // Sample s of pixel x, y (a palette index for a palette); a fixed pattern where empty.
+    std::function<std::uint16_t(int x, int y, int s)> sample {};
 };
 
 // Encodes the picture with libpng.
