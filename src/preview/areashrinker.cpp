@@ -28,21 +28,6 @@ AreaShrinker::AreaShrinker(QSize source, QSize target, Alpha alpha)
             { static_cast<int>(first), static_cast<std::uint32_t>(std::min(end, boundary) - start) });
     }
     // + 1: the last share may spill
-    // Each target column's source columns: those wholly inside it, and the two it shares.
-    m_spans.assign(static_cast<std::size_t>(m_target.width()), Span {});
-    for (std::size_t x = 0; x < m_columns.size(); ++x) {
-        const ColumnShare share = m_columns[x];
-        Span& span = m_spans[static_cast<std::size_t>(share.first)];
-        if (share.weight == tw) {
-            if (span.begin == span.end)
-                span.begin = static_cast<int>(x);
-            span.end = static_cast<int>(x) + 1;
-        } else {
-            span.right = static_cast<int>(x);
-            if (static_cast<std::size_t>(share.first) + 1 < m_spans.size())
-                m_spans[static_cast<std::size_t>(share.first) + 1].left = static_cast<int>(x);
-        }
-    }
     const auto sums = static_cast<std::size_t>(m_target.width() + 1) * static_cast<std::size_t>(m_channels);
     m_row.assign(sums, 0);
     m_current.assign(sums, 0);
@@ -51,32 +36,25 @@ AreaShrinker::AreaShrinker(QSize source, QSize target, Alpha alpha)
 
 template <int CHANNELS> void AreaShrinker::spreadRow(const std::uint8_t* pixels)
 {
-    // Target column by target column: the source columns wholly inside one are added plainly and
-    // weighed once, the two it shares with its neighbours weighed each. Adding each source
-    // column's weighed share into memory one after another waited on every store.
+    // Each sample spelt out: loops over the channels here ran a third slower.
     const auto tw = static_cast<std::uint32_t>(m_target.width());
-    for (std::size_t t = 0; t < m_spans.size(); ++t) {
-        const Span span = m_spans[t];
-        std::array<std::uint32_t, CHANNELS> whole {};
-        for (int x = span.begin; x < span.end; ++x) {
-            const std::uint8_t* p = pixels + 4 * static_cast<std::size_t>(x);
-            for (int c = 0; c < CHANNELS; ++c)
-                whole[static_cast<std::size_t>(c)] += p[c];
-        }
-        std::uint32_t* into = m_row.data() + CHANNELS * t;
-        for (int c = 0; c < CHANNELS; ++c)
-            into[c] = whole[static_cast<std::size_t>(c)] * tw;
-        if (span.left >= 0) { // the rest of a column the previous target column shares
-            const std::uint8_t* p = pixels + 4 * static_cast<std::size_t>(span.left);
-            const std::uint32_t weight = tw - m_columns[static_cast<std::size_t>(span.left)].weight;
-            for (int c = 0; c < CHANNELS; ++c)
-                into[c] += p[c] * weight;
-        }
-        if (span.right >= 0) {
-            const std::uint8_t* p = pixels + 4 * static_cast<std::size_t>(span.right);
-            const std::uint32_t weight = m_columns[static_cast<std::size_t>(span.right)].weight;
-            for (int c = 0; c < CHANNELS; ++c)
-                into[c] += p[c] * weight;
+    std::fill(m_row.begin(), m_row.end(), 0);
+    for (std::size_t x = 0; x < m_columns.size(); ++x) {
+        const ColumnShare share = m_columns[x];
+        const std::uint8_t* p = pixels + 4 * x;
+        std::uint32_t* into = m_row.data() + CHANNELS * static_cast<std::size_t>(share.first);
+        into[0] += p[0] * share.weight;
+        into[1] += p[1] * share.weight;
+        into[2] += p[2] * share.weight;
+        if constexpr (CHANNELS == 4)
+            into[3] += p[3] * share.weight;
+        if (share.weight != tw) { // the source column straddles two target columns
+            const std::uint32_t rest = tw - share.weight;
+            into[CHANNELS] += p[0] * rest;
+            into[CHANNELS + 1] += p[1] * rest;
+            into[CHANNELS + 2] += p[2] * rest;
+            if constexpr (CHANNELS == 4)
+                into[7] += p[3] * rest;
         }
     }
 }

@@ -35,13 +35,6 @@ private:
         std::uint32_t weight; // its share there; the rest goes to first + 1
     };
 
-    struct Span {
-        int begin = 0; // the source columns wholly inside a target column, begin to end
-        int end = 0;
-        int left = -1; // the source column it shares with the one before; -1 for none
-        int right = -1; // and with the one after
-    };
-
     template <int CHANNELS> void spreadRow(const std::uint8_t* pixels);
     void emitRow();
 
@@ -50,7 +43,6 @@ private:
     int m_channels; // samples summed per pixel: 3, or 4 with alpha
     QImage m_image;
     std::vector<ColumnShare> m_columns;
-    std::vector<Span> m_spans; // one per target column
     std::vector<std::uint32_t> m_row; // one source row spread over the target's columns
     std::vector<std::uint64_t> m_current; // sums of the target row being filled
     std::vector<std::uint64_t> m_next; // what the source row that crosses into the next one left
