@@ -73,6 +73,13 @@ namespace {
         if (setjmp(m_jump) != 0)
             return RowsOutcome::Unreadable;
         png_set_read_fn(m_png, this, readData);
+        // Only the pixels, the palette, its transparency and the profile are wanted: libpng
+        // would allocate whatever an eXIf chunk declares, and text chunks are of no use here.
+        static constexpr png_byte SKIPPED[] = "eXIf\0tEXt\0zTXt\0iTXt\0sPLT\0hIST\0pCAL\0sCAL\0tIME\0bKGD\0"
+                                              "cHRM\0gAMA\0oFFs\0pHYs\0sBIT\0sRGB";
+        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+        png_set_keep_unknown_chunks(
+            m_png, PNG_HANDLE_CHUNK_NEVER, SKIPPED, static_cast<int>(sizeof SKIPPED / 5));
         // Chunks libpng keeps (text, profiles) may not ask for more than the buffer.
         png_set_chunk_malloc_max(m_png, static_cast<png_alloc_size_t>(limits.bufferBytes));
         png_read_info(m_png, m_info);

@@ -1,4 +1,5 @@
 #include "picturerows.h"
+#include "tiffvalues.h"
 
 #include <QIODevice>
 
@@ -387,8 +388,13 @@ namespace {
 
 OpenedRows openTiffRows(QIODevice& file, const RowLimits& limits)
 {
-    if (!file.seek(0))
+    // libtiff reads every value of the directory (profiles, private blocks, strip tables)
+    // before the first row: a small file can name gigabytes of them.
+    const std::optional<std::int64_t> values = tiffValueBytes(file);
+    if (!values || !file.seek(0))
         return {};
+    if (*values > limits.bufferBytes)
+        return { nullptr, RowsOutcome::TooLarge };
     auto rows = std::make_unique<TiffRows>(file);
     const RowsOutcome outcome = rows->open(limits);
     if (outcome != RowsOutcome::Opened)

@@ -6,8 +6,8 @@
 #include "measure/formats/formatreader.h"
 #include "measure/pictureprobe.h"
 #include "pixels/picturerows.h"
+#include "pixels/tiffvalues.h"
 #include "readonlydevice.h"
-#include "tiffvalues.h"
 
 #include <QBuffer>
 #include <QImageIOHandler>
