@@ -11,7 +11,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -31,6 +33,54 @@ namespace {
     constexpr std::uint8_t WHITE = 255;
     // Rows handed to the filter at once; the filter keeps what it needs of them.
     constexpr int BAND_ROWS = 16;
+
+    WholePictureDecoder g_wholePictureDecoder = nullptr;
+
+    // A picture decoded whole, handed out a row at a time as the row readers hand theirs.
+    class WholeRows final : public PictureRows {
+    public:
+        explicit WholeRows(WholePicture picture)
+            : m_picture(std::move(picture))
+        {
+            m_layout.size = m_picture.size;
+            m_layout.colours = RowColours::Rgb;
+            m_layout.alpha = true;
+        }
+
+        bool readRow(std::uint16_t* samples) override
+        {
+            const std::uint8_t* row = nextRow();
+            if (row == nullptr)
+                return false;
+            for (std::size_t i = 0; i < rowBytes(); ++i)
+                samples[i] = static_cast<std::uint16_t>(row[i] * 257);
+            return true;
+        }
+
+        bool readRow8(std::uint8_t* samples) override
+        {
+            const std::uint8_t* row = nextRow();
+            if (row == nullptr)
+                return false;
+            std::memcpy(samples, row, rowBytes());
+            return true;
+        }
+
+    private:
+        [[nodiscard]] std::size_t rowBytes() const
+        {
+            return static_cast<std::size_t>(m_picture.size.width()) * 4;
+        }
+        const std::uint8_t* nextRow()
+        {
+            if (m_next >= m_picture.size.height())
+                return nullptr;
+            return m_picture.rgba.data() + rowBytes() * static_cast<std::size_t>(m_next++);
+        }
+
+        WholePicture m_picture;
+        int m_next = 0;
+    };
 
     [[nodiscard]] bool isPng(const QByteArray& bytes) { return bytes.startsWith("\x89PNG\r\n\x1A\n"); }
 
@@ -295,7 +345,12 @@ namespace {
 
 } // namespace
 
-bool hasPrintRows(const QByteArray& bytes) { return isPng(bytes) || isTiff(bytes); }
+void installWholePictureDecoder(WholePictureDecoder decoder) { g_wholePictureDecoder = decoder; }
+
+bool hasPrintRows(const QByteArray& bytes)
+{
+    return isPng(bytes) || isTiff(bytes) || g_wholePictureDecoder != nullptr;
+}
 
 RenderOutcome renderPrintFromRows(const QByteArray& bytes, int orientation, const QString& output,
     const PrintRender& render, const RenderCancelled& cancelled)
@@ -308,7 +363,20 @@ RenderOutcome renderPrintFromRows(const QByteArray& bytes, int orientation, cons
     file.setData(bytes);
     if (!file.open(QIODevice::ReadOnly))
         return { PrintingMessage::notDecoded({}), false };
-    OpenedRows opened = isPng(bytes) ? openPngRows(file, LIMITS) : openTiffRows(file, LIMITS);
+    OpenedRows opened;
+    if (isPng(bytes) || isTiff(bytes)) {
+        opened = isPng(bytes) ? openPngRows(file, LIMITS) : openTiffRows(file, LIMITS);
+    } else {
+        WholePicture whole = g_wholePictureDecoder(bytes);
+        if (whole.tooLarge)
+            opened.outcome = RowsOutcome::TooLarge;
+        else if (!whole.size.isEmpty()
+            && whole.rgba.size()
+                == static_cast<std::size_t>(whole.size.width())
+                    * static_cast<std::size_t>(whole.size.height()) * 4)
+            opened = { std::make_unique<WholeRows>(std::move(whole)), RowsOutcome::Opened };
+        orientation = 1; // decoded upright
+    }
     if (opened.outcome == RowsOutcome::TooLarge)
         return { PrintingMessage::TOO_LARGE, false };
     if (!opened.rows)

@@ -6,6 +6,7 @@
 #include "printfixtures.h"
 #include "printing/printexport.h"
 #include "printing/printrender.h"
+#include "printing/printsource.h"
 #include "probeprinter.h"
 #include "tifffixtures.h"
 
@@ -208,6 +209,14 @@ namespace {
         EXPECT_EQ(report.copy.copy.failures[0].reason, QStringLiteral("无法解码图片"));
         EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("长/good.tif"))));
         EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("长/good.png"))));
+    }
+
+    // The command line installs no whole-picture decoder: a WebP makes no print file there.
+    TEST(PrintSource, AFormatReadWholeIsNotConvertedWithoutItsDecoder)
+    {
+        const RenderOutcome outcome = renderPrintFromRows(QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), 1,
+            QStringLiteral("unused.jpg"), { { 20, 10 }, PrintFit::Crop, {}, 100, 90 });
+        EXPECT_EQ(outcome.reason, QStringLiteral("只能从 JPEG、PNG 和 TIFF 图片导出冲印文件"));
     }
 
 } // namespace
