@@ -209,6 +209,13 @@ namespace {
                 [] { return test::tiffPicture(tiff(PHOTOMETRIC_RGB, 3, 16)); }, SMALL, SCALED },
             RowsCase { "tiff_rgb_of_16_bits", [] { return test::tiffPicture(tiff(PHOTOMETRIC_RGB, 3, 16)); },
                 NATIVE },
+            RowsCase { "tiff_rgb_of_16_bits_big_endian",
+                [] {
+                    test::TiffPicture picture = tiff(PHOTOMETRIC_RGB, 3, 16);
+                    picture.bigEndian = true;
+                    return test::tiffPicture(picture);
+                },
+                NATIVE },
             RowsCase { "tiff_rgb_lzw_coded_in_one_strip",
                 [] {
                     test::TiffPicture picture = tiff(PHOTOMETRIC_RGB, 3, 8);
