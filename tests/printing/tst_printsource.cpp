@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -56,6 +57,29 @@ namespace {
         for (std::size_t c = 0; c < 3; ++c)
             colour[c] = 255 * std::pow((1 - INK[c]) * (1 - INK[3]), 2);
         return colour;
+    }
+
+    // sRGB's encoding of a linear value.
+    double srgbEncoded(double linear)
+    {
+        linear = std::clamp(linear, 0.0, 1.0);
+        return 255.0 * (linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055);
+    }
+
+    // Adobe RGB (150, 100, 60) in sRGB by the published matrices: linearised, to XYZ, to linear
+    // sRGB, encoded.
+    Colour adobeInSrgb()
+    {
+        const double adobe[3] = { 150, 100, 60 };
+        double linear[3];
+        for (int c = 0; c < 3; ++c)
+            linear[c] = std::pow(adobe[c] / 255.0, 563.0 / 256.0);
+        const double x = 0.5767309 * linear[0] + 0.1855540 * linear[1] + 0.1881852 * linear[2];
+        const double y = 0.2973769 * linear[0] + 0.6273491 * linear[1] + 0.0752741 * linear[2];
+        const double z = 0.0270343 * linear[0] + 0.0706872 * linear[1] + 0.9911085 * linear[2];
+        return { srgbEncoded(3.2404542 * x - 1.5371385 * y - 0.4985314 * z),
+            srgbEncoded(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z),
+            srgbEncoded(0.0556434 * x - 0.2040259 * y + 1.0572252 * z) };
     }
 
     test::TiffPicture uniformTiff(std::uint16_t photometric, std::uint16_t samples, std::uint16_t bits,
@@ -166,6 +190,16 @@ namespace {
                         = [](int, int y, int) { return static_cast<std::uint16_t>(y < 60 ? 40 : 200); } });
                 },
                 { 40, 40, 40 }, { 200, 200, 200 } },
+            SourceCase { "png_in_adobe_rgb_through_its_profile",
+                [] {
+                    return test::writePng({ .width = 80,
+                        .height = 120,
+                        .iccProfile = test::adobeRgbProfile(),
+                        .sample = [](int, int, int s) {
+                            return static_cast<std::uint16_t>(s == 0 ? 150 : s == 1 ? 100 : 60);
+                        } });
+                },
+                adobeInSrgb(), adobeInSrgb(), 3 },
             SourceCase { "png_rgb_of_16_bits_with_alpha_on_white",
                 [] {
                     return test::writePng({ .width = 80,
