@@ -223,6 +223,14 @@ namespace {
                     return test::tiffPicture(picture);
                 },
                 NATIVE },
+            RowsCase { "tiff_jpeg_coded_ycbcr",
+                [] {
+                    test::TiffPicture picture = tiff(PHOTOMETRIC_YCBCR, 3, 8);
+                    picture.compression = COMPRESSION_JPEG;
+                    picture.rowsPerStrip = 16;
+                    return test::tiffPicture(picture);
+                },
+                NATIVE, 3 },
             RowsCase { "tiff_rgb_in_separate_planes",
                 [] {
                     test::TiffPicture picture = tiff(PHOTOMETRIC_RGB, 3, 8);

@@ -283,6 +283,11 @@ QByteArray tiffPicture(const TiffPicture& picture)
     TIFFSetField(
         tiff, TIFFTAG_PLANARCONFIG, picture.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, picture.compression);
+    if (picture.compression == COMPRESSION_JPEG && picture.photometric == PHOTOMETRIC_YCBCR) {
+        // The samples are given as RGB; libjpeg turns them into YCbCr, subsampled 2 × 2.
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 95);
+    }
     if (picture.tileSide > 0) {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, picture.tileSide);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, picture.tileSide);

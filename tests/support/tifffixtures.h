@@ -121,7 +121,7 @@ struct TiffPicture {
     bool separatePlanes = false;
     std::uint32_t rowsPerStrip = 0; // 0: one strip
     std::uint32_t tileSide = 0; // square tiles of this side (a multiple of 16) in place of strips
-    std::uint16_t compression = 1; // COMPRESSION_NONE
+    std::uint16_t compression = 1; // COMPRESSION_NONE; JPEG with YCbCr takes the samples as RGB
     QByteArray iccProfile {};
 };
 
