@@ -2,7 +2,8 @@
 // own, a folder holding only FILE listed, then the pointer resting on the file's name (its
 // thumbnail in the tooltip) and the quick look opened on it, each given SETTLE_MS to decode.
 // Prints the resident memory at rest before the preview (the idle figure), the peak while
-// resting on the file (VmHWM), and the difference, in KiB.
+// resting on the file (VmHWM), and the difference, in KiB; and on stderr the time from
+// Shift+Space to the quick look holding the picture itself (not its embedded preview).
 //
 //   cmcheck-windowrest FILE [SETTLE_MS]          (1500 ms)
 //
@@ -11,16 +12,16 @@
 #include "recordingdesktop.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
-#include "ui/messages.h"
+#include "ui/quicklookwindow.h"
 #include "ui/reportlist.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -95,11 +96,19 @@ int main(int argc, char* argv[])
     QHelpEvent rest(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(list->viewport(), &rest);
     settle(settleMs);
-    // Then the quick look on it.
-    for (QAction* action : list->actions()) {
-        if (action->text() == cmcheck::Message::QUICK_LOOK)
-            action->trigger();
-    }
+    // Then the quick look on it, as Shift+Space opens it.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::ShiftModifier);
+    QElapsedTimer opening;
+    opening.start();
+    QCoreApplication::sendEvent(list, &press);
+    const auto shown = [&window] {
+        const cmcheck::QuickLookWindow* look = window.quickLook();
+        return look != nullptr && (!look->picture().isNull() || look->cannotPreview());
+    };
+    while (!shown() && opening.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    std::fprintf(stderr, "picture shown %.1f ms after Shift+Space\n",
+        static_cast<double>(opening.nsecsElapsed()) / 1e6);
     settle(settleMs);
     const long long peak = statusKib("VmHWM");
     std::printf("%lld %lld %lld\n", idle, peak, peak - idle);

@@ -76,6 +76,9 @@ int main(int argc, char* argv[])
     png.transparency = true;
     png.exif = exif;
     seeds.emplace_back("png-palette-trns-exif", writePng(png));
+    seeds.emplace_back("png-rgba16-interlaced",
+        writePng(
+            { .width = 9, .height = 5, .colours = PngColours::Rgba, .bitDepth = 16, .interlaced = true }));
 
     TiffPicture tiff;
     tiff.xResolution = 300.0F;
@@ -88,6 +91,30 @@ int main(int argc, char* argv[])
     tiff.photometric = Photometric::SEPARATED;
     tiff.samplesPerPixel = 4;
     seeds.emplace_back("tiff-cmyk-big-be", tiffPicture(tiff));
+    // The row reader's bands: tiles of separate planes, and strips of a few rows.
+    TiffPicture tiled;
+    tiled.width = 20;
+    tiled.height = 18;
+    tiled.bitsPerSample = 16;
+    tiled.separatePlanes = true;
+    tiled.tileSide = 16;
+    tiled.compression = 8; // COMPRESSION_ADOBE_DEFLATE
+    tiled.sample = [](std::uint32_t x, std::uint32_t y, std::uint16_t s) {
+        return static_cast<std::uint16_t>(x * 3000 + y * 500 + s * 9000);
+    };
+    seeds.emplace_back("tiff-rgb16-tiled-planes", tiffPicture(tiled));
+    TiffPicture strips;
+    strips.width = 10;
+    strips.height = 9;
+    strips.photometric = Photometric::MIN_IS_WHITE;
+    strips.samplesPerPixel = 1;
+    strips.bitsPerSample = 4;
+    strips.rowsPerStrip = 2;
+    strips.compression = 5; // COMPRESSION_LZW
+    strips.sample = [](std::uint32_t x, std::uint32_t y, std::uint16_t) {
+        return static_cast<std::uint16_t>((x + y) % 16);
+    };
+    seeds.emplace_back("tiff-grey4-lzw-strips", tiffPicture(strips));
 
     seeds.emplace_back("gif-one-frame", gifPicture({}));
     seeds.emplace_back("gif-animated",

@@ -13,15 +13,18 @@ namespace cmcheck {
 // size is never held whole: only the target and two rows of sums.
 class AreaShrinker {
 public:
+    // Whether the fourth byte of a pixel is alpha (the rows premultiplied by it) or ignored.
+    enum class Alpha { Ignored, Kept };
+
     // target is clamped to source on each side and to at least 1 × 1.
-    AreaShrinker(QSize source, QSize target);
+    AreaShrinker(QSize source, QSize target, Alpha alpha = Alpha::Ignored);
 
     // The next source row: source.width() pixels of 4 bytes, red, green, blue and a fourth
-    // byte that is ignored. Rows beyond the source's height are ignored.
+    // byte, alpha or ignored. Rows beyond the source's height are ignored.
     void addRow(const std::uint8_t* pixels);
 
-    // The shrunk picture, RGBX; source rows never added count as white. Null when the target
-    // could not be allocated.
+    // The shrunk picture, RGBX (premultiplied RGBA when alpha is kept); source rows never added
+    // count as white (transparent). Null when the target could not be allocated.
     [[nodiscard]] QImage finish();
 
     [[nodiscard]] QSize targetSize() const { return m_target; }
@@ -32,10 +35,12 @@ private:
         std::uint32_t weight; // its share there; the rest goes to first + 1
     };
 
+    template <int CHANNELS> void spreadRow(const std::uint8_t* pixels);
     void emitRow();
 
     QSize m_source;
     QSize m_target;
+    int m_channels; // samples summed per pixel: 3, or 4 with alpha
     QImage m_image;
     std::vector<ColumnShare> m_columns;
     std::vector<std::uint32_t> m_row; // one source row spread over the target's columns

@@ -8,6 +8,7 @@
 namespace cmcheck {
 
 class DecodeBudget;
+class PictureRows;
 
 // The decoders of the formats Qt does not read, or reads without scaling. Each gets the
 // open file, the decode's budget (which it refuses when the picture is beyond it) and the bound the result
@@ -17,6 +18,10 @@ class DecodeBudget;
 // libjpeg-turbo, scaled in the DCT by 1/8 to 8/8 to the smallest size covering the bound, then
 // shrunk to fit it exactly as the rows arrive.
 [[nodiscard]] QImage decodeJpeg(QIODevice& file, QSize bound, DecodeBudget& budget);
+
+// A picture read a row at a time (PNG, TIFF: pixels/picturerows.h), each row shrunk into the
+// result as it arrives, so the picture is never held whole; fitted exactly to the bound.
+[[nodiscard]] QImage decodeRows(PictureRows& rows, QSize bound, DecodeBudget& budget);
 
 // The first EXIF block (APP1 "Exif\0\0") among the segments before the frame header, read
 // from the file's start, a segment at a time; empty when there is none before the frame.

@@ -2,11 +2,13 @@
 
 #include "decodebudget.h"
 #include "formatdecoders.h"
+#include "measure/bytesource.h"
 #include "measure/formats/exifreader.h"
 #include "measure/formats/formatreader.h"
 #include "measure/pictureprobe.h"
+#include "pixels/picturerows.h"
+#include "pixels/tiffvalues.h"
 #include "readonlydevice.h"
-#include "tiffvalues.h"
 
 #include <QBuffer>
 #include <QImageIOHandler>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -93,6 +96,30 @@ namespace {
         return reader.read();
     }
 
+    // PNG and TIFF a row at a time into the fitted picture; a TIFF of a layout the row reader
+    // does not take (float samples, LAB, YCbCr not JPEG-coded) goes to Qt's reader as before.
+    [[nodiscard]] QImage decodeByRows(
+        QIODevice& file, const QByteArray& format, QSize bound, DecodeBudget& budget)
+    {
+        const RowLimits limits { DecodeLimits::SOURCE_PIXELS, DecodeLimits::BUFFER_BYTES };
+        OpenedRows opened = format == "PNG" ? openPngRows(file, limits) : openTiffRows(file, limits);
+        switch (opened.outcome) {
+        case RowsOutcome::Opened:
+            return decodeRows(*opened.rows, bound, budget);
+        case RowsOutcome::TooLarge:
+            budget.refuse();
+            return {};
+        case RowsOutcome::Unsupported:
+            opened.rows.reset();
+            if (!file.seek(0))
+                return {};
+            return decodeWithQt(file, bound, budget);
+        case RowsOutcome::Unreadable:
+            break;
+        }
+        return {};
+    }
+
     // A decoded picture as stored, fitted exactly to bound (turned as stored) and turned upright.
     [[nodiscard]] DecodedPicture shown(QImage image, QSize stored, int orientation)
     {
@@ -116,6 +143,58 @@ QSize fittedSize(QSize size, QSize bound)
     return scaled.expandedTo(QSize(1, 1));
 }
 
+namespace {
+
+    // decodePicture from an open file, probed by probe (called only where the orientation or
+    // the probe's verdict is needed).
+    [[nodiscard]] DecodedPicture decodeFrom(QIODevice& file, const std::function<ProbeResult()>& probeOf,
+        QSize bound, const DecodeCancelled& cancelled)
+    {
+        const QByteArray format = formatOf(file);
+        if (format.isEmpty())
+            return {};
+        // HEIF turns itself; every other format is decoded as stored and then turned, so the bound
+        // is turned the other way first.
+        const ProbeResult probe = format == "HEIF" ? ProbeResult {} : probeOf();
+        const int orientation = format == "HEIF" ? 1 : probe.orientation;
+        const QSize stored = orientation >= 5 ? bound.transposed() : bound;
+        DecodeBudget budget(cancelled);
+        QImage image;
+        if (format == "JPEG")
+            image = decodeJpeg(file, stored, budget);
+        else if (format == "PSD")
+            image = decodePsd(file, stored, budget);
+        else if (format == "HEIF")
+            image = decodeHeif(file, budget);
+        else {
+            // Qt's readers allocate whatever a header declares: they are handed only a file the
+            // probe could measure (its readers walk a file within a budget), a TIFF only when its
+            // directory's values fit the decode's buffers, since libtiff reads them all first, and a
+            // WebP only when the whole file does.
+            if (!probe.ok)
+                return {};
+            if (format == "TIFF") {
+                const std::optional<std::int64_t> values = tiffValueBytes(file);
+                if (!values || !file.seek(0))
+                    return {};
+                if (*values > DecodeLimits::BUFFER_BYTES)
+                    return { {}, DecodeOutcome::TooLarge };
+            }
+            // Qt's WebP reader reads the whole file first, however little of it the picture is.
+            if (format == "WebP" && file.size() > DecodeLimits::WHOLE_FILE_BYTES)
+                return { {}, DecodeOutcome::TooLarge };
+            if (format == "PNG" || format == "TIFF")
+                image = decodeByRows(file, format, stored, budget);
+            else
+                image = decodeWithQt(file, stored, budget);
+        }
+        if (budget.shouldStop())
+            return { {}, budget.outcome() };
+        return shown(std::move(image), stored, orientation);
+    }
+
+} // namespace
+
 DecodedPicture decodePicture(const QString& path, QSize bound, const DecodeCancelled& cancelled)
 {
     if (bound.isEmpty())
@@ -123,44 +202,24 @@ DecodedPicture decodePicture(const QString& path, QSize bound, const DecodeCance
     ReadOnlyDevice file(path);
     if (!file.isReadable())
         return {};
-    const QByteArray format = formatOf(file);
-    if (format.isEmpty())
+    return decodeFrom(
+        file, [&path] { return probePicture(path); }, bound, cancelled);
+}
+
+DecodedPicture decodePictureBytes(const QByteArray& bytes, QSize bound, const DecodeCancelled& cancelled)
+{
+    if (bound.isEmpty())
         return {};
-    // HEIF turns itself; every other format is decoded as stored and then turned, so the bound
-    // is turned the other way first.
-    const ProbeResult probe = format == "HEIF" ? ProbeResult {} : probePicture(path);
-    const int orientation = format == "HEIF" ? 1 : probe.orientation;
-    const QSize stored = orientation >= 5 ? bound.transposed() : bound;
-    DecodeBudget budget(cancelled);
-    QImage image;
-    if (format == "JPEG")
-        image = decodeJpeg(file, stored, budget);
-    else if (format == "PSD")
-        image = decodePsd(file, stored, budget);
-    else if (format == "HEIF")
-        image = decodeHeif(file, budget);
-    else {
-        // Qt's readers allocate whatever a header declares: they are handed only a file the
-        // probe could measure (its readers walk a file within a budget), a TIFF only when its
-        // directory's values fit the decode's buffers, since libtiff reads them all first, and a
-        // WebP only when the whole file does.
-        if (!probe.ok)
-            return {};
-        if (format == "TIFF") {
-            const std::optional<std::int64_t> values = tiffValueBytes(file);
-            if (!values || !file.seek(0))
-                return {};
-            if (*values > DecodeLimits::BUFFER_BYTES)
-                return { {}, DecodeOutcome::TooLarge };
-        }
-        // Qt's WebP reader reads the whole file first, however little of it the picture is.
-        if (format == "WebP" && file.size() > DecodeLimits::WHOLE_FILE_BYTES)
-            return { {}, DecodeOutcome::TooLarge };
-        image = decodeWithQt(file, stored, budget);
-    }
-    if (budget.shouldStop())
-        return { {}, budget.outcome() };
-    return shown(std::move(image), stored, orientation);
+    QBuffer file;
+    file.setData(bytes);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto probeOf = [&bytes] {
+        MemoryByteSource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())));
+        return probeSource(source);
+    };
+    return decodeFrom(file, probeOf, bound, cancelled);
 }
 
 DecodedPicture decodeEmbeddedPreview(const QString& path, QSize bound, const DecodeCancelled& cancelled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -28,6 +29,10 @@ struct DecodedPicture {
 // threads at once.
 [[nodiscard]] DecodedPicture decodePicture(
     const QString& path, QSize bound, const DecodeCancelled& cancelled = {});
+
+// decodePicture for a picture already read into memory (a print file's source).
+[[nodiscard]] DecodedPicture decodePictureBytes(
+    const QByteArray& bytes, QSize bound, const DecodeCancelled& cancelled = {});
 
 // The small picture a camera JPEG carries in its EXIF block, decoded as decodePicture decodes
 // (turned as the picture is, fitted to bound, within the decode budget): shown while the

@@ -6,6 +6,7 @@
 #include "measure/sizearithmetic.h"
 #include "printingmessages.h"
 #include "printrender.h"
+#include "printsource.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -46,9 +47,10 @@ namespace {
         const BoundedRead read = readBoundedFile(order.item.path, MAX_SOURCE_BYTES);
         if (!read.isRead())
             return { {}, PrintingMessage::notRead(read.reason) };
-        if (!isJpeg(read.bytes))
+        const bool jpeg = isJpeg(read.bytes);
+        if (!jpeg && !hasPrintRows(read.bytes))
             return { {}, PrintingMessage::NOT_JPEG };
-        if (upright == render.target && probe.orientation == 1 && readsAt(probe.dpiX, options.ppi)
+        if (jpeg && upright == render.target && probe.orientation == 1 && readsAt(probe.dpiX, options.ppi)
             && readsAt(probe.dpiY, options.ppi)) {
             asIs = true;
             return { order.item.path, {} };

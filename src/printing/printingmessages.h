@@ -10,7 +10,7 @@ namespace cmcheck::PrintingMessage {
 inline const QString NO_TARGET = QStringLiteral("冲印尺寸的像素无法计算");
 inline const QString TOO_LARGE = QStringLiteral("图片太大，无法转换");
 inline const QString NOT_RESAMPLED = QStringLiteral("无法缩放图片");
-inline const QString NOT_JPEG = QStringLiteral("只能从 JPEG 图片导出冲印文件");
+inline const QString NOT_JPEG = QStringLiteral("只能从 JPEG、PNG 和 TIFF 图片导出冲印文件");
 inline const QString NO_PRINT_SIZE = QStringLiteral("没有冲印尺寸");
 inline const QString CANCELLED = QStringLiteral("已取消");
 

@@ -1,6 +1,7 @@
 #include "printrender.h"
 
 #include "printingmessages.h"
+#include "printsource.h"
 
 #include <QFile>
 
@@ -505,7 +506,7 @@ RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QStrin
     if (render.target.isEmpty())
         return { PrintingMessage::NO_TARGET, false };
     if (!isJpeg(bytes))
-        return { PrintingMessage::NOT_JPEG, false };
+        return renderPrintFromRows(bytes, orientation, output, render, cancelled);
 
     // The header first, for the stored size.
     QSize storedSize;

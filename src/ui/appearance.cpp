@@ -2,6 +2,8 @@
 
 #include "order/quoteexport.h"
 #include "order/quotepdf.h"
+#include "printing/printsource.h"
+#include "printpicturedecoder.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -55,6 +57,7 @@ void setUpApplication(QApplication& application)
             QStringLiteral("Noto Sans CJK SC") });
     QApplication::setFont(songTi(12));
     installQuotePdfWriter(writeQuotePdf);
+    installWholePictureDecoder(decodePrintPicture);
 
     // Dates, numbers and the texts Qt picks by locale are Chinese whatever the system's locale;
     // the window's own numbers go through numberToText and are not affected.

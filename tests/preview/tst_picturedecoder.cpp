@@ -288,6 +288,17 @@ namespace {
         return {};
     }
 
+    // A PNG header of a square RGB picture of side pixels, with one empty block of pixel data.
+    QByteArray pngClaiming(int side, int depth, bool interlaced)
+    {
+        QByteArray header;
+        for (const int byte : { 0, 0, side >> 8, side & 0xFF, 0, 0, side >> 8, side & 0xFF, depth, 2, 0, 0,
+                 interlaced ? 1 : 0 })
+            header.append(static_cast<char>(byte));
+        return QByteArray("\x89PNG\r\n\x1A\n", 8) + test::pngChunk("IHDR", header)
+            + test::pngChunk("IDAT", QByteArray("\x78\x9C", 2)) + test::pngChunk("IEND", {});
+    }
+
     struct BudgetCase {
         std::string name;
         std::function<QByteArray()> bytes;
@@ -338,6 +349,28 @@ namespace {
                 [] { return hostile("tiff_40_tags_of_15_MiB_on_one_block"); }, {}, DecodeOutcome::TooLarge },
             BudgetCase { "png_whose_exif_chunk_declares_1_8_gb",
                 [] { return hostile("png_exif_chunk_declaring_1_8_GB"); }, {}, DecodeOutcome::Unreadable },
+            BudgetCase { "png_claiming_20000_by_20000", [] { return pngClaiming(20000, 8, false); }, {},
+                DecodeOutcome::TooLarge },
+            // 10000 × 10000 of 16-bit RGB passes no pixel limit, but Adam7 needs it held whole.
+            BudgetCase { "interlaced_png_too_large_to_hold_whole",
+                [] { return pngClaiming(10000, 16, true); }, {}, DecodeOutcome::TooLarge },
+            BudgetCase { "tiff_claiming_20000_by_20000",
+                [] {
+                    test::HandMadeTiff tiff;
+                    tiff.fields = test::imageFields(20000, 20000, test::Photometric::RGB, 8, 3, 8);
+                    return test::handMadeTiff(tiff);
+                },
+                {}, DecodeOutcome::TooLarge },
+            BudgetCase { "png_cut_short_in_its_pixels",
+                [] { return test::writePng({ .width = 300, .height = 200 }).chopped(400); }, {},
+                DecodeOutcome::Unreadable },
+            BudgetCase { "tiff_cut_short_in_its_pixels",
+                [] { return test::tiffPicture({ .width = 300, .height = 200 }).left(2000); }, {},
+                DecodeOutcome::Unreadable },
+            BudgetCase { "cancelled_png", [] { return test::writePng({ .width = 300, .height = 200 }); },
+                [] { return true; }, DecodeOutcome::Cancelled },
+            BudgetCase { "cancelled_tiff", [] { return test::tiffPicture({ .width = 300, .height = 200 }); },
+                [] { return true; }, DecodeOutcome::Cancelled },
             BudgetCase { "cancelled_jpeg",
                 [] {
                     return jpegTurnedRight({ 640, 320 });

@@ -81,7 +81,13 @@ namespace {
         png_set_write_fn(png, out, append, flush);
         png_set_IHDR(png, info, static_cast<png_uint_32>(fixture.width),
             static_cast<png_uint_32>(fixture.height), fixture.bitDepth, colourType(fixture.colours),
-            PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+            PNG_FILTER_TYPE_DEFAULT);
+        if (!fixture.iccProfile.isEmpty()) {
+            png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE,
+                reinterpret_cast<png_const_bytep>(fixture.iccProfile.constData()),
+                static_cast<png_uint_32>(fixture.iccProfile.size()));
+        }
         const int entries = 1 << fixture.bitDepth;
         if (fixture.colours == PngColours::Palette)
             png_set_PLTE(png, info, parts.palette.data(), entries);
@@ -145,6 +151,25 @@ QByteArray writePng(const PngFixture& fixture)
     parts.pixels.resize(rowBytes * static_cast<std::size_t>(fixture.height));
     for (std::size_t i = 0; i < parts.pixels.size(); ++i)
         parts.pixels[i] = fixture.colours == PngColours::Palette ? 0 : static_cast<png_byte>(i * 7);
+    if (fixture.sample && fixture.bitDepth >= 8) {
+        const int samples = channels(fixture.colours);
+        const auto bytes = static_cast<std::size_t>(fixture.bitDepth / 8);
+        for (int y = 0; y < fixture.height; ++y) {
+            for (int x = 0; x < fixture.width; ++x) {
+                for (int s = 0; s < samples; ++s) {
+                    const std::uint16_t value = fixture.sample(x, y, s);
+                    png_byte* at = parts.pixels.data() + rowBytes * static_cast<std::size_t>(y)
+                        + (static_cast<std::size_t>(x * samples + s)) * bytes;
+                    if (bytes == 2) { // big-endian, as PNG stores it
+                        at[0] = static_cast<png_byte>(value >> 8);
+                        at[1] = static_cast<png_byte>(value & 0xFF);
+                    } else {
+                        at[0] = static_cast<png_byte>(value);
+                    }
+                }
+            }
+        }
+    }
     for (int y = 0; y < fixture.height; ++y)
         parts.rows.push_back(parts.pixels.data() + rowBytes * static_cast<std::size_t>(y));
     if (!fixture.text.isEmpty()) {

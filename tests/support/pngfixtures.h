@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -23,9 +24,13 @@ struct PngFixture {
     PngColours colours = PngColours::Rgb;
     int bitDepth = 8;
     bool transparency = false; // a tRNS chunk (palette alphas or one transparent colour)
-    std::optional<PngPhys> phys;
-    QByteArray exif; // eXIf chunk data, starting at the TIFF header; none when empty
-    QByteArray text; // one uncompressed iTXt chunk before the image data; none when empty
+    std::optional<PngPhys> phys {};
+    QByteArray exif {}; // eXIf chunk data, starting at the TIFF header; none when empty
+    QByteArray text {}; // one uncompressed iTXt chunk before the image data; none when empty
+    bool interlaced = false; // Adam7
+    QByteArray iccProfile {}; // an iCCP chunk; none when empty
+    // Sample s of pixel x, y (a palette index for a palette); a fixed pattern where empty.
+    std::function<std::uint16_t(int x, int y, int s)> sample {};
 };
 
 // Encodes the picture with libpng.

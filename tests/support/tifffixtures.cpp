@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -190,6 +192,74 @@ QByteArray exifBlock(const ExifFields& fields)
     return fields.withPrefix ? QByteArray("Exif\0\0", 6) + block : block;
 }
 
+namespace {
+
+    // Packs the samples of the rows and columns given, of one plane (or all, contiguous), as
+    // libtiff takes a strip or a tile: each row starting on a byte, samples most significant
+    // bit first, 16-bit ones in the machine's order.
+    std::vector<std::uint8_t> chunk(const TiffPicture& picture, std::uint32_t left, std::uint32_t top,
+        std::uint32_t width, std::uint32_t height, int plane)
+    {
+        const std::uint32_t perPixel = picture.separatePlanes ? 1 : picture.samplesPerPixel;
+        const std::size_t rowBytes = (std::size_t { width } * perPixel * picture.bitsPerSample + 7) / 8;
+        std::vector<std::uint8_t> bytes(rowBytes * height, 0);
+        if (!picture.sample)
+            return bytes;
+        for (std::uint32_t y = 0; y < height; ++y) {
+            std::uint8_t* row = bytes.data() + rowBytes * y;
+            for (std::uint32_t x = 0; x < width; ++x) {
+                for (std::uint32_t i = 0; i < perPixel; ++i) {
+                    const auto s
+                        = static_cast<std::uint16_t>(picture.separatePlanes ? plane : static_cast<int>(i));
+                    const std::uint32_t px = left + x;
+                    const std::uint32_t py = top + y;
+                    const std::uint16_t value
+                        = px < picture.width && py < picture.height ? picture.sample(px, py, s) : 0;
+                    const std::size_t index = std::size_t { x } * perPixel + i;
+                    if (picture.bitsPerSample == 16) {
+                        std::memcpy(row + 2 * index, &value, 2);
+                    } else if (picture.bitsPerSample == 8) {
+                        row[index] = static_cast<std::uint8_t>(value);
+                    } else {
+                        const std::size_t bit = index * picture.bitsPerSample;
+                        row[bit / 8] = static_cast<std::uint8_t>(
+                            row[bit / 8] | (value << (8 - picture.bitsPerSample - bit % 8)));
+                    }
+                }
+            }
+        }
+        return bytes;
+    }
+
+    bool writeChunks(TIFF* tiff, const TiffPicture& picture)
+    {
+        const int planes = picture.separatePlanes ? picture.samplesPerPixel : 1;
+        for (int plane = 0; plane < planes; ++plane) {
+            if (picture.tileSide > 0) {
+                for (std::uint32_t y = 0; y < picture.height; y += picture.tileSide) {
+                    for (std::uint32_t x = 0; x < picture.width; x += picture.tileSide) {
+                        std::vector<std::uint8_t> bytes
+                            = chunk(picture, x, y, picture.tileSide, picture.tileSide, plane);
+                        if (TIFFWriteTile(tiff, bytes.data(), x, y, 0, static_cast<std::uint16_t>(plane)) < 0)
+                            return false;
+                    }
+                }
+                continue;
+            }
+            const std::uint32_t rows = picture.rowsPerStrip > 0 ? picture.rowsPerStrip : picture.height;
+            for (std::uint32_t y = 0; y < picture.height; y += rows) {
+                const std::uint32_t count = std::min(rows, picture.height - y);
+                std::vector<std::uint8_t> bytes = chunk(picture, 0, y, picture.width, count, plane);
+                const std::uint32_t strip = TIFFComputeStrip(tiff, y, static_cast<std::uint16_t>(plane));
+                if (TIFFWriteEncodedStrip(tiff, strip, bytes.data(), static_cast<tmsize_t>(bytes.size())) < 0)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+} // namespace
+
 QByteArray tiffPicture(const TiffPicture& picture)
 {
     QTemporaryDir dir;
@@ -210,9 +280,24 @@ QByteArray tiffPicture(const TiffPicture& picture)
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, picture.samplesPerPixel);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, picture.bitsPerSample);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, picture.photometric);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, picture.height);
+    TIFFSetField(
+        tiff, TIFFTAG_PLANARCONFIG, picture.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, picture.compression);
+    if (picture.compression == COMPRESSION_JPEG && picture.photometric == PHOTOMETRIC_YCBCR) {
+        // The samples are given as RGB; libjpeg turns them into YCbCr, subsampled 2 × 2.
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 95);
+    }
+    if (picture.tileSide > 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, picture.tileSide);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, picture.tileSide);
+    } else {
+        TIFFSetField(
+            tiff, TIFFTAG_ROWSPERSTRIP, picture.rowsPerStrip > 0 ? picture.rowsPerStrip : picture.height);
+    }
+    if (!picture.iccProfile.isEmpty())
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(picture.iccProfile.size()),
+            picture.iccProfile.constData());
     if (picture.alphaSamples > 0) {
         const std::vector<std::uint16_t> kinds(picture.alphaSamples, EXTRASAMPLE_UNASSALPHA);
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, picture.alphaSamples, kinds.data());
@@ -222,8 +307,10 @@ QByteArray tiffPicture(const TiffPicture& picture)
     std::vector<std::uint16_t> colourMap;
     if (picture.photometric == Photometric::PALETTE) {
         const std::size_t entries = std::size_t { 1 } << picture.bitsPerSample;
-        colourMap.assign(entries, 0);
-        TIFFSetField(tiff, TIFFTAG_COLORMAP, colourMap.data(), colourMap.data(), colourMap.data());
+        colourMap = picture.colourMap;
+        colourMap.resize(3 * entries, 0);
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, colourMap.data(), colourMap.data() + entries,
+            colourMap.data() + 2 * entries);
     }
     if (picture.xResolution)
         TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<double>(*picture.xResolution));
@@ -234,9 +321,7 @@ QByteArray tiffPicture(const TiffPicture& picture)
     if (picture.orientation)
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, *picture.orientation);
 
-    const tmsize_t stripBytes = TIFFVStripSize(tiff, picture.height);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stripBytes), 0);
-    const bool written = TIFFWriteEncodedStrip(tiff, 0, pixels.data(), stripBytes) == stripBytes;
+    const bool written = writeChunks(tiff, picture);
     TIFFClose(tiff);
     if (!written)
         throw std::runtime_error("libtiff did not write the strip of " + path.toStdString());

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -100,7 +101,7 @@ struct ExifFields {
 // thumbnail, IFD1 and the thumbnail's bytes after them.
 [[nodiscard]] QByteArray exifBlock(const ExifFields& fields);
 
-// A TIFF written by libtiff itself: uncompressed, one strip, pixels all zero.
+// A TIFF written by libtiff itself: by default uncompressed, one strip, pixels all zero.
 struct TiffPicture {
     std::uint32_t width = 4;
     std::uint32_t height = 3;
@@ -114,6 +115,14 @@ struct TiffPicture {
     std::optional<std::uint16_t> orientation {};
     bool bigTiff = false;
     bool bigEndian = false;
+    // Sample s (0 to samplesPerPixel - 1) of pixel x, y; zero where empty.
+    std::function<std::uint16_t(std::uint32_t x, std::uint32_t y, std::uint16_t s)> sample {};
+    std::vector<std::uint16_t> colourMap {}; // red, then green, then blue entries; zeros when empty
+    bool separatePlanes = false;
+    std::uint32_t rowsPerStrip = 0; // 0: one strip
+    std::uint32_t tileSide = 0; // square tiles of this side (a multiple of 16) in place of strips
+    std::uint16_t compression = 1; // COMPRESSION_NONE; JPEG with YCbCr takes the samples as RGB
+    QByteArray iccProfile {};
 };
 
 [[nodiscard]] QByteArray tiffPicture(const TiffPicture& picture);

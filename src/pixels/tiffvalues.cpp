@@ -21,7 +21,7 @@ namespace {
         [[nodiscard]] std::optional<std::uint64_t> number(std::int64_t offset, int size)
         {
             std::array<unsigned char, 8> bytes {};
-            if (offset < 0 || !m_file.seek(offset)
+            if (offset < 0 || offset > m_file.size() - size || !m_file.seek(offset)
                 || m_file.read(reinterpret_cast<char*>(bytes.data()), size) != size)
                 return std::nullopt;
             std::uint64_t value = 0;
@@ -99,12 +99,17 @@ std::optional<std::int64_t> tiffValueBytes(QIODevice& file)
         if (!type || !count)
             return std::nullopt;
         const int size = typeSize(*type);
-        // A count that cannot be real counts as the whole file and more.
-        if (*count > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 8 - total))
-            return std::numeric_limits<std::int64_t>::max();
+        // A count that cannot be real counts as the whole file and more, and so does a total
+        // that would pass what a number holds.
+        constexpr std::int64_t MOST = std::numeric_limits<std::int64_t>::max();
+        if (*count > static_cast<std::uint64_t>(MOST / 8))
+            return MOST;
         const auto bytes = static_cast<std::int64_t>(*count) * size;
-        if (bytes > offsetSize)
+        if (bytes > offsetSize) {
+            if (total > MOST - bytes)
+                return MOST;
             total += bytes;
+        }
     }
     return total;
 }

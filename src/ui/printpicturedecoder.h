@@ -1,0 +1,14 @@
+#pragma once
+
+#include "printing/printsource.h"
+
+#include <QByteArray>
+
+namespace cmcheck {
+
+// The print files' decoder of the formats read whole (WebP, HEIF, BMP, GIF, PSD): the
+// preview's decoders at the picture's full size, within their decode limits, turned upright.
+// PNG, TIFF and JPEG never come here. Installed by setUpApplication.
+[[nodiscard]] WholePicture decodePrintPicture(const QByteArray& bytes);
+
+} // namespace cmcheck

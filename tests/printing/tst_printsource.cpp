@@ -1,0 +1,258 @@
+// Print files from PNG and TIFF: read a row at a time, converted to sRGB, turned upright and
+// resampled to exactly the print's pixels, as from a JPEG.
+
+#include "measure/pictureprobe.h"
+#include "pngfixtures.h"
+#include "printfixtures.h"
+#include "printing/printexport.h"
+#include "printing/printrender.h"
+#include "printing/printsource.h"
+#include "probeprinter.h"
+#include "tifffixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+namespace cmcheck {
+
+namespace {
+
+    using Colour = std::array<double, 3>;
+
+    QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    Colour meanColour(const std::vector<std::uint8_t>& rgb, int width, QRect area)
+    {
+        Colour sum {};
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                for (std::size_t c = 0; c < 3; ++c)
+                    sum[c] += rgb[static_cast<std::size_t>((y * width + x) * 3) + c];
+            }
+        }
+        for (double& s : sum)
+            s /= static_cast<double>(area.width()) * area.height();
+        return sum;
+    }
+
+    // Ink C 20 %, M 60 %, Y 90 %, K 10 %; through squaredCmykProfile each colour comes out as
+    // ((1 − ink)(1 − K))² of full scale, far from the plain complement.
+    constexpr std::array<double, 4> INK { 0.2, 0.6, 0.9, 0.1 };
+    Colour squaredInk()
+    {
+        Colour colour {};
+        for (std::size_t c = 0; c < 3; ++c)
+            colour[c] = 255 * std::pow((1 - INK[c]) * (1 - INK[3]), 2);
+        return colour;
+    }
+
+    // sRGB's encoding of a linear value.
+    double srgbEncoded(double linear)
+    {
+        linear = std::clamp(linear, 0.0, 1.0);
+        return 255.0 * (linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055);
+    }
+
+    // Adobe RGB (150, 100, 60) in sRGB by the published matrices: linearised, to XYZ, to linear
+    // sRGB, encoded.
+    Colour adobeInSrgb()
+    {
+        const double adobe[3] = { 150, 100, 60 };
+        double linear[3];
+        for (int c = 0; c < 3; ++c)
+            linear[c] = std::pow(adobe[c] / 255.0, 563.0 / 256.0);
+        const double x = 0.5767309 * linear[0] + 0.1855540 * linear[1] + 0.1881852 * linear[2];
+        const double y = 0.2973769 * linear[0] + 0.6273491 * linear[1] + 0.0752741 * linear[2];
+        const double z = 0.0270343 * linear[0] + 0.0706872 * linear[1] + 0.9911085 * linear[2];
+        return { srgbEncoded(3.2404542 * x - 1.5371385 * y - 0.4985314 * z),
+            srgbEncoded(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z),
+            srgbEncoded(0.0556434 * x - 0.2040259 * y + 1.0572252 * z) };
+    }
+
+    test::TiffPicture uniformTiff(std::uint16_t photometric, std::uint16_t samples, std::uint16_t bits,
+        std::function<std::uint16_t(std::uint16_t)> sample)
+    {
+        test::TiffPicture picture;
+        picture.width = 80;
+        picture.height = 120;
+        picture.photometric = photometric;
+        picture.samplesPerPixel = samples;
+        picture.bitsPerSample = bits;
+        picture.rowsPerStrip = 16;
+        picture.sample = [sample](std::uint32_t, std::uint32_t, std::uint16_t s) { return sample(s); };
+        return picture;
+    }
+
+    // Stored 120 × 80, the left half red and the right half blue: turned a quarter clockwise
+    // (orientation 6) it shows red above blue.
+    QByteArray halvesTiff(std::uint16_t orientation)
+    {
+        test::TiffPicture picture = uniformTiff(PHOTOMETRIC_RGB, 3, 8, [](std::uint16_t) { return 0; });
+        picture.width = 120;
+        picture.height = 80;
+        picture.orientation = orientation;
+        picture.sample = [](std::uint32_t x, std::uint32_t, std::uint16_t s) {
+            return static_cast<std::uint16_t>((x < 60) == (s == 0) ? 255 : 0) * (s == 1 ? 0 : 1);
+        };
+        return test::tiffPicture(picture);
+    }
+
+    struct SourceCase {
+        std::string name;
+        std::function<QByteArray()> bytes;
+        Colour top; // the mean colour of the print's upper half, in sRGB
+        Colour bottom; // and of its lower half
+        double tolerance = 2;
+    };
+
+    void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
+    class PrintSourceTest : public testing::TestWithParam<SourceCase> { };
+
+    // Through the export, as the operator runs it: the probe gives the orientation, the print
+    // is 2.54 × 5.08 cm at 100 ppi, exactly 100 × 200 pixels, portrait as every picture here
+    // shows.
+    TEST_P(PrintSourceTest, BecomesAPrintOfTheExactPixelsUprightInSrgb)
+    {
+        const SourceCase& c = GetParam();
+        QTemporaryDir source;
+        QTemporaryDir dest;
+        const QString path = source.filePath(QStringLiteral("picture"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes());
+        file.close();
+        const SizeEntry size { QStringLiteral("长"), 2.54F, 5.08F, 1.0F };
+        OrderItem item { QStringLiteral("picture"), path, size.name, {}, {}, {}, {} };
+        PrintExportOptions options;
+        options.ppi = 100;
+        const PrintExportReport report
+            = exportPrints({ { item, size, PrintFit::Crop, {} } }, dest.path(), options);
+        ASSERT_EQ(report.converted, 1)
+            << (report.copy.copy.failures.empty() ? std::string()
+                                                  : report.copy.copy.failures[0].reason.toStdString());
+        EXPECT_TRUE(report.allProven()) << report.proofMessage().toStdString();
+
+        const QByteArray print = readFile(dest.filePath(QStringLiteral("长/picture")));
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> rgb = test::decodeRgb(print, width, height);
+        ASSERT_EQ(QSize(width, height), QSize(100, 200));
+        const Colour top = meanColour(rgb, width, { 10, 10, 80, 80 });
+        const Colour bottom = meanColour(rgb, width, { 10, 110, 80, 80 });
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            EXPECT_NEAR(top[ch], c.top[ch], c.tolerance) << "top, channel " << ch;
+            EXPECT_NEAR(bottom[ch], c.bottom[ch], c.tolerance) << "bottom, channel " << ch;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Formats, PrintSourceTest,
+        testing::Values(
+            SourceCase { "tiff_rgb_of_16_bits",
+                [] {
+                    return test::tiffPicture(uniformTiff(PHOTOMETRIC_RGB, 3, 16, [](std::uint16_t s) {
+                        return static_cast<std::uint16_t>(s == 0 ? 0xC000 : s == 1 ? 0x4000 : 0x2000);
+                    }));
+                },
+                { 192, 64, 32 }, { 192, 64, 32 } },
+            SourceCase { "tiff_cmyk_through_its_profile",
+                [] {
+                    test::TiffPicture picture = uniformTiff(PHOTOMETRIC_SEPARATED, 4, 8, [](std::uint16_t s) {
+                        return static_cast<std::uint16_t>(std::lround(255 * INK[s]));
+                    });
+                    picture.iccProfile = test::squaredCmykProfile();
+                    return test::tiffPicture(picture);
+                },
+                squaredInk(), squaredInk(), 4 },
+            SourceCase { "tiff_turned_by_its_orientation_tag", [] { return halvesTiff(6); }, { 255, 0, 0 },
+                { 0, 0, 255 } },
+            SourceCase { "tiff_turned_by_its_orientation_tag_the_other_way", [] { return halvesTiff(8); },
+                { 0, 0, 255 }, { 255, 0, 0 } },
+            SourceCase { "png_grey",
+                [] {
+                    return test::writePng({ .width = 80,
+                        .height = 120,
+                        .colours = test::PngColours::Gray,
+                        .sample
+                        = [](int, int y, int) { return static_cast<std::uint16_t>(y < 60 ? 40 : 200); } });
+                },
+                { 40, 40, 40 }, { 200, 200, 200 } },
+            SourceCase { "png_in_adobe_rgb_through_its_profile",
+                [] {
+                    return test::writePng({ .width = 80,
+                        .height = 120,
+                        .iccProfile = test::adobeRgbProfile(),
+                        .sample = [](int, int, int s) {
+                            return static_cast<std::uint16_t>(s == 0 ? 150 : s == 1 ? 100 : 60);
+                        } });
+                },
+                adobeInSrgb(), adobeInSrgb(), 3 },
+            SourceCase { "png_rgb_of_16_bits_with_alpha_on_white",
+                [] {
+                    return test::writePng({ .width = 80,
+                        .height = 120,
+                        .colours = test::PngColours::Rgba,
+                        .bitDepth = 16,
+                        .sample = [](int, int y, int s) {
+                            return static_cast<std::uint16_t>(s == 3 ? (y < 60 ? 0 : 65535)
+                                    : s == 0                         ? 65535
+                                                                     : 0);
+                        } });
+                },
+                { 255, 255, 255 }, { 255, 0, 0 } }),
+        caseName<SourceCase>);
+
+    TEST(PrintSource, ADamagedPictureIsNamedWithItsReasonAndTheRestExported)
+    {
+        QTemporaryDir source;
+        QTemporaryDir dest;
+        const SizeEntry size { QStringLiteral("长"), 2.54F, 5.08F, 1.0F };
+        const auto order = [&](const QString& name, const QByteArray& bytes) {
+            QFile file(source.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            return PrintOrder { { name, file.fileName(), size.name, {}, {}, {}, {} }, size, PrintFit::Crop,
+                {} };
+        };
+        const QByteArray whole = halvesTiff(6);
+        PrintExportOptions options;
+        options.ppi = 100;
+        const PrintExportReport report = exportPrints(
+            { order(QStringLiteral("good.tif"), whole),
+                order(QStringLiteral("cut.tif"), whole.left(whole.size() / 2)),
+                order(QStringLiteral("good.png"),
+                    test::writePng({ .width = 80, .height = 120, .colours = test::PngColours::Gray })) },
+            dest.path(), options);
+        EXPECT_EQ(report.converted, 2);
+        EXPECT_TRUE(report.allProven()) << report.proofMessage().toStdString();
+        ASSERT_EQ(report.copy.copy.failures.size(), 1U);
+        EXPECT_EQ(report.copy.copy.failures[0].name, QStringLiteral("cut.tif"));
+        EXPECT_EQ(report.copy.copy.failures[0].reason, QStringLiteral("无法解码图片"));
+        EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("长/good.tif"))));
+        EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("长/good.png"))));
+    }
+
+    // The command line installs no whole-picture decoder: a WebP makes no print file there.
+    TEST(PrintSource, AFormatReadWholeIsNotConvertedWithoutItsDecoder)
+    {
+        const RenderOutcome outcome = renderPrintFromRows(QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), 1,
+            QStringLiteral("unused.jpg"), { { 20, 10 }, PrintFit::Crop, {}, 100, 90 });
+        EXPECT_EQ(outcome.reason, QStringLiteral("只能从 JPEG、PNG 和 TIFF 图片导出冲印文件"));
+    }
+
+} // namespace
+
+} // namespace cmcheck
