@@ -24,8 +24,9 @@ QString quoteProgram()
 } // namespace
 
 // cmcheck-cli links no GUI module, so that every scan starts quickly. A quote, whose PDF lays
-// out its text with fonts, and thumbnails, which are images, run in cmcheck-quote, the same
-// commands with graphics loaded; its output and exit code are this program's.
+// out its text with fonts, thumbnails, which are images, and print files, whose pictures may
+// need Qt's decoders, run in cmcheck-quote, the same commands with graphics loaded; its output
+// and exit code are this program's.
 int main(int argc, char* argv[])
 {
     cmcheck::limitAllocatorArenas();
@@ -33,7 +34,8 @@ int main(int argc, char* argv[])
     // The same name as the window, so that both find the same per-user data directory.
     QCoreApplication::setApplicationName(QStringLiteral("cmcheck"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (argc > 1 && (std::string_view(argv[1]) == "quote" || std::string_view(argv[1]) == "thumbnail")) {
+    const std::string_view command = argc > 1 ? std::string_view(argv[1]) : std::string_view();
+    if (command == "quote" || command == "thumbnail" || command == "prepare") {
         const QString program = quoteProgram();
         QProcess quote;
         quote.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -52,7 +54,7 @@ int main(int argc, char* argv[])
                 return cmcheck::EXIT_FAILED;
             }
         }
-        err << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes and thumbnails"
+        err << "cmcheck-cli: cannot run cmcheck-quote, which writes quotes, thumbnails and print files"
             << (program.isEmpty() ? QStringLiteral(" (not found beside this program)")
                                   : QStringLiteral(" (%1)").arg(quote.errorString()))
             << '\n';

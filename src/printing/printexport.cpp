@@ -32,6 +32,18 @@ namespace {
 
     bool readsAt(float dpi, int ppi) { return std::abs(static_cast<double>(dpi) - ppi) < 1e-3; }
 
+    // name with the ending of a JPEG: kept when it has one (.jpg, .jpeg, any case), else in place
+    // of its own (a.tif → a.jpg) or after a name without one.
+    QString jpegFileName(const QString& name)
+    {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString ending = dot > 0 ? name.mid(dot + 1) : QString();
+        if (ending.compare(u"jpg", Qt::CaseInsensitive) == 0
+            || ending.compare(u"jpeg", Qt::CaseInsensitive) == 0)
+            return name;
+        return (dot > 0 ? name.left(dot) : name) + QStringLiteral(".jpg");
+    }
+
     // What becomes of one picture: the file copied for it, or why none is.
     SizeCopySource convert(const PrintOrder& order, const QString& staged, const PrintExportOptions& options,
         const std::stop_token& stop, bool& asIs)
@@ -205,8 +217,12 @@ PrintExportReport exportPrints(
 
     std::vector<OrderItem> items;
     items.reserve(printed.size());
-    for (const std::size_t i : printed)
-        items.push_back(orders[i].item);
+    for (std::size_t k = 0; k < printed.size(); ++k) {
+        items.push_back(orders[printed[k]].item);
+        // A picture made into a JPEG is named as one: a lab goes by the ending.
+        if (asIs[k] == 0 && sources[k].failure.isEmpty())
+            items.back().name = jpegFileName(items.back().name);
+    }
     report.copy = copyBySize(items, sources, destination, CopyOptions { nullptr, options.stop });
     for (std::size_t k = 0; k < printed.size(); ++k) {
         const QString& placed = report.copy.placed.at(static_cast<qsizetype>(k));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pixels/wholepicture.h"
 #include "printrender.h"
 
 #include <QByteArray>
@@ -11,18 +12,9 @@
 
 namespace cmcheck {
 
-// A picture decoded whole and upright (its orientation applied), as 8-bit RGBA rows with
-// straight alpha; empty when it could not be, tooLarge when it is beyond the decoder's limits.
-struct WholePicture {
-    QSize size;
-    std::vector<std::uint8_t> rgba;
-    bool tooLarge = false;
-};
-using WholePictureDecoder = WholePicture (*)(const QByteArray& bytes);
-
 // The decoder of the formats that are read whole (WebP, HEIF, BMP, GIF, PSD), which needs Qt
-// GUI: a program that has it installs the preview's (the window does); without one those
-// formats make no print file.
+// GUI: a program that has it installs the preview's (decodePrintPicture: the window and
+// cmcheck-quote do); without one those formats make no print file.
 void installWholePictureDecoder(WholePictureDecoder decoder);
 
 // Whether bytes start as a picture renderPrintFromRows takes: PNG or TIFF, or any other when a

@@ -2,8 +2,8 @@
 
 #include "order/quoteexport.h"
 #include "order/quotepdf.h"
+#include "preview/printpicturedecoder.h"
 #include "printing/printsource.h"
-#include "printpicturedecoder.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,3 +1,4 @@
+#include "bmpfixtures.h"
 #include "bytebuilder.h"
 #include "casename.h"
 #include "clirun.h"
@@ -108,6 +109,20 @@ namespace {
         }
         sizeOfEachFile.sort();
         EXPECT_EQ(sizeOfEachFile, QStringList({ "十=十", "小=小" }));
+    }
+
+    // A BMP needs the decoders only cmcheck-quote has: the real program hands the command there.
+    TEST_F(PrepareCommand, TheProgramMakesAPrintOfAPictureOnlyQtDecodesNamedAsTheJpegItIs)
+    {
+        writeFixture(path("pics"), "scan.bmp", makeBmp({ .width = 300, .height = 150 }));
+        const CliRun run = runProgram(CMCHECK_CLI,
+            { "prepare", path("pics"), "--to", path("lab"), "--data-dir", path("data"), "--size", "小",
+                "--ppi", "100" });
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("已导出 1 个文件，全部与尺寸表一致")))
+            << run.out.toStdString();
+        EXPECT_EQ(pixelsOf("lab/小/scan.jpg"), QSize(100, 50));
+        EXPECT_FALSE(QFileInfo::exists(path("lab/小/scan.bmp")));
     }
 
     TEST_F(PrepareCommand, CutsEachPictureWhereItsJobPlacedTheCropUnlessFitIsGiven)

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,24 +13,7 @@ namespace cmcheck::test {
 namespace {
 
     // The real program: cmcheck-cli hands the command to cmcheck-quote, which has the decoders.
-    CliRun runProgram(const QStringList& args)
-    {
-        QProcess cli;
-        cli.start(CMCHECK_CLI, args);
-        CliRun run;
-        if (!cli.waitForFinished(60'000))
-            return run;
-        run.code = cli.exitCode();
-        run.out = QString::fromUtf8(cli.readAllStandardOutput());
-        // Qt's own notes about the machine (a missing XDG_RUNTIME_DIR) are not the command's.
-        const QStringList lines = QString::fromUtf8(cli.readAllStandardError()).split(u'\n');
-        for (const QString& line : lines) {
-            if (!line.startsWith(u"QStandardPaths:"))
-                run.err += line + u'\n';
-        }
-        run.err.chop(1);
-        return run;
-    }
+    CliRun runProgram(const QStringList& args) { return test::runProgram(CMCHECK_CLI, args); }
 
     QString write(const QString& path, const QByteArray& bytes)
     {

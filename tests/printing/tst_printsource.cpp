@@ -146,7 +146,7 @@ namespace {
                                                   : report.copy.copy.failures[0].reason.toStdString());
         EXPECT_TRUE(report.allProven()) << report.proofMessage().toStdString();
 
-        const QByteArray print = readFile(dest.filePath(QStringLiteral("长/picture")));
+        const QByteArray print = readFile(dest.filePath(QStringLiteral("长/picture.jpg")));
         int width = 0;
         int height = 0;
         const std::vector<std::uint8_t> rgb = test::decodeRgb(print, width, height);
@@ -241,8 +241,9 @@ namespace {
         ASSERT_EQ(report.copy.copy.failures.size(), 1U);
         EXPECT_EQ(report.copy.copy.failures[0].name, QStringLiteral("cut.tif"));
         EXPECT_EQ(report.copy.copy.failures[0].reason, QStringLiteral("无法解码图片"));
-        EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("长/good.tif"))));
-        EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("长/good.png"))));
+        // Each is named as the JPEG it now is; the second good.jpg, of other content, is numbered.
+        EXPECT_EQ(QDir(dest.filePath(QStringLiteral("长"))).entryList(QDir::Files),
+            QStringList({ "good (2).jpg", "good.jpg" }));
     }
 
     // The command line installs no whole-picture decoder: a WebP makes no print file there.

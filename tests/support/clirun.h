@@ -2,6 +2,7 @@
 
 #include "cli/clirunner.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -24,6 +25,26 @@ inline CliRun runCliWith(const QStringList& args)
     run.code = runCli(args, out, err);
     out.flush();
     err.flush();
+    return run;
+}
+
+// Runs the real program, as a script runs it: cmcheck-cli hands some commands to cmcheck-quote.
+inline CliRun runProgram(const QString& program, const QStringList& args)
+{
+    QProcess cli;
+    cli.start(program, args);
+    CliRun run;
+    if (!cli.waitForFinished(60'000))
+        return run;
+    run.code = cli.exitCode();
+    run.out = QString::fromUtf8(cli.readAllStandardOutput());
+    // Qt's own notes about the machine (a missing XDG_RUNTIME_DIR) are not the command's.
+    const QStringList lines = QString::fromUtf8(cli.readAllStandardError()).split(u'\n');
+    for (const QString& line : lines) {
+        if (!line.startsWith(u"QStandardPaths:"))
+            run.err += line + u'\n';
+    }
+    run.err.chop(1);
     return run;
 }
 

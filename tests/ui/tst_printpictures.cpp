@@ -3,11 +3,11 @@
 // colours kept.
 
 #include "measure/pictureprobe.h"
+#include "preview/printpicturedecoder.h"
 #include "printfixtures.h"
 #include "printing/printexport.h"
 #include "printing/printsource.h"
 #include "probeprinter.h"
-#include "ui/printpicturedecoder.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -70,7 +70,7 @@ namespace {
             << (report.copy.copy.failures.empty() ? std::string()
                                                   : report.copy.copy.failures[0].reason.toStdString());
         EXPECT_TRUE(report.allProven()) << report.proofMessage().toStdString();
-        QFile print(dest.filePath(QStringLiteral("宽/picture")));
+        QFile print(dest.filePath(QStringLiteral("宽/picture.jpg")));
         ASSERT_TRUE(print.open(QIODevice::ReadOnly));
         int width = 0;
         int height = 0;

@@ -1,6 +1,6 @@
 #include "printpicturedecoder.h"
 
-#include "preview/picturedecoder.h"
+#include "picturedecoder.h"
 
 #include <QImage>
 

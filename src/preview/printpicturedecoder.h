@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/printsource.h"
+#include "pixels/wholepicture.h"
 
 #include <QByteArray>
 
@@ -8,7 +8,8 @@ namespace cmcheck {
 
 // The print files' decoder of the formats read whole (WebP, HEIF, BMP, GIF, PSD): the
 // preview's decoders at the picture's full size, within their decode limits, turned upright.
-// PNG, TIFF and JPEG never come here. Installed by setUpApplication.
+// PNG, TIFF and JPEG never come here. The window (setUpApplication) and cmcheck-quote install it
+// (installWholePictureDecoder).
 [[nodiscard]] WholePicture decodePrintPicture(const QByteArray& bytes);
 
 } // namespace cmcheck
