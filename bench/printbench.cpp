@@ -131,8 +131,7 @@ int cropOf(const QString& path, int index)
     const QSize upright(probe.widthPx, probe.heightPx);
     const QSize target = printPixels(size.width, size.height, 300, upright);
     const int orientation = probe.orientation;
-    const QRect kept = printedRect(
-        uprightSize(upright, orientation), orientation, { target, PrintFit::Crop, {}, 300, 95 });
+    const QRect kept = printedRect(readAll(path), orientation, { target, PrintFit::Crop, {}, 300, 95 });
     std::printf("%dx%d+%d+%d %dx%d %s\n", kept.width(), kept.height(), kept.x(), kept.y(), target.width(),
         target.height(), size.name.toUtf8().constData());
     return 0;
@@ -163,7 +162,8 @@ int ssimOf(const QString& a, const QString& b)
             double ma = 0, mb = 0, va = 0, vb = 0, cov = 0;
             for (int dy = 0; dy < 8; ++dy) {
                 for (int dx = 0; dx < 8; ++dx) {
-                    const auto i = static_cast<std::size_t>((y + dy) * wa + x + dx);
+                    const auto i = static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(wa)
+                        + static_cast<std::size_t>(x + dx);
                     ma += luma(pa, i);
                     mb += luma(pb, i);
                 }
@@ -172,7 +172,8 @@ int ssimOf(const QString& a, const QString& b)
             mb /= 64;
             for (int dy = 0; dy < 8; ++dy) {
                 for (int dx = 0; dx < 8; ++dx) {
-                    const auto i = static_cast<std::size_t>((y + dy) * wa + x + dx);
+                    const auto i = static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(wa)
+                        + static_cast<std::size_t>(x + dx);
                     const double da = luma(pa, i) - ma;
                     const double db = luma(pb, i) - mb;
                     va += da * da;

@@ -139,14 +139,20 @@ int decodeShrink(QSize kept, QSize need)
 
 QRect shrinkAligned(QRect kept, int shrink, QSize storedSize)
 {
-    const auto aligned = [shrink](int start, int length, int whole) {
-        const int limit = std::max(1, whole / shrink); // whole shrunk pixels of the side
-        const int first = std::clamp(start / shrink, 0, limit - 1);
-        const int count = std::clamp((2 * length + shrink) / (2 * shrink), 1, limit - first);
-        return std::pair { first * shrink, count * shrink };
+    return gridAligned(kept, QSize(shrink, shrink), storedSize);
+}
+
+QRect gridAligned(QRect kept, QSize grid, QSize storedSize)
+{
+    const auto aligned = [](int start, int length, int whole, int cell) {
+        const int limit = std::max(1, whole / cell); // whole cells of the side
+        const int first = std::clamp(start / cell, 0, limit - 1);
+        const int count = std::clamp((2 * length + cell) / (2 * cell), 1, limit - first);
+        return std::pair { first * cell, count * cell };
     };
-    const auto [x, width] = aligned(kept.left(), kept.width(), storedSize.width());
-    const auto [y, height] = aligned(kept.top(), kept.height(), storedSize.height());
+    const auto [x, width] = aligned(kept.left(), kept.width(), storedSize.width(), std::max(1, grid.width()));
+    const auto [y, height]
+        = aligned(kept.top(), kept.height(), storedSize.height(), std::max(1, grid.height()));
     return { x, y, width, height };
 }
 

@@ -59,5 +59,8 @@ struct PrintFrame {
 // of shrink, its sides rounded to multiples of it (at least one), inside the whole pixels of
 // the shrunk picture of storedSize. Moves an edge by less than shrink pixels.
 [[nodiscard]] QRect shrinkAligned(QRect kept, int shrink, QSize storedSize);
+// The same on a grid of cells of grid pixels across and down (the shrink times the decoded
+// pixels one sample of a colour plane covers): its edges move by less than a cell.
+[[nodiscard]] QRect gridAligned(QRect kept, QSize grid, QSize storedSize);
 
 } // namespace cmcheck

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -93,6 +95,10 @@ namespace {
         // The Lanczos filter of each plane, fed a band of rows at a time, and the band.
         std::array<SwsContext*, CHANNELS> scalers {};
         Planes band;
+        // Decoding the luma and colour planes as stored: one row of blocks of each at a time.
+        bool raw = false;
+        std::array<std::vector<std::uint8_t>, CHANNELS> rawPlane;
+        std::array<std::vector<JSAMPROW>, CHANNELS> rawRows;
         ~Decode()
         {
             if (created)
@@ -120,18 +126,21 @@ namespace {
     // Rows decoded before they are handed to the filter; the filter keeps what it needs of them.
     constexpr int BAND_ROWS = 16;
 
+    // One plane's filter from a part of from pixels to to; false when swscale cannot make it.
+    bool prepareScaler(SwsContext*& scaler, QSize from, QSize to)
+    {
+        scaler = sws_getContext(from.width(), from.height(), AV_PIX_FMT_GRAY8, to.width(), to.height(),
+            AV_PIX_FMT_GRAY8, SWS_LANCZOS | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        return scaler != nullptr;
+    }
+
     // The filters from the kept part's size to the print's, writing into sized; false when
     // swscale cannot make them.
     bool prepareScalers(Decode& decode, QSize from, QSize to, Planes& sized)
     {
         sized.allocate(to.width(), to.height());
-        for (SwsContext*& scaler : decode.scalers) {
-            scaler = sws_getContext(from.width(), from.height(), AV_PIX_FMT_GRAY8, to.width(), to.height(),
-                AV_PIX_FMT_GRAY8, SWS_LANCZOS | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-            if (scaler == nullptr)
-                return false;
-        }
-        return true;
+        return std::all_of(decode.scalers.begin(), decode.scalers.end(),
+            [from, to](SwsContext*& scaler) { return prepareScaler(scaler, from, to); });
     }
 
     // Hands the band's first count rows, rows first to first + count of the kept part, to the filters.
@@ -146,8 +155,37 @@ namespace {
         }
     }
 
+    // Whether an RGB profile is sRGB's: its transform to sRGB moves no colour of a grid by more
+    // than one step, so that its pixels are sRGB as they are.
+    bool isSrgb(cmsHPROFILE input)
+    {
+        LcmsProfile srgb;
+        srgb.handle = cmsCreate_sRGBProfile();
+        LcmsTransform check;
+        check.handle = cmsCreateTransform(input, TYPE_RGB_8, srgb.handle, TYPE_RGB_8, INTENT_PERCEPTUAL,
+            cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+        if (check.handle == nullptr)
+            return false;
+        constexpr int STEPS = 9;
+        constexpr int STEP = 32;
+        std::array<std::uint8_t, std::size_t { STEPS * STEPS * STEPS * CHANNELS }> grid {};
+        std::size_t at = 0;
+        for (int r = 0; r < STEPS; ++r) {
+            for (int g = 0; g < STEPS; ++g) {
+                for (int b = 0; b < STEPS; ++b) {
+                    for (const int v : { r, g, b })
+                        grid[at++] = static_cast<std::uint8_t>(std::min(v * STEP, int { WHITE }));
+                }
+            }
+        }
+        std::array<std::uint8_t, grid.size()> out {};
+        cmsDoTransform(check.handle, grid.data(), out.data(), STEPS * STEPS * STEPS);
+        return std::equal(grid.begin(), grid.end(), out.begin(),
+            [](std::uint8_t a, std::uint8_t b) { return std::abs(int { a } - int { b }) <= 1; });
+    }
+
     // The transform of the decoded rows to sRGB: from the embedded profile when it fits the
-    // decoded colours; none when the rows are RGB without a profile.
+    // decoded colours and is not sRGB's; none when the rows are sRGB as they are.
     void prepareColour(Decode& decode, const JOCTET* icc, unsigned iccLength)
     {
         const J_COLOR_SPACE colours = decode.cinfo.out_color_space;
@@ -159,9 +197,11 @@ namespace {
             return;
         const cmsColorSpaceSignature space = cmsGetColorSpace(input.handle);
         cmsUInt32Number format = 0;
-        if (colours == JCS_RGB && space == cmsSigRgbData)
+        if (colours == JCS_RGB && space == cmsSigRgbData) {
+            if (isSrgb(input.handle))
+                return;
             format = TYPE_RGB_8;
-        else if (colours == JCS_CMYK && space == cmsSigCmykData)
+        } else if (colours == JCS_CMYK && space == cmsSigCmykData)
             format = decode.invertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
         else if (colours == JCS_GRAYSCALE && space == cmsSigGrayData)
             format = TYPE_GRAY_8;
@@ -201,6 +241,103 @@ namespace {
         default:
             std::memcpy(rgb, pixels, n * CHANNELS);
         }
+    }
+
+    // The decoded pixels one sample of the colour planes covers, across and down, as the DCT's
+    // shrink set in cinfo leaves them: (1, 1) where they are as large as the luma, (2, 2) for
+    // colour at half resolution. None for a picture not in YCbCr or planes that do not divide
+    // the luma evenly.
+    std::optional<QSize> colourCells(const jpeg_decompress_struct& cinfo)
+    {
+        if (cinfo.jpeg_color_space != JCS_YCbCr || cinfo.num_components != CHANNELS)
+            return std::nullopt;
+        QSize cells(1, 1);
+        for (int c = 1; c < CHANNELS; ++c) {
+            const jpeg_component_info& component = cinfo.comp_info[c];
+            const int across = cinfo.max_h_samp_factor * cinfo.min_DCT_scaled_size;
+            const int down = cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size;
+            const int sampleAcross = component.h_samp_factor * component.DCT_scaled_size;
+            const int sampleDown = component.v_samp_factor * component.DCT_scaled_size;
+            if (sampleAcross <= 0 || sampleDown <= 0 || across % sampleAcross != 0 || down % sampleDown != 0)
+                return std::nullopt;
+            cells = QSize(
+                std::lcm(cells.width(), across / sampleAcross), std::lcm(cells.height(), down / sampleDown));
+        }
+        return cells;
+    }
+
+    // The kept part x0 to x1, y0 to y1 of the picture's luma (in decoded pixels) as its YCbCr
+    // planes come out of the DCT, each resampled to need into sized (Y, Cb, Cr) a row of blocks
+    // at a time: no colour is upsampled or converted. A plane of colour at half resolution keeps
+    // the samples that cover the part, an edge between two of them moved out by half a sample.
+    QString decodeRawKept(Decode& decode, QRect kept, QSize need, Planes& sized,
+        const RenderCancelled& cancelled, bool& wasCancelled)
+    {
+        jpeg_decompress_struct& cinfo = decode.cinfo;
+        const auto outWidth = static_cast<std::int64_t>(cinfo.output_width);
+        const auto outHeight = static_cast<std::int64_t>(cinfo.output_height);
+        sized.allocate(need.width(), need.height());
+        std::array<QRect, CHANNELS> part;
+        std::array<int, CHANNELS> rowsPerCall {};
+        std::array<std::size_t, CHANNELS> stride {};
+        for (std::size_t c = 0; c < CHANNELS; ++c) {
+            const jpeg_component_info& component = cinfo.comp_info[c];
+            const auto width = static_cast<std::int64_t>(component.downsampled_width);
+            const auto height = static_cast<std::int64_t>(component.downsampled_height);
+            // The samples from the one under the part's first pixel to the one under its last.
+            const auto span
+                = [](std::int64_t from, std::int64_t to, std::int64_t samples, std::int64_t pixels) {
+                      const auto first = std::clamp<std::int64_t>(from * samples / pixels, 0, samples - 1);
+                      const auto last = std::clamp<std::int64_t>(
+                          (to * samples + pixels - 1) / pixels, first + 1, samples);
+                      return std::pair { static_cast<int>(first), static_cast<int>(last - first) };
+                  };
+            const auto [x, w] = span(kept.left(), kept.left() + kept.width(), width, outWidth);
+            const auto [y, h] = span(kept.top(), kept.top() + kept.height(), height, outHeight);
+            part[c] = QRect(x, y, w, h);
+            if (!prepareScaler(decode.scalers[c], part[c].size(), need))
+                return PrintingMessage::NOT_RESAMPLED;
+            rowsPerCall[c] = component.v_samp_factor * component.DCT_scaled_size;
+            stride[c] = static_cast<std::size_t>(component.width_in_blocks)
+                * static_cast<std::size_t>(component.DCT_scaled_size);
+            decode.rawPlane[c].assign(stride[c] * static_cast<std::size_t>(rowsPerCall[c]), 0);
+            decode.rawRows[c].resize(static_cast<std::size_t>(rowsPerCall[c]));
+            for (std::size_t r = 0; r < decode.rawRows[c].size(); ++r)
+                decode.rawRows[c][r] = decode.rawPlane[c].data() + r * stride[c];
+        }
+        const auto lumaRows = static_cast<JDIMENSION>(cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size);
+        std::array<int, CHANNELS> fed {};
+        for (int call = 0; fed != std::array { part[0].height(), part[1].height(), part[2].height() };
+             ++call) {
+            if (cancelled && cancelled()) {
+                wasCancelled = true;
+                jpeg_abort_decompress(&cinfo);
+                return {};
+            }
+            // Rows that cannot be read keep the ones before them.
+            std::array<JSAMPARRAY, CHANNELS> planes { decode.rawRows[0].data(), decode.rawRows[1].data(),
+                decode.rawRows[2].data() };
+            if (cinfo.output_scanline < cinfo.output_height)
+                jpeg_read_raw_data(&cinfo, planes.data(), lumaRows);
+            for (std::size_t c = 0; c < CHANNELS; ++c) {
+                const int first = call * rowsPerCall[c];
+                const int from = std::max(first, part[c].top());
+                const int to = std::min(first + rowsPerCall[c], part[c].top() + part[c].height());
+                if (from >= to)
+                    continue;
+                const std::uint8_t* source[]
+                    = { decode.rawPlane[c].data() + static_cast<std::size_t>(from - first) * stride[c]
+                          + static_cast<std::size_t>(part[c].left()) };
+                const int sourceStride[] = { static_cast<int>(stride[c]) };
+                std::uint8_t* target[] = { sized.channel[c].data() };
+                const int targetStride[] = { sized.width };
+                sws_scale(decode.scalers[c], source, sourceStride, from - part[c].top(), to - from, target,
+                    targetStride);
+                fed[c] += to - from;
+            }
+        }
+        jpeg_abort_decompress(&cinfo);
+        return {};
     }
 
     // The part of the stored picture at storedKept (in full-size pixels, on the grid of shrink),
@@ -256,6 +393,14 @@ namespace {
         cinfo.scale_num = static_cast<unsigned>(8 / shrink);
         cinfo.scale_denom = 8;
         jpeg_calc_output_dimensions(&cinfo);
+        // sRGB pictures as cameras write them are resampled in their own planes, which the kept
+        // part's edges lie on.
+        decode.raw = decode.transform.handle == nullptr && colourCells(cinfo).has_value();
+        if (decode.raw) {
+            cinfo.out_color_space = JCS_YCbCr;
+            cinfo.raw_data_out = TRUE;
+            jpeg_calc_output_dimensions(&cinfo);
+        }
         const auto outWidth = static_cast<int>(cinfo.output_width);
         const auto outHeight = static_cast<int>(cinfo.output_height);
         const int x0 = std::clamp(storedKept.left() / shrink, 0, outWidth - 1);
@@ -266,6 +411,9 @@ namespace {
             return PrintingMessage::TOO_LARGE;
 
         jpeg_start_decompress(&cinfo);
+        if (decode.raw)
+            return decodeRawKept(
+                decode, QRect(x0, y0, x1 - x0, y1 - y0), need, sized, cancelled, wasCancelled);
         auto cropX = static_cast<JDIMENSION>(x0);
         auto cropWidth = static_cast<JDIMENSION>(x1 - x0);
         if (cropWidth < cinfo.output_width)
@@ -413,9 +561,10 @@ namespace {
         }
     };
 
-    // The print as a baseline JPEG: the upright stored planes placed on white.
-    QString encodePrint(Encode& encode, const Planes& stored, int orientation, QRect placed,
-        const PrintRender& render, const QByteArray& exif)
+    // The print as a baseline JPEG: the upright stored planes (RGB, or YCbCr as decoded raw)
+    // placed on white.
+    QString encodePrint(Encode& encode, const Planes& stored, J_COLOR_SPACE colours, int orientation,
+        QRect placed, const PrintRender& render, const QByteArray& exif)
     {
         jpeg_compress_struct& cinfo = encode.cinfo;
         cinfo.err = jpeg_std_error(&encode.errors.manager);
@@ -429,7 +578,7 @@ namespace {
         cinfo.image_width = static_cast<JDIMENSION>(render.target.width());
         cinfo.image_height = static_cast<JDIMENSION>(render.target.height());
         cinfo.input_components = CHANNELS;
-        cinfo.in_color_space = JCS_RGB;
+        cinfo.in_color_space = colours;
         jpeg_set_defaults(&cinfo);
         jpeg_set_quality(&cinfo, std::clamp(render.quality, 1, 100), TRUE);
         // At high quality the colours keep their full resolution, as a lab expects.
@@ -443,41 +592,89 @@ namespace {
         if (!exif.isEmpty())
             jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
                 static_cast<unsigned>(exif.size()));
-        const int width = render.target.width();
-        encode.row.assign(static_cast<std::size_t>(width) * CHANNELS, WHITE);
+        const auto width = static_cast<std::size_t>(render.target.width());
+        constexpr std::uint8_t NEUTRAL = 128;
+        const std::array<std::uint8_t, CHANNELS> white = colours == JCS_YCbCr
+            ? std::array<std::uint8_t, CHANNELS> { WHITE, NEUTRAL, NEUTRAL }
+            : std::array<std::uint8_t, CHANNELS> { WHITE, WHITE, WHITE };
+        std::vector<std::uint8_t> blank(width * CHANNELS);
+        for (std::size_t x = 0; x < width; ++x)
+            std::copy(white.begin(), white.end(), blank.begin() + static_cast<std::ptrdiff_t>(x * CHANNELS));
+        encode.row = blank;
         const QSize storedSize(stored.width, stored.height);
+        const auto index = [&stored](QPoint pixel) {
+            return static_cast<std::ptrdiff_t>(pixel.y()) * stored.width + pixel.x();
+        };
+        const std::array<const std::uint8_t*, CHANNELS> planes { stored.channel[0].data(),
+            stored.channel[1].data(), stored.channel[2].data() };
         for (int v = 0; v < render.target.height(); ++v) {
             std::uint8_t* row = encode.row.data();
-            std::fill(encode.row.begin(), encode.row.end(), WHITE);
-            if (v >= placed.top() && v <= placed.bottom()) {
-                const std::array<const std::uint8_t*, CHANNELS> planes { stored.channel[0].data(),
-                    stored.channel[1].data(), stored.channel[2].data() };
+            const bool inside = v >= placed.top() && v <= placed.bottom();
+            if (inside) {
+                // A row of the print runs along a row or a column of the stored planes, one
+                // step of pixels apart.
                 const int across = v - placed.top();
-                if (orientation == 1) {
-                    // As stored: one row of the planes, interleaved.
-                    const std::size_t from
-                        = static_cast<std::size_t>(across) * static_cast<std::size_t>(stored.width);
-                    std::uint8_t* out = row + static_cast<std::size_t>(placed.left()) * CHANNELS;
-                    for (std::size_t x = 0; x < static_cast<std::size_t>(placed.width()); ++x) {
-                        for (std::size_t c = 0; c < CHANNELS; ++c)
-                            out[CHANNELS * x + c] = planes[c][from + x];
-                    }
-                } else {
-                    for (int u = placed.left(); u <= placed.right(); ++u) {
-                        const QPoint from
-                            = storedPixel({ u - placed.left(), across }, storedSize, orientation);
-                        const std::size_t at
-                            = static_cast<std::size_t>(from.y()) * static_cast<std::size_t>(stored.width)
-                            + static_cast<std::size_t>(from.x());
-                        for (std::size_t c = 0; c < CHANNELS; ++c)
-                            row[static_cast<std::size_t>(u) * CHANNELS + c] = planes[c][at];
-                    }
+                const std::ptrdiff_t start = index(storedPixel({ 0, across }, storedSize, orientation));
+                const std::ptrdiff_t step = placed.width() > 1
+                    ? index(storedPixel({ 1, across }, storedSize, orientation)) - start
+                    : 1;
+                std::uint8_t* out = row + static_cast<std::size_t>(placed.left()) * CHANNELS;
+                for (std::size_t c = 0; c < CHANNELS; ++c) {
+                    const std::uint8_t* from = planes[c] + start;
+                    for (std::ptrdiff_t x = 0; x < placed.width(); ++x)
+                        out[CHANNELS * static_cast<std::size_t>(x) + c] = from[x * step];
                 }
             }
             JSAMPROW rows[] = { row };
             jpeg_write_scanlines(&cinfo, rows, 1);
+            if (inside)
+                std::copy(blank.begin(), blank.end(), encode.row.begin());
         }
         jpeg_finish_compress(&cinfo);
+        return {};
+    }
+
+    // How a JPEG is decoded for a print.
+    struct Layout {
+        QSize stored; // the picture's pixels as stored
+        PrintFrame frame; // on the upright picture
+        QSize need; // the placed part's pixels, as stored
+        int shrink = 1; // in the DCT
+        QRect storedKept; // the part decoded, on the grid of the decoded planes
+    };
+
+    // The layout of a print of the JPEG of bytes, from its header; a reason when there is none.
+    QString readLayout(const QByteArray& bytes, int orientation, const PrintRender& render, Layout& layout)
+    {
+        jpeg_decompress_struct cinfo {};
+        Errors errors {};
+        cinfo.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = jumpOut;
+        errors.manager.output_message = silence;
+        if (setjmp(errors.jump) != 0) {
+            jpeg_destroy_decompress(&cinfo);
+            return PrintingMessage::notDecoded(QString::fromLocal8Bit(errors.message.data()));
+        }
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+            static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        layout.stored = QSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
+        layout.frame
+            = printFrame(uprightSize(layout.stored, orientation), render.target, render.fit, render.position);
+        if (layout.frame.source.isEmpty()) {
+            jpeg_destroy_decompress(&cinfo);
+            return PrintingMessage::NO_TARGET;
+        }
+        layout.need = uprightSize(layout.frame.placed.size(), orientation);
+        const QRect ideal = storedRect(layout.frame.source, layout.stored, orientation);
+        layout.shrink = decodeShrink(ideal.size(), layout.need);
+        cinfo.scale_num = static_cast<unsigned>(8 / layout.shrink);
+        cinfo.scale_denom = 8;
+        jpeg_calc_output_dimensions(&cinfo);
+        const QSize cells = colourCells(cinfo).value_or(QSize(1, 1));
+        layout.storedKept = gridAligned(ideal, cells * layout.shrink, layout.stored);
+        jpeg_destroy_decompress(&cinfo);
         return {};
     }
 
@@ -489,15 +686,12 @@ bool isJpeg(const QByteArray& bytes)
         && static_cast<std::uint8_t>(bytes[1]) == 0xD8 && static_cast<std::uint8_t>(bytes[2]) == 0xFF;
 }
 
-QRect printedRect(QSize storedSize, int orientation, const PrintRender& render)
+QRect printedRect(const QByteArray& jpeg, int orientation, const PrintRender& render)
 {
-    const QSize upright = uprightSize(storedSize, orientation);
-    const PrintFrame frame = printFrame(upright, render.target, render.fit, render.position);
-    if (frame.source.isEmpty())
+    Layout layout;
+    if (render.target.isEmpty() || !isJpeg(jpeg) || !readLayout(jpeg, orientation, render, layout).isEmpty())
         return {};
-    const QRect ideal = storedRect(frame.source, storedSize, orientation);
-    const int shrink = decodeShrink(ideal.size(), uprightSize(frame.placed.size(), orientation));
-    return uprightRect(shrinkAligned(ideal, shrink, storedSize), storedSize, orientation);
+    return uprightRect(layout.storedKept, layout.stored, orientation);
 }
 
 RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QString& output,
@@ -507,34 +701,13 @@ RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QStrin
         return { PrintingMessage::NO_TARGET, false };
     if (!isJpeg(bytes))
         return renderPrintFromRows(bytes, orientation, output, render, cancelled);
-
-    // The header first, for the stored size.
-    QSize storedSize;
-    {
-        jpeg_decompress_struct cinfo {};
-        Errors errors {};
-        cinfo.err = jpeg_std_error(&errors.manager);
-        errors.manager.error_exit = jumpOut;
-        errors.manager.output_message = silence;
-        if (setjmp(errors.jump) != 0) {
-            jpeg_destroy_decompress(&cinfo);
-            return { PrintingMessage::notDecoded(QString::fromLocal8Bit(errors.message.data())), false };
-        }
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-            static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(&cinfo, TRUE);
-        storedSize = QSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
-        jpeg_destroy_decompress(&cinfo);
-    }
-    const QSize upright = uprightSize(storedSize, orientation);
-    const PrintFrame frame = printFrame(upright, render.target, render.fit, render.position);
-    if (frame.source.isEmpty())
-        return { PrintingMessage::NO_TARGET, false };
-    const QSize need = uprightSize(frame.placed.size(), orientation);
-    const QRect ideal = storedRect(frame.source, storedSize, orientation);
-    const int shrink = decodeShrink(ideal.size(), need);
-    const QRect storedKept = shrinkAligned(ideal, shrink, storedSize);
+    Layout layout;
+    if (const QString reason = readLayout(bytes, orientation, render, layout); !reason.isEmpty())
+        return { reason, false };
+    const PrintFrame& frame = layout.frame;
+    const QSize need = layout.need;
+    const int shrink = layout.shrink;
+    const QRect storedKept = layout.storedKept;
 
     bool wasCancelled = false;
     {
@@ -545,8 +718,8 @@ RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QStrin
         if (!reason.isEmpty() || wasCancelled)
             return { reason, wasCancelled };
         auto encode = std::make_unique<Encode>();
-        const QString encoded = encodePrint(
-            *encode, sized, orientation, frame.placed, render, printExif(decode->exif, render.ppi));
+        const QString encoded = encodePrint(*encode, sized, decode->raw ? JCS_YCbCr : JCS_RGB, orientation,
+            frame.placed, render, printExif(decode->exif, render.ppi));
         if (!encoded.isEmpty())
             return { encoded, false };
         QFile file(output);

@@ -33,17 +33,20 @@ struct RenderOutcome {
 // Whether bytes start as a JPEG does.
 [[nodiscard]] bool isJpeg(const QByteArray& bytes);
 
-// The part of an upright picture (of storedSize as stored) a render prints: the print frame's
-// source, its edges moved by less than the decode's shrink onto the pixels of the shrunk decode.
-[[nodiscard]] QRect printedRect(QSize storedSize, int orientation, const PrintRender& render);
+// The part of the upright picture of a JPEG that a render prints: the print frame's source, its
+// edges moved onto the grid of the decoded planes (by less than the DCT's shrink, or than the
+// pixels one sample of colour covers where colour is stored at lower resolution). Empty when the
+// header cannot be read.
+[[nodiscard]] QRect printedRect(const QByteArray& jpeg, int orientation, const PrintRender& render);
 
 // Decodes the JPEG of bytes (shrunk in the DCT by 8, 4 or 2 where the kept part still covers
 // twice the target, only the rows and columns the print keeps), turns it upright by its EXIF orientation (1
 // to 8, as the probe read it), converts it to sRGB from its embedded ICC profile (RGB, CMYK or grey; without
 // a profile RGB is taken as sRGB), resamples it to exactly the target with a Lanczos filter, and writes a
 // baseline JPEG to output: its JFIF and EXIF resolution the ppi, the source's EXIF date and camera fields
-// kept, no orientation and no thumbnail. Overwrites output (a temporary of the caller's). Safe to call from
-// several threads at once.
+// kept, no orientation and no thumbnail. A YCbCr picture in sRGB (no profile, or one with sRGB's colours)
+// is resampled in its luma and colour planes as decoded, with no colour converted either way. Overwrites
+// output (a temporary of the caller's). Safe to call from several threads at once.
 [[nodiscard]] RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QString& output,
     const PrintRender& render, const RenderCancelled& cancelled = {});
 

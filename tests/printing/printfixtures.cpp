@@ -54,7 +54,9 @@ QByteArray writePrintFixture(const PrintFixture& fixture)
         for (int x = 0; x < fixture.width; ++x) {
             const Samples samples = fixture.pixel(x, y);
             for (int c = 0; c < components; ++c)
-                row[static_cast<std::size_t>(x * components + c)] = samples[static_cast<std::size_t>(c)];
+                row[static_cast<std::size_t>(x) * static_cast<std::size_t>(components)
+                    + static_cast<std::size_t>(c)]
+                    = samples[static_cast<std::size_t>(c)];
         }
         JSAMPROW rows[] = { row.data() };
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -149,6 +151,25 @@ QByteArray adobeRgbProfile()
     return savedProfile(profile);
 }
 
+QByteArray cameraSrgbProfile()
+{
+    const cmsCIExyY white { 0.3127, 0.3290, 1.0 };
+    const cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.30, 0.60, 1.0 }, { 0.15, 0.06, 1.0 } };
+    constexpr int STEPS = 1024;
+    std::array<cmsUInt16Number, STEPS> table {};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const double encoded = static_cast<double>(i) / (STEPS - 1);
+        const double linear = encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+        table[i] = static_cast<cmsUInt16Number>(std::lround(linear * 65535));
+    }
+    cmsToneCurve* curve = cmsBuildTabulatedToneCurve16(nullptr, STEPS, table.data());
+    cmsToneCurve* curves[3] = { curve, curve, curve };
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    cmsSetProfileVersion(profile, 2.1);
+    return savedProfile(profile);
+}
+
 QByteArray squaredCmykProfile()
 {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
@@ -189,7 +210,8 @@ std::vector<std::uint8_t> decodeRgb(const QByteArray& jpeg, int& width, int& hei
     height = static_cast<int>(cinfo.output_height);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 3));
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[] = { pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * width * 3 };
+        JSAMPROW rows[] = { pixels.data()
+            + static_cast<std::size_t>(cinfo.output_scanline) * static_cast<std::size_t>(width) * 3 };
         jpeg_read_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_decompress(&cinfo);

@@ -44,6 +44,10 @@ struct PrintFixture {
 // An Adobe RGB (1998) profile built by LittleCMS.
 [[nodiscard]] QByteArray adobeRgbProfile();
 
+// An sRGB profile as cameras embed one: sRGB's primaries and white, its curve as a table of 1024
+// steps, ICC version 2; not the bytes LittleCMS makes for sRGB.
+[[nodiscard]] QByteArray cameraSrgbProfile();
+
 // A CMYK profile whose colours are, in sRGB, ((1 − C)(1 − K))², ((1 − M)(1 − K))², ((1 − Y)(1 − K))²
 // of full scale: a profile unlike the plain complement, so a conversion that ignores it shows.
 [[nodiscard]] QByteArray squaredCmykProfile();

@@ -305,6 +305,128 @@ namespace {
             renderPrint("not a jpeg", 1, m_output, { { 32, 24 }, PrintFit::Crop, {}, 150, 95 }).ok());
     }
 
+    // A picture whose red runs along x, green along y and blue along both, as a camera stores
+    // it (colour at half resolution), through each turn and crop: every pixel of the print shows
+    // the colour of the point of the picture it stands for, so a plane turned, moved or scaled
+    // apart from the others shows.
+    struct PlanesCase {
+        std::string name;
+        int orientation;
+        QSize stored;
+        QSize target; // as the upright picture lies
+        CropPosition position;
+    };
+    void PrintTo(const PlanesCase& c, std::ostream* os) { *os << c.name; }
+
+    // The fixture's colour at a point of the stored picture (of size stored).
+    std::array<double, 3> gradient(double x, double y, QSize stored)
+    {
+        const double u = x / stored.width();
+        const double v = y / stored.height();
+        return { 30 + 190 * u, 30 + 190 * v, 220 - 95 * u - 95 * v };
+    }
+
+    // The stored point an upright point shows, by the EXIF orientations' definition.
+    QPointF storedPoint(QPointF upright, QSize stored, int orientation)
+    {
+        const double w = stored.width();
+        const double h = stored.height();
+        const double u = upright.x();
+        const double v = upright.y();
+        switch (orientation) {
+        case 2:
+            return { w - u, v };
+        case 3:
+            return { w - u, h - v };
+        case 4:
+            return { u, h - v };
+        case 5:
+            return { v, u };
+        case 6:
+            return { v, h - u };
+        case 7:
+            return { w - v, h - u };
+        case 8:
+            return { w - v, u };
+        default:
+            return { u, v };
+        }
+    }
+
+    class PrintPlanes : public testing::TestWithParam<PlanesCase> { };
+
+    TEST_P(PrintPlanes, EveryPixelShowsItsPointOfThePicture)
+    {
+        const PlanesCase& c = GetParam();
+        PrintFixture fixture = test::sized(c.stored.width(), c.stored.height());
+        fixture.subsampled = true;
+        fixture.pixel = [&c](int x, int y) {
+            const auto colour = gradient(x + 0.5, y + 0.5, c.stored);
+            return Samples { static_cast<std::uint8_t>(std::lround(colour[0])),
+                static_cast<std::uint8_t>(std::lround(colour[1])),
+                static_cast<std::uint8_t>(std::lround(colour[2])), 0 };
+        };
+        fixture.exif = test::cameraExif(c.orientation);
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("out.jpg"));
+        const PrintRender render { c.target, PrintFit::Crop, c.position, 150, 95 };
+        const QByteArray jpeg = test::writePrintFixture(fixture);
+        ASSERT_TRUE(renderPrint(jpeg, c.orientation, output, render).ok());
+        int width = 0;
+        int height = 0;
+        const auto rgb = test::decodeRgb(readFile(output), width, height);
+        ASSERT_EQ(QSize(width, height), c.target);
+
+        // The part printed, upright; each print pixel's centre stands for a point of it.
+        const QRect kept = printedRect(jpeg, c.orientation, render);
+        double worst = 0;
+        constexpr int BORDER = 3; // the filter's reach past the picture's edge
+        for (int v = BORDER; v < height - BORDER; ++v) {
+            for (int u = BORDER; u < width - BORDER; ++u) {
+                const QPointF upright(kept.x() + (u + 0.5) * kept.width() / width,
+                    kept.y() + (v + 0.5) * kept.height() / height);
+                const QPointF at = storedPoint(upright, c.stored, c.orientation);
+                const auto expected = gradient(at.x(), at.y(), c.stored);
+                for (std::size_t ch = 0; ch < 3; ++ch) {
+                    const double got = rgb[static_cast<std::size_t>((v * width + u) * 3) + ch];
+                    worst = std::max(worst, std::abs(got - expected[ch]));
+                }
+            }
+        }
+        EXPECT_LE(worst, 4.0);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Printing, PrintPlanes,
+        testing::Values(
+            // 120 × 80 on 5:4 keeps 100 × 80; at 0.35 its left edge is pixel 7, an odd one.
+            PlanesCase { "as_stored_cropped_from_an_odd_column", 1, { 120, 80 }, { 50, 40 }, { 0.35, 0.5 } },
+            PlanesCase { "mirrored", 2, { 120, 80 }, { 50, 40 }, { 0.35, 0.5 } },
+            PlanesCase { "upside_down", 3, { 120, 80 }, { 50, 40 }, { 0.35, 0.5 } },
+            PlanesCase { "mirrored_upside_down", 4, { 120, 80 }, { 50, 40 }, { 0.35, 0.5 } },
+            PlanesCase { "transposed", 5, { 120, 80 }, { 40, 50 }, { 0.5, 0.35 } },
+            PlanesCase { "turned_a_quarter_clockwise", 6, { 120, 80 }, { 40, 50 }, { 0.5, 0.35 } },
+            PlanesCase { "transversed", 7, { 120, 80 }, { 40, 50 }, { 0.5, 0.35 } },
+            PlanesCase { "turned_a_quarter_anticlockwise", 8, { 120, 80 }, { 40, 50 }, { 0.5, 0.35 } },
+            // 480 × 320 to 60 × 40 is shrunk by 4 in the DCT, the colour then as large as the luma.
+            PlanesCase { "shrunk_in_the_dct", 1, { 480, 320 }, { 60, 40 }, {} },
+            PlanesCase { "shrunk_in_the_dct_and_turned", 6, { 480, 320 }, { 40, 60 }, {} }),
+        caseName<PlanesCase>);
+
+    TEST_F(Render, APictureTaggedSrgbPrintsAsOneWithoutAProfile)
+    {
+        PrintFixture fixture = test::sized(120, 80);
+        fixture.subsampled = true;
+        fixture.pixel = [](int x, int y) {
+            return Samples { static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 3), 90, 0 };
+        };
+        const PrintRender render { { 60, 40 }, PrintFit::Crop, {}, 150, 95 };
+        ASSERT_TRUE(renderPrint(test::writePrintFixture(fixture), 1, m_output, render).ok());
+        const QByteArray untagged = readFile(m_output);
+        fixture.icc = test::cameraSrgbProfile();
+        ASSERT_TRUE(renderPrint(test::writePrintFixture(fixture), 1, m_output, render).ok());
+        EXPECT_EQ(readFile(m_output), untagged);
+    }
+
     // The export of a folder of pictures at the size "小" (2.54 × 1.27 cm: 100 × 50 px at 100 ppi).
     class Export : public testing::Test {
     protected:
