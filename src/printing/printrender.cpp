@@ -546,6 +546,28 @@ namespace {
         return block;
     }
 
+    // The sRGB profile every converted print carries, made once; saved as ICC version 2, which
+    // older lab software reads too.
+    const QByteArray& srgbProfile()
+    {
+        static const QByteArray bytes = [] {
+            LcmsProfile srgb;
+            srgb.handle = cmsCreate_sRGBProfile();
+            constexpr double ICC_VERSION = 2.1;
+            cmsUInt32Number size = 0;
+            if (srgb.handle == nullptr)
+                return QByteArray();
+            cmsSetProfileVersion(srgb.handle, ICC_VERSION);
+            if (cmsSaveProfileToMem(srgb.handle, nullptr, &size) == FALSE)
+                return QByteArray();
+            QByteArray saved(static_cast<qsizetype>(size), '\0');
+            if (cmsSaveProfileToMem(srgb.handle, saved.data(), &size) == FALSE)
+                return QByteArray();
+            return saved;
+        }();
+        return bytes;
+    }
+
     struct Encode {
         jpeg_compress_struct cinfo {};
         Errors errors {};
@@ -592,6 +614,9 @@ namespace {
         if (!exif.isEmpty())
             jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
                 static_cast<unsigned>(exif.size()));
+        if (const QByteArray& profile = srgbProfile(); !profile.isEmpty())
+            jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(profile.constData()),
+                static_cast<unsigned>(profile.size()));
         const auto width = static_cast<std::size_t>(render.target.width());
         constexpr std::uint8_t NEUTRAL = 128;
         const std::array<std::uint8_t, CHANNELS> white = colours == JCS_YCbCr

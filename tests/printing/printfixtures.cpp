@@ -195,6 +195,26 @@ QByteArray squaredCmykProfile()
     return savedProfile(profile);
 }
 
+QByteArray iccProfileOf(const QByteArray& jpeg)
+{
+    jpeg_decompress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+        static_cast<unsigned long>(jpeg.size()));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+    JOCTET* icc = nullptr;
+    unsigned length = 0;
+    QByteArray profile;
+    if (jpeg_read_icc_profile(&cinfo, &icc, &length) == TRUE)
+        profile = QByteArray(reinterpret_cast<const char*>(icc), static_cast<qsizetype>(length));
+    std::free(icc);
+    jpeg_destroy_decompress(&cinfo);
+    return profile;
+}
+
 std::vector<std::uint8_t> decodeRgb(const QByteArray& jpeg, int& width, int& height)
 {
     jpeg_decompress_struct cinfo {};

@@ -52,6 +52,9 @@ struct PrintFixture {
 // of full scale: a profile unlike the plain complement, so a conversion that ignores it shows.
 [[nodiscard]] QByteArray squaredCmykProfile();
 
+// The ICC profile embedded in a JPEG, empty when it has none.
+[[nodiscard]] QByteArray iccProfileOf(const QByteArray& jpeg);
+
 // The pixel at x, y of a JPEG, decoded by libjpeg as RGB; the size goes into width and height.
 [[nodiscard]] std::vector<std::uint8_t> decodeRgb(const QByteArray& jpeg, int& width, int& height);
 

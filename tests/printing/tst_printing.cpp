@@ -16,6 +16,7 @@
 #include <stop_token>
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <libexif/exif-data.h>
 
 namespace cmcheck {
@@ -425,6 +426,66 @@ namespace {
         fixture.icc = test::cameraSrgbProfile();
         ASSERT_TRUE(renderPrint(test::writePrintFixture(fixture), 1, m_output, render).ok());
         EXPECT_EQ(readFile(m_output), untagged);
+    }
+
+    // Whether a profile's colours are sRGB's: a grid of colours through it to LittleCMS's sRGB
+    // comes out as it went in.
+    bool hasSrgbColours(const QByteArray& icc)
+    {
+        cmsHPROFILE profile
+            = cmsOpenProfileFromMem(icc.constData(), static_cast<cmsUInt32Number>(icc.size()));
+        if (profile == nullptr)
+            return false;
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM transform = cmsGetColorSpace(profile) == cmsSigRgbData
+            ? cmsCreateTransform(profile, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0)
+            : nullptr;
+        bool same = transform != nullptr;
+        for (int r = 0; same && r <= 255; r += 51) {
+            for (int g = 0; g <= 255; g += 51) {
+                for (int b = 0; b <= 255; b += 51) {
+                    const std::array<std::uint8_t, 3> in { static_cast<std::uint8_t>(r),
+                        static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b) };
+                    std::array<std::uint8_t, 3> out {};
+                    cmsDoTransform(transform, in.data(), out.data(), 1);
+                    for (std::size_t c = 0; c < 3; ++c)
+                        same = same && std::abs(int { in[c] } - int { out[c] }) <= 1;
+                }
+            }
+        }
+        if (transform != nullptr)
+            cmsDeleteTransform(transform);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(profile);
+        return same;
+    }
+
+    TEST_F(Render, EveryPrintIsTaggedSrgb)
+    {
+        PrintFixture plain = test::sized(64, 48);
+        plain.subsampled = true;
+        PrintFixture adobe = test::sized(64, 48);
+        adobe.icc = test::adobeRgbProfile();
+        PrintFixture cmyk = test::sized(64, 48);
+        cmyk.colours = PrintFixture::Colours::Cmyk;
+        cmyk.icc = test::squaredCmykProfile();
+        PrintFixture grey = test::sized(64, 48);
+        grey.colours = PrintFixture::Colours::Gray;
+        for (const auto& [name, fixture] : { std::pair { "camera sRGB", plain },
+                 std::pair { "Adobe RGB", adobe }, std::pair { "CMYK", cmyk }, std::pair { "grey", grey } }) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(renderPrint(
+                test::writePrintFixture(fixture), 1, m_output, { { 32, 24 }, PrintFit::Crop, {}, 150, 95 })
+                            .ok());
+            const QByteArray icc = test::iccProfileOf(readFile(m_output));
+            ASSERT_FALSE(icc.isEmpty());
+            EXPECT_TRUE(hasSrgbColours(icc));
+            const ProbeResult probe = probePicture(m_output);
+            EXPECT_EQ(QSize(probe.widthPx, probe.heightPx), QSize(32, 24));
+            EXPECT_EQ(probe.dpiX, 150.0F);
+        }
+        // The check tells another profile from sRGB's.
+        EXPECT_FALSE(hasSrgbColours(test::adobeRgbProfile()));
     }
 
     // The export of a folder of pictures at the size "小" (2.54 × 1.27 cm: 100 × 50 px at 100 ppi).
