@@ -5,10 +5,15 @@
 # time), with the peak memory of each and the mean SSIM of our files against ImageMagick's.
 #
 #   bench/print.sh BUILD_DIR [COUNT]     (a Release build with -DCMCHECK_BUILD_BENCH=ON)
+#
+# PRINT_CORE (default 0) is the core of the one picture, PRINT_CORES (default 0,1) the two of
+# the export and of ImageMagick: on a shared machine, cores the others leave alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:?usage: bench/print.sh BUILD_DIR [COUNT]}"
 count="${2:-300}"
+core="${PRINT_CORE:-0}"
+cores="${PRINT_CORES:-0,1}"
 bench="$build/bench/cmcheck-printbench"
 out="bench/out/print"
 corpus="$out/camera-$count"
@@ -22,12 +27,12 @@ if [ ! -d "$corpus" ]; then
 fi
 
 echo "== one picture, one core"
-taskset -c 0 "$bench" one "$corpus/IMG_0000.jpg" "$out/one.jpg"
+taskset -c "$core" "$bench" one "$corpus/IMG_0000.jpg" "$out/one.jpg"
 
 echo "== $count pictures at mixed sizes, two cores"
 rm -rf "$out/ours" "$out/magick"
 mkdir -p "$out/ours" "$out/magick"
-taskset -c 0,1 /usr/bin/time -f "cmcheck: %e s wall, peak %M KiB" "$bench" export "$corpus" "$out/ours" 2
+taskset -c "$cores" /usr/bin/time -f "cmcheck: %e s wall, peak %M KiB" "$bench" export "$corpus" "$out/ours" 2
 
 # The same crops for ImageMagick, worked out before the clock starts.
 jobs="$out/magick.jobs"
@@ -40,7 +45,7 @@ for file in "$corpus"/*.jpg; do
     index=$((index + 1))
 done
 export MAGICK_THREAD_LIMIT=1
-taskset -c 0,1 /usr/bin/time -f "ImageMagick: %e s wall, peak %M KiB (one convert of two)" \
+taskset -c "$cores" /usr/bin/time -f "ImageMagick: %e s wall, peak %M KiB (one convert of two)" \
     xargs -P 2 -L 1 -d '\n' sh -c 'IFS="	"; set -- $0; convert "$1" -auto-orient -crop "$2" +repage \
         -filter Lanczos -resize "$3!" -density 300 -units PixelsPerInch -quality 95 "$4"' <"$jobs"
 
