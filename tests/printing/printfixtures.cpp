@@ -39,6 +39,10 @@ QByteArray writePrintFixture(const PrintFixture& fixture)
         for (int c = 0; c < cinfo.num_components; ++c)
             cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     }
+    if (fixture.subsampled && fixture.halfAcrossOnly)
+        cinfo.comp_info[0].v_samp_factor = 1;
+    if (fixture.progressive)
+        jpeg_simple_progression(&cinfo);
     cinfo.write_JFIF_header = fixture.ppi > 0 ? TRUE : FALSE;
     cinfo.density_unit = 1;
     cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(fixture.ppi);

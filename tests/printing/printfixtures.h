@@ -25,6 +25,8 @@ struct PrintFixture {
     int ppi = 72;
     int quality = 100;
     bool subsampled = false; // colour at half resolution both ways (4:2:0), as cameras write
+    bool halfAcrossOnly = false; // with subsampled: colour at half resolution across only (4:2:2)
+    bool progressive = false;
 };
 [[nodiscard]] QByteArray writePrintFixture(const PrintFixture& fixture);
 

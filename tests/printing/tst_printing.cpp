@@ -316,6 +316,8 @@ namespace {
         QSize stored;
         QSize target; // as the upright picture lies
         CropPosition position;
+        bool halfAcrossOnly = false; // colour at half resolution across only (4:2:2)
+        bool progressive = false;
     };
     void PrintTo(const PlanesCase& c, std::ostream* os) { *os << c.name; }
 
@@ -361,6 +363,8 @@ namespace {
         const PlanesCase& c = GetParam();
         PrintFixture fixture = test::sized(c.stored.width(), c.stored.height());
         fixture.subsampled = true;
+        fixture.halfAcrossOnly = c.halfAcrossOnly;
+        fixture.progressive = c.progressive;
         fixture.pixel = [&c](int x, int y) {
             const auto colour = gradient(x + 0.5, y + 0.5, c.stored);
             return Samples { static_cast<std::uint8_t>(std::lround(colour[0])),
@@ -410,7 +414,10 @@ namespace {
             PlanesCase { "turned_a_quarter_anticlockwise", 8, { 120, 80 }, { 40, 50 }, { 0.5, 0.35 } },
             // 480 × 320 to 60 × 40 is shrunk by 4 in the DCT, the colour then as large as the luma.
             PlanesCase { "shrunk_in_the_dct", 1, { 480, 320 }, { 60, 40 }, {} },
-            PlanesCase { "shrunk_in_the_dct_and_turned", 6, { 480, 320 }, { 40, 60 }, {} }),
+            PlanesCase { "shrunk_in_the_dct_and_turned", 6, { 480, 320 }, { 40, 60 }, {} },
+            PlanesCase { "colour_at_half_resolution_across_only_and_turned", 6, { 120, 80 }, { 40, 50 },
+                { 0.5, 0.35 }, true },
+            PlanesCase { "progressive_and_turned", 8, { 120, 80 }, { 40, 50 }, { 0.5, 0.35 }, false, true }),
         caseName<PlanesCase>);
 
     TEST_F(Render, APictureTaggedSrgbPrintsAsOneWithoutAProfile)
