@@ -92,6 +92,7 @@ namespace {
         QByteArray exif;
         LcmsTransform transform;
         bool invertedCmyk = false;
+        bool rgbProfile = false; // the transform takes RGB
         // The Lanczos filter of each plane, fed a band of rows at a time, and the band.
         std::array<SwsContext*, CHANNELS> scalers {};
         Planes band;
@@ -201,6 +202,7 @@ namespace {
             if (isSrgb(input.handle))
                 return;
             format = TYPE_RGB_8;
+            decode.rgbProfile = true;
         } else if (colours == JCS_CMYK && space == cmsSigCmykData)
             format = decode.invertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
         else if (colours == JCS_GRAYSCALE && space == cmsSigGrayData)
@@ -393,9 +395,10 @@ namespace {
         cinfo.scale_num = static_cast<unsigned>(8 / shrink);
         cinfo.scale_denom = 8;
         jpeg_calc_output_dimensions(&cinfo);
-        // sRGB pictures as cameras write them are resampled in their own planes, which the kept
-        // part's edges lie on.
-        decode.raw = decode.transform.handle == nullptr && colourCells(cinfo).has_value();
+        // YCbCr pictures as cameras write them are resampled in their own planes, which the kept
+        // part's edges lie on; those with an RGB profile other than sRGB's are converted after.
+        decode.raw
+            = (decode.transform.handle == nullptr || decode.rgbProfile) && colourCells(cinfo).has_value();
         if (decode.raw) {
             cinfo.out_color_space = JCS_YCbCr;
             cinfo.raw_data_out = TRUE;
@@ -583,11 +586,37 @@ namespace {
         }
     };
 
-    // The print as a baseline JPEG: the upright stored planes (RGB, or YCbCr as decoded raw)
-    // placed on white.
-    QString encodePrint(Encode& encode, const Planes& stored, J_COLOR_SPACE colours, int orientation,
-        QRect placed, const PrintRender& render, const QByteArray& exif)
+    // JFIF's YCbCr to RGB, as libjpeg decodes it, for count pixels in place.
+    void yccToRgb(std::uint8_t* pixels, std::size_t count)
     {
+        constexpr int SHIFT = 16;
+        constexpr int HALF = 1 << (SHIFT - 1);
+        constexpr int RED_CR = 91881; // 1.402 in 16 bits
+        constexpr int GREEN_CB = 22554; // 0.34414
+        constexpr int GREEN_CR = 46802; // 0.71414
+        constexpr int BLUE_CB = 116130; // 1.772
+        constexpr int CENTRE = 128;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint8_t* p = pixels + CHANNELS * i;
+            const int y = p[0];
+            const int cb = p[1] - CENTRE;
+            const int cr = p[2] - CENTRE;
+            p[0] = static_cast<std::uint8_t>(
+                std::clamp(y + ((RED_CR * cr + HALF) >> SHIFT), 0, int { WHITE }));
+            p[1] = static_cast<std::uint8_t>(
+                std::clamp(y + ((-GREEN_CB * cb - GREEN_CR * cr + HALF) >> SHIFT), 0, int { WHITE }));
+            p[2] = static_cast<std::uint8_t>(
+                std::clamp(y + ((BLUE_CB * cb + HALF) >> SHIFT), 0, int { WHITE }));
+        }
+    }
+
+    // The print as a baseline JPEG: the upright stored planes (RGB, or YCbCr as decoded raw)
+    // placed on white. YCbCr planes with a transform (from RGB to sRGB) are written as RGB
+    // through it, a row at a time.
+    QString encodePrint(Encode& encode, const Planes& stored, J_COLOR_SPACE colours, cmsHTRANSFORM toSrgb,
+        int orientation, QRect placed, const PrintRender& render, const QByteArray& exif)
+    {
+        const bool converted = colours == JCS_YCbCr && toSrgb != nullptr;
         jpeg_compress_struct& cinfo = encode.cinfo;
         cinfo.err = jpeg_std_error(&encode.errors.manager);
         encode.errors.manager.error_exit = jumpOut;
@@ -600,7 +629,7 @@ namespace {
         cinfo.image_width = static_cast<JDIMENSION>(render.target.width());
         cinfo.image_height = static_cast<JDIMENSION>(render.target.height());
         cinfo.input_components = CHANNELS;
-        cinfo.in_color_space = colours;
+        cinfo.in_color_space = converted ? JCS_RGB : colours;
         jpeg_set_defaults(&cinfo);
         jpeg_set_quality(&cinfo, std::clamp(render.quality, 1, 100), TRUE);
         // At high quality the colours keep their full resolution, as a lab expects.
@@ -619,13 +648,14 @@ namespace {
                 static_cast<unsigned>(profile.size()));
         const auto width = static_cast<std::size_t>(render.target.width());
         constexpr std::uint8_t NEUTRAL = 128;
-        const std::array<std::uint8_t, CHANNELS> white = colours == JCS_YCbCr
+        const std::array<std::uint8_t, CHANNELS> white = colours == JCS_YCbCr && !converted
             ? std::array<std::uint8_t, CHANNELS> { WHITE, NEUTRAL, NEUTRAL }
             : std::array<std::uint8_t, CHANNELS> { WHITE, WHITE, WHITE };
         std::vector<std::uint8_t> blank(width * CHANNELS);
         for (std::size_t x = 0; x < width; ++x)
             std::copy(white.begin(), white.end(), blank.begin() + static_cast<std::ptrdiff_t>(x * CHANNELS));
         encode.row = blank;
+        std::vector<std::uint8_t> span(converted ? static_cast<std::size_t>(placed.width()) * CHANNELS : 0);
         const QSize storedSize(stored.width, stored.height);
         const auto index = [&stored](QPoint pixel) {
             return static_cast<std::ptrdiff_t>(pixel.y()) * stored.width + pixel.x();
@@ -643,11 +673,17 @@ namespace {
                 const std::ptrdiff_t step = placed.width() > 1
                     ? index(storedPixel({ 1, across }, storedSize, orientation)) - start
                     : 1;
-                std::uint8_t* out = row + static_cast<std::size_t>(placed.left()) * CHANNELS;
+                std::uint8_t* placedRow = row + static_cast<std::size_t>(placed.left()) * CHANNELS;
+                std::uint8_t* out = converted ? span.data() : placedRow;
                 for (std::size_t c = 0; c < CHANNELS; ++c) {
                     const std::uint8_t* from = planes[c] + start;
                     for (std::ptrdiff_t x = 0; x < placed.width(); ++x)
                         out[CHANNELS * static_cast<std::size_t>(x) + c] = from[x * step];
+                }
+                if (converted) {
+                    const auto count = static_cast<std::size_t>(placed.width());
+                    yccToRgb(span.data(), count);
+                    cmsDoTransform(toSrgb, span.data(), placedRow, static_cast<cmsUInt32Number>(count));
                 }
             }
             JSAMPROW rows[] = { row };
@@ -743,8 +779,9 @@ RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QStrin
         if (!reason.isEmpty() || wasCancelled)
             return { reason, wasCancelled };
         auto encode = std::make_unique<Encode>();
-        const QString encoded = encodePrint(*encode, sized, decode->raw ? JCS_YCbCr : JCS_RGB, orientation,
-            frame.placed, render, printExif(decode->exif, render.ppi));
+        const QString encoded = encodePrint(*encode, sized, decode->raw ? JCS_YCbCr : JCS_RGB,
+            decode->raw ? decode->transform.handle : nullptr, orientation, frame.placed, render,
+            printExif(decode->exif, render.ppi));
         if (!encoded.isEmpty())
             return { encoded, false };
         QFile file(output);

@@ -44,8 +44,9 @@ struct RenderOutcome {
 // to 8, as the probe read it), converts it to sRGB from its embedded ICC profile (RGB, CMYK or grey; without
 // a profile RGB is taken as sRGB), resamples it to exactly the target with a Lanczos filter, and writes a
 // baseline JPEG to output: its JFIF and EXIF resolution the ppi, the source's EXIF date and camera fields
-// kept, no orientation and no thumbnail. A YCbCr picture in sRGB (no profile, or one with sRGB's colours)
-// is resampled in its luma and colour planes as decoded, with no colour converted either way. Overwrites
+// kept, no orientation and no thumbnail, tagged with an sRGB profile. A YCbCr picture is resampled in its
+// luma and colour planes as decoded: one in sRGB (no profile, or one with sRGB's colours) is written as
+// those planes, one with another RGB profile is converted to sRGB after resampling. Overwrites
 // output (a temporary of the caller's). Safe to call from several threads at once.
 [[nodiscard]] RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QString& output,
     const PrintRender& render, const RenderCancelled& cancelled = {});

@@ -247,12 +247,21 @@ namespace {
         PrintFixture fixture = test::sized(64, 48);
         fixture.pixel = [](int, int) { return Samples { 150, 100, 60, 0 }; };
         fixture.icc = test::adobeRgbProfile();
-        int width = 0;
-        int height = 0;
-        const auto rgb = rendered(test::writePrintFixture(fixture), 1, { 32, 24 }, width, height);
-        const auto got = meanColour(rgb, width, { 4, 4, 24, 16 });
-        for (std::size_t c = 0; c < 3; ++c)
-            EXPECT_NEAR(got[c], expected[c], 3.0) << "channel " << c;
+        // As stored, and as a camera stores it: colour at half resolution, turned.
+        for (const bool camera : { false, true }) {
+            SCOPED_TRACE(camera ? "4:2:0, turned" : "4:4:4");
+            fixture.subsampled = camera;
+            fixture.exif = camera ? test::cameraExif(6) : QByteArray();
+            const int orientation = camera ? 6 : 1;
+            const QSize target = camera ? QSize(24, 32) : QSize(32, 24);
+            int width = 0;
+            int height = 0;
+            const auto rgb = rendered(test::writePrintFixture(fixture), orientation, target, width, height);
+            ASSERT_EQ(QSize(width, height), target);
+            const auto got = meanColour(rgb, width, { 4, 4, width - 8, height - 8 });
+            for (std::size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], expected[c], 3.0) << "channel " << c;
+        }
         // The conversion is no small shift.
         EXPECT_GT(std::abs(expected[0] - 150) + std::abs(expected[1] - 100) + std::abs(expected[2] - 60), 15);
     }
