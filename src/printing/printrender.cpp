@@ -268,10 +268,10 @@ namespace {
         return cells;
     }
 
-    // The kept part x0 to x1, y0 to y1 of the picture's luma (in decoded pixels) as its YCbCr
-    // planes come out of the DCT, each resampled to need into sized (Y, Cb, Cr) a row of blocks
-    // at a time: no colour is upsampled or converted. A plane of colour at half resolution keeps
-    // the samples that cover the part, an edge between two of them moved out by half a sample.
+    // The kept part of the picture's luma (in decoded pixels) as its YCbCr planes come out of the
+    // DCT, each resampled to need into sized (Y, Cb, Cr) a row of blocks at a time: no colour is
+    // upsampled or converted. The part lies on the planes' grid (readLayout), so that each plane
+    // keeps exactly the samples under it.
     QString decodeRawKept(Decode& decode, QRect kept, QSize need, Planes& sized,
         const RenderCancelled& cancelled, bool& wasCancelled)
     {
@@ -342,7 +342,7 @@ namespace {
         return {};
     }
 
-    // The part of the stored picture at storedKept (in full-size pixels, on the grid of shrink),
+    // The part of the stored picture at storedKept (in full-size pixels, on the decoded planes' grid),
     // decoded shrunk by shrink in the DCT a band of rows at a time, each band resampled into
     // sized (of need) as it comes, so that the kept part is never held whole; the EXIF block
     // into exif.
@@ -577,7 +577,10 @@ namespace {
         bool created = false;
         unsigned char* bytes = nullptr;
         unsigned long size = 0;
+        // Kept here rather than in encodePrint's frame, which libjpeg may jump back to.
         std::vector<std::uint8_t> row;
+        std::vector<std::uint8_t> blank; // a row of white
+        std::vector<std::uint8_t> span; // the placed part of a row before it is converted
         ~Encode()
         {
             if (created)
@@ -651,11 +654,13 @@ namespace {
         const std::array<std::uint8_t, CHANNELS> white = colours == JCS_YCbCr && !converted
             ? std::array<std::uint8_t, CHANNELS> { WHITE, NEUTRAL, NEUTRAL }
             : std::array<std::uint8_t, CHANNELS> { WHITE, WHITE, WHITE };
-        std::vector<std::uint8_t> blank(width * CHANNELS);
+        std::vector<std::uint8_t>& blank = encode.blank;
+        blank.resize(width * CHANNELS);
         for (std::size_t x = 0; x < width; ++x)
             std::copy(white.begin(), white.end(), blank.begin() + static_cast<std::ptrdiff_t>(x * CHANNELS));
         encode.row = blank;
-        std::vector<std::uint8_t> span(converted ? static_cast<std::size_t>(placed.width()) * CHANNELS : 0);
+        std::vector<std::uint8_t>& span = encode.span;
+        span.resize(converted ? static_cast<std::size_t>(placed.width()) * CHANNELS : 0);
         const QSize storedSize(stored.width, stored.height);
         const auto index = [&stored](QPoint pixel) {
             return static_cast<std::ptrdiff_t>(pixel.y()) * stored.width + pixel.x();
