@@ -566,6 +566,18 @@ namespace {
             QByteArray saved(static_cast<qsizetype>(size), '\0');
             if (cmsSaveProfileToMem(srgb.handle, saved.data(), &size) == FALSE)
                 return QByteArray();
+            // LittleCMS dates the header with the time it was saved: a fixed date instead (sRGB's
+            // standard's), so that a picture's print has the same bytes in every run and a second
+            // export finds it already there.
+            constexpr std::array<std::uint16_t, 6> DATE { 1999, 10, 18, 0, 0, 0 };
+            constexpr qsizetype DATE_AT = 24; // the header's dateTimeNumber, big-endian
+            if (saved.size() < DATE_AT + 2 * static_cast<qsizetype>(DATE.size()))
+                return QByteArray();
+            for (std::size_t i = 0; i < DATE.size(); ++i) {
+                const qsizetype at = DATE_AT + 2 * static_cast<qsizetype>(i);
+                saved[at] = static_cast<char>(DATE[i] >> 8);
+                saved[at + 1] = static_cast<char>(DATE[i] & 0xFF);
+            }
             return saved;
         }();
         return bytes;

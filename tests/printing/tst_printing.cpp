@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stop_token>
 
 #include <gtest/gtest.h>
@@ -496,6 +497,15 @@ namespace {
             const QByteArray icc = test::iccProfileOf(readFile(m_output));
             ASSERT_FALSE(icc.isEmpty());
             EXPECT_TRUE(hasSrgbColours(icc));
+            // Dated alike in every run (no clock in it), so that a print is the same file each time.
+            cmsHPROFILE profile
+                = cmsOpenProfileFromMem(icc.constData(), static_cast<cmsUInt32Number>(icc.size()));
+            ASSERT_NE(profile, nullptr);
+            std::tm dated {};
+            ASSERT_TRUE(cmsGetHeaderCreationDateTime(profile, &dated));
+            EXPECT_EQ((std::array { dated.tm_year + 1900, dated.tm_mon + 1, dated.tm_mday }),
+                (std::array { 1999, 10, 18 }));
+            cmsCloseProfile(profile);
             const ProbeResult probe = probePicture(m_output);
             EXPECT_EQ(QSize(probe.widthPx, probe.heightPx), QSize(32, 24));
             EXPECT_EQ(probe.dpiX, 150.0F);
