@@ -549,40 +549,6 @@ namespace {
         return block;
     }
 
-    // The sRGB profile every converted print carries, made once; saved as ICC version 2, which
-    // older lab software reads too.
-    const QByteArray& srgbProfile()
-    {
-        static const QByteArray bytes = [] {
-            LcmsProfile srgb;
-            srgb.handle = cmsCreate_sRGBProfile();
-            constexpr double ICC_VERSION = 2.1;
-            cmsUInt32Number size = 0;
-            if (srgb.handle == nullptr)
-                return QByteArray();
-            cmsSetProfileVersion(srgb.handle, ICC_VERSION);
-            if (cmsSaveProfileToMem(srgb.handle, nullptr, &size) == FALSE)
-                return QByteArray();
-            QByteArray saved(static_cast<qsizetype>(size), '\0');
-            if (cmsSaveProfileToMem(srgb.handle, saved.data(), &size) == FALSE)
-                return QByteArray();
-            // LittleCMS dates the header with the time it was saved: a fixed date instead (sRGB's
-            // standard's), so that a picture's print has the same bytes in every run and a second
-            // export finds it already there.
-            constexpr std::array<std::uint16_t, 6> DATE { 1999, 10, 18, 0, 0, 0 };
-            constexpr qsizetype DATE_AT = 24; // the header's dateTimeNumber, big-endian
-            if (saved.size() < DATE_AT + 2 * static_cast<qsizetype>(DATE.size()))
-                return QByteArray();
-            for (std::size_t i = 0; i < DATE.size(); ++i) {
-                const qsizetype at = DATE_AT + 2 * static_cast<qsizetype>(i);
-                saved[at] = static_cast<char>(DATE[i] >> 8);
-                saved[at + 1] = static_cast<char>(DATE[i] & 0xFF);
-            }
-            return saved;
-        }();
-        return bytes;
-    }
-
     struct Encode {
         jpeg_compress_struct cinfo {};
         Errors errors {};
@@ -658,7 +624,7 @@ namespace {
         if (!exif.isEmpty())
             jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
                 static_cast<unsigned>(exif.size()));
-        if (const QByteArray& profile = srgbProfile(); !profile.isEmpty())
+        if (const QByteArray& profile = srgbPrintProfile(); !profile.isEmpty())
             jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(profile.constData()),
                 static_cast<unsigned>(profile.size()));
         const auto width = static_cast<std::size_t>(render.target.width());
@@ -757,6 +723,38 @@ namespace {
     }
 
 } // namespace
+
+const QByteArray& srgbPrintProfile()
+{
+    static const QByteArray bytes = [] {
+        LcmsProfile srgb;
+        srgb.handle = cmsCreate_sRGBProfile();
+        constexpr double ICC_VERSION = 2.1;
+        cmsUInt32Number size = 0;
+        if (srgb.handle == nullptr)
+            return QByteArray();
+        cmsSetProfileVersion(srgb.handle, ICC_VERSION);
+        if (cmsSaveProfileToMem(srgb.handle, nullptr, &size) == FALSE)
+            return QByteArray();
+        QByteArray saved(static_cast<qsizetype>(size), '\0');
+        if (cmsSaveProfileToMem(srgb.handle, saved.data(), &size) == FALSE)
+            return QByteArray();
+        // LittleCMS dates the header with the time it was saved: a fixed date instead (sRGB's
+        // standard's), so that a picture's print has the same bytes in every run and a second
+        // export finds it already there.
+        constexpr std::array<std::uint16_t, 6> DATE { 1999, 10, 18, 0, 0, 0 };
+        constexpr qsizetype DATE_AT = 24; // the header's dateTimeNumber, big-endian
+        if (saved.size() < DATE_AT + 2 * static_cast<qsizetype>(DATE.size()))
+            return QByteArray();
+        for (std::size_t i = 0; i < DATE.size(); ++i) {
+            const qsizetype at = DATE_AT + 2 * static_cast<qsizetype>(i);
+            saved[at] = static_cast<char>(DATE[i] >> 8);
+            saved[at + 1] = static_cast<char>(DATE[i] & 0xFF);
+        }
+        return saved;
+    }();
+    return bytes;
+}
 
 bool isJpeg(const QByteArray& bytes)
 {

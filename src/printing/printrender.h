@@ -30,6 +30,10 @@ struct RenderOutcome {
     [[nodiscard]] bool ok() const { return reason.isEmpty() && !cancelled; }
 };
 
+// The sRGB profile every converted print file carries, made once: LittleCMS's sRGB saved as ICC
+// version 2, which older lab software reads too, dated alike in every run.
+[[nodiscard]] const QByteArray& srgbPrintProfile();
+
 // Whether bytes start as a JPEG does.
 [[nodiscard]] bool isJpeg(const QByteArray& bytes);
 

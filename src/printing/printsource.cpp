@@ -321,6 +321,9 @@ namespace {
         cinfo.density_unit = 1;
         cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(std::clamp(render.ppi, 1, 65535));
         jpeg_start_compress(&cinfo, TRUE);
+        if (const QByteArray& profile = srgbPrintProfile(); !profile.isEmpty())
+            jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(profile.constData()),
+                static_cast<unsigned>(profile.size()));
         encode.row.assign(static_cast<std::size_t>(render.target.width()) * CHANNELS, WHITE);
         const QSize storedSize(stored.width, stored.height);
         for (int v = 0; v < render.target.height(); ++v) {

@@ -147,6 +147,7 @@ namespace {
         EXPECT_TRUE(report.allProven()) << report.proofMessage().toStdString();
 
         const QByteArray print = readFile(dest.filePath(QStringLiteral("长/picture.jpg")));
+        EXPECT_EQ(test::iccProfileOf(print), srgbPrintProfile()) << "tagged sRGB as a JPEG's print is";
         int width = 0;
         int height = 0;
         const std::vector<std::uint8_t> rgb = test::decodeRgb(print, width, height);
