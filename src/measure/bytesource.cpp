@@ -141,9 +141,17 @@ std::size_t FileByteSource::readSource(std::int64_t offset, std::span<std::uint8
         std::memcpy(buffer.data(), m_block + (offset - m_blockStart), count);
         return count;
     }
-    // Large reads go straight to the caller's buffer; small ones refill the block.
-    if (buffer.size() >= READ_AHEAD / 2)
-        return m_file.readAt(offset, buffer.first(static_cast<std::size_t>(wantedEnd - offset)));
+    // Large reads go straight to the caller's buffer, after the part the block already holds;
+    // small ones refill the block.
+    if (buffer.size() >= READ_AHEAD / 2) {
+        std::size_t held = 0;
+        if (m_block && offset >= m_blockStart && offset < blockEnd) {
+            held = static_cast<std::size_t>(blockEnd - offset);
+            std::memcpy(buffer.data(), m_block + (offset - m_blockStart), held);
+        }
+        const auto rest = static_cast<std::size_t>(wantedEnd - offset) - held;
+        return held + m_file.readAt(offset + static_cast<std::int64_t>(held), buffer.subspan(held, rest));
+    }
     std::uint8_t* const bytes = block();
     const auto blockBytes = static_cast<std::size_t>(std::min<std::int64_t>(READ_AHEAD, size - offset));
     m_blockSize = m_file.readAt(offset, { bytes, blockBytes });

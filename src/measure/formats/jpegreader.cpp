@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -137,7 +138,16 @@ namespace {
         if (input.exifSize == 0 && remaining > EXIF_PREFIX.size()) {
             readBytes(cinfo, input.exif.data(), EXIF_PREFIX.size());
             if (startsWith(input.exif, EXIF_PREFIX)) {
-                readBytes(cinfo, input.exif.data() + EXIF_PREFIX.size(), remaining - EXIF_PREFIX.size());
+                // What libjpeg holds of the segment, then the rest in one read straight into
+                // the kept copy (not refill by refill through the buffer).
+                jpeg_source_mgr& manager = *cinfo->src;
+                const std::size_t rest = remaining - EXIF_PREFIX.size();
+                const std::size_t held = std::min(rest, manager.bytes_in_buffer);
+                readBytes(cinfo, input.exif.data() + EXIF_PREFIX.size(), held);
+                const std::span<JOCTET> unread(input.exif.data() + EXIF_PREFIX.size() + held, rest - held);
+                if (!unread.empty() && !input.bytes->readExactly(input.offset, unread))
+                    fail(cinfo, JERR_INPUT_EOF);
+                input.offset += static_cast<std::int64_t>(unread.size());
                 input.exifSize = remaining;
                 return TRUE;
             }
@@ -183,6 +193,28 @@ namespace {
         return read;
     }
 
+    thread_local std::unique_ptr<JpegInput> t_input;
+    thread_local bool t_inputLent = false;
+
+    // Gives the thread's input back at the end of a read.
+    class InputLease {
+    public:
+        explicit InputLease(bool* lent)
+            : m_lent(lent)
+        {
+        }
+        InputLease(const InputLease&) = delete;
+        InputLease& operator=(const InputLease&) = delete;
+        ~InputLease()
+        {
+            if (m_lent != nullptr)
+                *m_lent = false;
+        }
+
+    private:
+        bool* m_lent;
+    };
+
     std::int32_t pixelFormatFor(int components)
     {
         switch (components) {
@@ -207,8 +239,21 @@ bool isJpeg(std::span<const std::uint8_t> head)
 
 ProbeResult readJpeg(ByteSource& source)
 {
-    // On the heap: the kept EXIF segment alone may take 64 KiB.
-    const auto input = std::make_unique_for_overwrite<JpegInput>();
+    // On the heap: the kept EXIF segment alone may take 64 KiB. The thread's own, reused file
+    // after file (allocating and freeing it made the allocator give its pages back and fault
+    // them in again for every file), or one of its own when the thread's is in use.
+    std::unique_ptr<JpegInput> own;
+    JpegInput* input = nullptr;
+    if (!t_inputLent) {
+        if (!t_input)
+            t_input = std::make_unique_for_overwrite<JpegInput>();
+        input = t_input.get();
+        t_inputLent = true;
+    } else {
+        own = std::make_unique_for_overwrite<JpegInput>();
+        input = own.get();
+    }
+    const InputLease lease(own ? nullptr : &t_inputLent);
     input->manager = {};
     input->bytes = &source;
     input->offset = 0;
