@@ -243,6 +243,10 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
                     slot.openError = measured.error;
             }
             slot.row.setCell(PictureColumn::FOLDER, relativeFolder(file.folder, root));
+            // Only a file that could not be opened is named again at the end; the others' names
+            // are let go here, on the probing threads, rather than all at once after the probing.
+            if (!slot.openError)
+                slot.file = {};
             const ThreadUsage after = measure ? meter.read() : ThreadUsage {};
             const auto wall = std::chrono::steady_clock::now() - started;
             probed.fetch_add(1, std::memory_order_relaxed);

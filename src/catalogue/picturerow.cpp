@@ -63,6 +63,14 @@ QString PictureRow::cell(int column) const
     return QString::fromUtf8(m_text.data() + start, static_cast<qsizetype>(end - start));
 }
 
+std::string_view PictureRow::cellUtf8(int column) const
+{
+    if (column < 0 || column >= PictureColumn::COUNT)
+        return {};
+    const std::size_t start = cellStart(column);
+    return std::string_view(m_text).substr(start, m_ends[static_cast<std::size_t>(column)] - start);
+}
+
 QStringList PictureRow::cells() const
 {
     QStringList texts;
