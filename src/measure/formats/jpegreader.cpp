@@ -25,6 +25,10 @@ namespace {
     // segments that are skipped without being read. A header that needs more than the probe's
     // budget (a file of fill bytes, thousands of segments) is not a picture worth reading.
     constexpr std::size_t CHUNK_BYTES = 8192;
+    // After a segment stepped over or read whole, the next markers are mostly a few small
+    // segments (tables, the frame header): a smaller refill first, doubling while more is needed,
+    // so the bytes past the frame header are not copied for nothing.
+    constexpr std::size_t CHUNK_AFTER_SKIP = 4096;
     constexpr std::size_t MAX_SEGMENT_BYTES = 65533;
     constexpr std::array<std::uint8_t, 6> EXIF_PREFIX { 'E', 'x', 'i', 'f', 0, 0 };
 
@@ -35,6 +39,7 @@ namespace {
         ByteSource* bytes;
         std::int64_t offset; // of the next byte to fetch
         std::size_t exifSize; // 0 until an APP1 starting with "Exif\0\0" has been kept
+        std::size_t chunk; // bytes the next refill asks for
         std::array<JOCTET, CHUNK_BYTES> buffer;
         std::array<JOCTET, MAX_SEGMENT_BYTES> exif;
     };
@@ -79,7 +84,8 @@ namespace {
     boolean fillInputBuffer(j_decompress_ptr cinfo)
     {
         JpegInput& input = inputOf(cinfo);
-        const std::size_t got = input.bytes->readAt(input.offset, input.buffer);
+        const std::size_t got = input.bytes->readAt(input.offset, std::span(input.buffer).first(input.chunk));
+        input.chunk = std::min(2 * input.chunk, CHUNK_BYTES);
         // The header ends at the start of the scan: running out before it is a failure.
         if (got == 0)
             fail(cinfo, JERR_INPUT_EOF);
@@ -107,6 +113,7 @@ namespace {
         input.offset += static_cast<std::int64_t>(skip - input.manager.bytes_in_buffer);
         input.manager.next_input_byte = input.buffer.data();
         input.manager.bytes_in_buffer = 0;
+        input.chunk = CHUNK_AFTER_SKIP;
     }
 
     void readBytes(j_decompress_ptr cinfo, JOCTET* out, std::size_t count)
@@ -148,6 +155,8 @@ namespace {
                 if (!unread.empty() && !input.bytes->readExactly(input.offset, unread))
                     fail(cinfo, JERR_INPUT_EOF);
                 input.offset += static_cast<std::int64_t>(unread.size());
+                if (!unread.empty())
+                    input.chunk = CHUNK_AFTER_SKIP;
                 input.exifSize = remaining;
                 return TRUE;
             }
@@ -258,6 +267,7 @@ ProbeResult readJpeg(ByteSource& source)
     input->bytes = &source;
     input->offset = 0;
     input->exifSize = 0;
+    input->chunk = CHUNK_BYTES;
 
     JpegHeader header {};
     if (!readHeader(*input, header))
