@@ -315,8 +315,15 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
 
         files.clear();
         files.reserve(current->files.size());
-        for (NamedEntry& file : current->files)
-            files.push_back({ current->shown, std::move(file.name), current->native / file.native });
+        // Each file's path from one text: appending a name to the folder's path would copy the
+        // folder's parsed components first, a dozen allocations a file in a deep tree.
+        NativeName prefix = (current->native / NativeName()).native();
+        const std::size_t prefixSize = prefix.size();
+        for (NamedEntry& file : current->files) {
+            prefix.resize(prefixSize);
+            prefix += file.native;
+            files.push_back({ current->shown, std::move(file.name), std::filesystem::path(prefix) });
+        }
         found += static_cast<qsizetype>(files.size());
         if (!files.empty() && filesListed)
             filesListed(files);
