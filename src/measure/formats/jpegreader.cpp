@@ -32,24 +32,47 @@ namespace {
     constexpr std::size_t MAX_SEGMENT_BYTES = 65533;
     constexpr std::array<std::uint8_t, 6> EXIF_PREFIX { 'E', 'x', 'i', 'f', 0, 0 };
 
-    // The source manager, with the byte source it reads and the EXIF segment it kept.
-    // Plain data only: libjpeg leaves its calls by longjmp.
+    struct JpegErrors {
+        jpeg_error_mgr manager; // first, so libjpeg's pointer leads back here
+        std::jmp_buf jump;
+    };
+
+    // The source manager, with the byte source it reads and the EXIF segment it kept, and the
+    // decompressor, created once and reset after each file (creating one allocates and sets up
+    // libjpeg's memory pools, a tenth of reading a header). Plain data only: libjpeg leaves its
+    // calls by longjmp.
     struct JpegInput {
         jpeg_source_mgr manager; // first, so libjpeg's pointer leads back here
         ByteSource* bytes;
         std::int64_t offset; // of the next byte to fetch
         std::size_t exifSize; // 0 until an APP1 starting with "Exif\0\0" has been kept
         std::size_t chunk; // bytes the next refill asks for
+        bool created; // cinfo is a decompressor, reset between files
+        jpeg_decompress_struct cinfo;
+        JpegErrors errors;
         std::array<JOCTET, CHUNK_BYTES> buffer;
         std::array<JOCTET, MAX_SEGMENT_BYTES> exif;
     };
 
-    struct JpegErrors {
-        jpeg_error_mgr manager; // first, so libjpeg's pointer leads back here
-        std::jmp_buf jump;
+    struct JpegInputDeleter {
+        void operator()(JpegInput* input) const
+        {
+            if (input->created)
+                jpeg_destroy_decompress(&input->cinfo);
+            delete input;
+        }
     };
+    using JpegInputPointer = std::unique_ptr<JpegInput, JpegInputDeleter>;
 
-    // What the header says, copied out before the decompressor is destroyed.
+    // A new input, its buffers left unset (they are written before they are read).
+    JpegInputPointer newInput()
+    {
+        JpegInputPointer input(new JpegInput); // NOLINT(cppcoreguidelines-owning-memory)
+        input->created = false;
+        return input;
+    }
+
+    // What the header says, copied out before the decompressor is reset.
     struct JpegHeader {
         int width;
         int height;
@@ -170,23 +193,33 @@ namespace {
     // this frame, as libjpeg leaves it by longjmp on any error.
     bool readHeader(JpegInput& input, JpegHeader& header)
     {
-        jpeg_decompress_struct cinfo {};
-        JpegErrors errors {};
-        cinfo.err = jpeg_std_error(&errors.manager);
-        errors.manager.error_exit = jumpOut;
-        errors.manager.output_message = silence;
-        if (setjmp(errors.jump) != 0) {
-            jpeg_destroy_decompress(&cinfo);
+        jpeg_decompress_struct& cinfo = input.cinfo;
+        if (!input.created) {
+            cinfo = {};
+            input.errors = {};
+            cinfo.err = jpeg_std_error(&input.errors.manager);
+            input.errors.manager.error_exit = jumpOut;
+            input.errors.manager.output_message = silence;
+        }
+        if (setjmp(input.errors.jump) != 0) {
+            // Reset for the next file (libjpeg's way out of an error); one not yet made is let go.
+            if (input.created)
+                jpeg_abort_decompress(&cinfo);
+            else
+                jpeg_destroy_decompress(&cinfo);
             return false;
         }
-        jpeg_create_decompress(&cinfo);
+        if (!input.created) {
+            jpeg_create_decompress(&cinfo);
+            jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, readApp1);
+            input.created = true;
+        }
         input.manager.init_source = initSource;
         input.manager.fill_input_buffer = fillInputBuffer;
         input.manager.skip_input_data = skipInputData;
         input.manager.resync_to_restart = jpeg_resync_to_restart;
         input.manager.term_source = termSource;
         cinfo.src = &input.manager;
-        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, readApp1);
 
         const bool read = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
         if (read) {
@@ -198,11 +231,11 @@ namespace {
             header.xDensity = cinfo.X_density;
             header.yDensity = cinfo.Y_density;
         }
-        jpeg_destroy_decompress(&cinfo);
+        jpeg_abort_decompress(&cinfo);
         return read;
     }
 
-    thread_local std::unique_ptr<JpegInput> t_input;
+    thread_local JpegInputPointer t_input;
     thread_local bool t_inputLent = false;
 
     // Gives the thread's input back at the end of a read.
@@ -251,15 +284,15 @@ ProbeResult readJpeg(ByteSource& source)
     // On the heap: the kept EXIF segment alone may take 64 KiB. The thread's own, reused file
     // after file (allocating and freeing it made the allocator give its pages back and fault
     // them in again for every file), or one of its own when the thread's is in use.
-    std::unique_ptr<JpegInput> own;
+    JpegInputPointer own;
     JpegInput* input = nullptr;
     if (!t_inputLent) {
         if (!t_input)
-            t_input = std::make_unique_for_overwrite<JpegInput>();
+            t_input = newInput();
         input = t_input.get();
         t_inputLent = true;
     } else {
-        own = std::make_unique_for_overwrite<JpegInput>();
+        own = newInput();
         input = own.get();
     }
     const InputLease lease(own ? nullptr : &t_inputLent);
