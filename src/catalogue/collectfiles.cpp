@@ -120,8 +120,10 @@ namespace {
     };
 
     // A listing that waited this long (not counting pre-emption) waited for the disk or the
-    // network; a few such are worth listing ahead for. One alone is not: a local listing now
-    // and then waits as long for a lock while the probing threads allocate and fault pages in.
+    // network; a few such, half the listings or more, are worth listing ahead for. One alone is
+    // not, nor a few among many: a local listing now and then waits as long for a lock while the
+    // probing threads allocate and fault pages in, and sixteen threads listing a warm local tree
+    // ahead cost more in wake-ups than they save.
     constexpr std::chrono::microseconds LISTING_WAIT_WORTH_HIDING { 200 };
     constexpr int WAITING_LISTINGS_TO_LIST_AHEAD = 3;
     // Where blocking cannot be told from pre-emption (Windows, whose CPU time counts by the
@@ -136,10 +138,14 @@ namespace {
     // in the order the walk needs it.
     struct Lookahead {
         std::mutex mutex;
-        // A folder to list, a folder listed, the end. A plain condition variable, waited on without
-        // the stop token: libstdc++'s stop callbacks, registered by such a wait, can miss a wake-up
-        // with MinGW's threads (a listing thread hung, the walk joining it, under Wine).
-        std::condition_variable changed;
+        // A folder to list, or room to list one, or the end (the listing threads wait on it); a
+        // folder listed (the walk waits on it). Each wakes only those that wait for it, so a tree
+        // of small folders does not wake every listing thread per folder. Plain condition
+        // variables, waited on without the stop token: libstdc++'s stop callbacks, registered by
+        // such a wait, can miss a wake-up with MinGW's threads (a listing thread hung, the walk
+        // joining it, under Wine).
+        std::condition_variable workReady;
+        std::condition_variable listed;
         std::vector<FolderJobPointer> toList; // the one due next last, as the walk's stack
         // The folders whose subfolders were handed on: a folder reached again (through a link)
         // is listed ahead but not gone into, so a link loop ends here too.
@@ -148,11 +154,14 @@ namespace {
         int mostAhead = 0;
         bool over = false;
 
-        // Hands the folder's subfolders to the listing threads, the first due last (the lock held).
+        // Hands the folder's subfolders to the listing threads, the first due last (the lock held),
+        // waking one for each.
         void queueChildren(FolderJob& job)
         {
             job.childrenQueued = true;
             toList.insert(toList.end(), job.children.rbegin(), job.children.rend());
+            for (std::size_t i = 0; i < job.children.size() && i < LISTING_THREADS; ++i)
+                workReady.notify_one();
         }
     };
 
@@ -169,7 +178,7 @@ namespace {
                 const std::lock_guard lock(m_lookahead.mutex);
                 m_lookahead.over = true;
             }
-            m_lookahead.changed.notify_all();
+            m_lookahead.workReady.notify_all();
             m_threads.clear(); // joins them
         }
         ListingThreads(const ListingThreads&) = delete;
@@ -213,7 +222,7 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
         std::unique_lock lock(lookahead.mutex);
         for (;;) {
             // A stop ends the walk, whose end (over) wakes this thread.
-            lookahead.changed.wait(lock, [&] {
+            lookahead.workReady.wait(lock, [&] {
                 return lookahead.over || stop.stop_requested()
                     || (!lookahead.toList.empty() && lookahead.listedAhead < lookahead.mostAhead);
             });
@@ -232,11 +241,12 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
             job->state = FolderJob::State::Listed;
             if (job->listed.opened && lookahead.goneInto.insert(job->listed.identity).second)
                 lookahead.queueChildren(*job);
-            lookahead.changed.notify_all();
+            lookahead.listed.notify_one();
         }
     };
     ListingThreads listers(lookahead);
     int waitingListings = 0;
+    int measuredListings = 0;
     const ThreadUsageMeter meter; // of the walk's own thread
 
     while (!pending.empty() && !stop.stop_requested()) {
@@ -258,7 +268,10 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
                         = blockedBetween(before, after, wall);
                     const bool waited = blocked ? *blocked >= LISTING_WAIT_WORTH_HIDING
                                                 : wall - (after.cpu - before.cpu) >= LISTING_WAIT_BY_WALL;
-                    if (waited && ++waitingListings == WAITING_LISTINGS_TO_LIST_AHEAD) {
+                    ++measuredListings;
+                    waitingListings += waited ? 1 : 0;
+                    if (waited && waitingListings >= WAITING_LISTINGS_TO_LIST_AHEAD
+                        && 2 * waitingListings >= measuredListings) {
                         lock.lock();
                         lookahead.toList = pending;
                         lock.unlock();
@@ -269,13 +282,13 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
                 current->state = FolderJob::State::Listed;
             } else {
                 while (current->state != FolderJob::State::Listed && !stop.stop_requested())
-                    lookahead.changed.wait_for(lock, STOP_POLL);
+                    lookahead.listed.wait_for(lock, STOP_POLL);
                 if (current->state != FolderJob::State::Listed)
                     break; // stopped while it was being listed ahead
             }
             if (current->listedAhead) {
                 --lookahead.listedAhead;
-                lookahead.changed.notify_all();
+                lookahead.workReady.notify_one(); // room to list one more
             }
         }
         const ListedFolder& listed = current->listed;
@@ -292,7 +305,6 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
                 lookahead.goneInto.insert(listed.identity);
                 lookahead.queueChildren(*current);
             }
-            lookahead.changed.notify_all();
         }
         if (folderEntered)
             folderEntered(found);
@@ -303,8 +315,15 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
 
         files.clear();
         files.reserve(current->files.size());
-        for (NamedEntry& file : current->files)
-            files.push_back({ current->shown, std::move(file.name), current->native / file.native });
+        // Each file's path from one text: appending a name to the folder's path would copy the
+        // folder's parsed components first, a dozen allocations a file in a deep tree.
+        NativeName prefix = (current->native / NativeName()).native();
+        const std::size_t prefixSize = prefix.size();
+        for (NamedEntry& file : current->files) {
+            prefix.resize(prefixSize);
+            prefix += file.native;
+            files.push_back({ current->shown, std::move(file.name), std::filesystem::path(prefix) });
+        }
         found += static_cast<qsizetype>(files.size());
         if (!files.empty() && filesListed)
             filesListed(files);

@@ -72,9 +72,9 @@ struct WalkOptions {
 // requested the walk ends at the next folder with what it found so far.
 //
 // The walk lists folders on its own thread while listings take no waiting (local folders). Once
-// a few have waited, threads list the folders due next ahead of the walk, at most a fixed number
-// listed and not yet walked (memory bounded); the order of the files is unchanged, and a folder
-// reached again through a link is still walked once.
+// a few have waited, and half or more of those measured, threads list the folders due next ahead
+// of the walk, at most a fixed number listed and not yet walked (memory bounded); the order of
+// the files is unchanged, and a folder reached again through a link is still walked once.
 [[nodiscard]] std::vector<FoundFile> collectFiles(const QString& folder,
     const FolderEnteredFunction& folderEntered = {}, std::stop_token stop = {},
     std::vector<Unreadable>* unreadable = nullptr);

@@ -5,11 +5,12 @@
 #include "threadusage.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -30,30 +31,83 @@ namespace {
     constexpr std::chrono::milliseconds MEASURE_INTERVAL { 1 };
     constexpr int MEASURE_EVERY = 32;
 
-    // The files found so far and their rows, shared between the walk and the workers. Deques,
-    // so the walk appends while workers fill the rows they took.
+    // One found file and what its probe gave, in walk order.
+    struct ScanSlot {
+        FoundFile file;
+        PictureRow row;
+        std::error_code openError;
+    };
+
+    // The slots of every file found, in segments that never move, so workers read and fill the
+    // slots they took while the walk appends. Segment k holds FIRST_SEGMENT << k slots.
+    class ScanSlots {
+    public:
+        // The slot at index, which must have been appended (only the walk's thread appends).
+        [[nodiscard]] ScanSlot& operator[](std::size_t index)
+        {
+            const auto [segment, offset] = place(index);
+            return m_segments[segment][offset];
+        }
+        void append(FoundFile&& file)
+        {
+            const auto [segment, offset] = place(m_size);
+            if (offset == 0)
+                m_segments[segment] = std::make_unique<ScanSlot[]>(FIRST_SEGMENT << segment);
+            m_segments[segment][offset].file = std::move(file);
+            ++m_size;
+        }
+        [[nodiscard]] std::size_t size() const { return m_size; }
+
+    private:
+        static constexpr std::size_t FIRST_SEGMENT = 1024;
+        static constexpr int FIRST_BITS = std::bit_width(FIRST_SEGMENT) - 1;
+
+        static std::pair<std::size_t, std::size_t> place(std::size_t index)
+        {
+            const std::size_t shifted = index + FIRST_SEGMENT;
+            const auto segment = static_cast<std::size_t>(std::bit_width(shifted) - 1 - FIRST_BITS);
+            return { segment, shifted - (FIRST_SEGMENT << segment) };
+        }
+
+        // Enough segments for every index a std::size_t holds.
+        std::array<std::unique_ptr<ScanSlot[]>, 64 - FIRST_BITS> m_segments;
+        std::size_t m_size = 0;
+    };
+
+    // The files found so far and their rows, shared between the walk and the workers. A worker
+    // takes the next file with one atomic step; the lock is taken only to wait for files, to
+    // resize the pool and at a thread's end, so a fast local probe costs no hand-over.
     struct ScanQueue {
         std::mutex mutex;
-        // Files handed to the workers, the pool grown, the walk's end, the last file taken, the
-        // stop seen by the scan's thread. A plain condition variable, waited on without the stop
-        // token: libstdc++'s stop callbacks, registered by such a wait, can miss a wake-up with
-        // MinGW's threads.
+        // Files handed to the workers (only while some wait), the pool grown, the walk's end,
+        // the stop seen by the scan's thread. A plain condition variable, waited on without the
+        // stop token: libstdc++'s stop callbacks, registered by such a wait, can miss a wake-up
+        // with MinGW's threads.
         std::condition_variable filesReady;
         std::condition_variable finished;
-        std::deque<FoundFile> files;
-        std::deque<PictureRow> rows;
-        std::deque<std::error_code> openErrors;
-        std::size_t available = 0; // files handed to the workers
-        std::size_t next = 0; // the next file a worker takes
-        bool walkDone = false;
+        ScanSlots entries; // appended by the walk's thread alone
+        std::atomic<std::size_t> available { 0 }; // slots handed to the workers
+        std::atomic<std::size_t> next { 0 }; // the next slot a worker takes
+        std::atomic<bool> walkDone { false };
+        std::atomic<int> waiting { 0 }; // workers waiting on filesReady
+        std::atomic<int> size { 0 }; // worker i takes files while i < size; the others wait
         int running = 0; // worker threads not yet ended
         int started = 0; // worker threads started, numbered from 0
-        int size = 0; // worker i takes files while i < size; the others wait
         // The pool's sizing (absent for a fixed number of threads): the probes since the window began.
         std::optional<ProbePoolSizer> sizer;
         ProbeWindow window;
         std::chrono::steady_clock::time_point windowStart;
         std::chrono::nanoseconds windowProcessCpu { 0 };
+
+        // Hands the slots appended so far to the workers, waking those that wait.
+        void publish()
+        {
+            available.store(entries.size());
+            if (waiting.load() > 0) {
+                const std::lock_guard lock(mutex);
+                filesReady.notify_all();
+            }
+        }
     };
 
     // A file's folder relative to the folder listed (both end with the separator), without the
@@ -91,7 +145,7 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
         queue.size = options.threads;
     }
     std::vector<std::jthread> workers;
-    workers.reserve(static_cast<std::size_t>(sized ? queue.sizer->most() : queue.size));
+    workers.reserve(static_cast<std::size_t>(sized ? queue.sizer->most() : queue.size.load()));
     std::function<void(int)> work;
     // Starts workers up to count (the lock held); a thread the system refuses caps the pool.
     const auto startWorkers = [&](int count) {
@@ -135,6 +189,14 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
                   queue.filesReady.notify_all();
               }
           };
+    // Whether worker index may take the next file now (taking it is the caller's step).
+    const auto mayTake
+        = [&](int index) { return index < queue.size.load() && queue.next.load() < queue.available.load(); };
+    // Whether a worker has nothing left to do: stopped, or every file taken.
+    const auto mayEnd = [&] {
+        return stop.stop_requested()
+            || (queue.walkDone.load() && queue.next.load() >= queue.available.load());
+    };
 
     // Workers take files in walk order; each row goes to its own slot. Once the stop is seen no
     // new file is taken, so the files taken, all finished, are always the first ones. Worker i
@@ -144,21 +206,24 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
         int sinceMeasured = 0;
         auto lastMeasured = std::chrono::steady_clock::time_point {};
         const ThreadUsageMeter meter;
-        std::unique_lock lock(queue.mutex);
+        QString path; // reused: its buffer outlives each file
         for (;;) {
-            queue.filesReady.wait(lock, [&] {
-                return stop.stop_requested() || (index < queue.size && queue.next < queue.available)
-                    || (queue.walkDone && queue.next >= queue.available);
-            });
-            if (stop.stop_requested() || queue.next >= queue.available)
+            std::size_t i = queue.next.load();
+            if (stop.stop_requested())
                 break;
-            const std::size_t i = queue.next++;
-            if (queue.walkDone && queue.next == queue.available)
-                queue.filesReady.notify_all(); // the waiting workers end
-            const FoundFile& file = queue.files[i];
-            PictureRow& row = queue.rows[i];
-            std::error_code& openError = queue.openErrors[i];
-            lock.unlock();
+            if (index >= queue.size.load() || i >= queue.available.load()) {
+                if (queue.walkDone.load() && i >= queue.available.load())
+                    break;
+                std::unique_lock lock(queue.mutex);
+                ++queue.waiting;
+                queue.filesReady.wait(lock, [&] { return mayEnd() || mayTake(index); });
+                --queue.waiting;
+                continue;
+            }
+            if (!queue.next.compare_exchange_weak(i, i + 1))
+                continue;
+            ScanSlot& slot = queue.entries[i];
+            const FoundFile& file = slot.file;
             const auto started = std::chrono::steady_clock::now();
             const bool measure
                 = sized && (++sinceMeasured >= MEASURE_EVERY || started - lastMeasured >= MEASURE_INTERVAL);
@@ -167,23 +232,31 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
                 lastMeasured = started;
             }
             const ThreadUsage before = measure ? meter.read() : ThreadUsage {};
-            const QString path = file.path();
+            path.resize(0);
+            path.append(file.folder).append(file.name);
             if (options.probe) {
-                row = PictureRow::fromProbe(file.name, path, options.probe(path));
+                slot.row = PictureRow::fromProbe(file.name, path, options.probe(path));
             } else {
                 const FileProbe measured = probeFile(file.native);
-                row = PictureRow::fromProbe(file.name, path, measured.result);
+                slot.row = PictureRow::fromProbe(file.name, path, measured.result);
                 if (!measured.opened)
-                    openError = measured.error;
+                    slot.openError = measured.error;
             }
-            row.setCell(PictureColumn::FOLDER, relativeFolder(file.folder, root));
+            slot.row.setCell(PictureColumn::FOLDER, relativeFolder(file.folder, root));
+            // Only a file that could not be opened is named again at the end; the others' names
+            // are let go here, on the probing threads, rather than all at once after the probing.
+            if (!slot.openError)
+                slot.file = {};
             const ThreadUsage after = measure ? meter.read() : ThreadUsage {};
             const auto wall = std::chrono::steady_clock::now() - started;
-            probed.fetch_add(1);
-            lock.lock();
-            if (measure)
+            probed.fetch_add(1, std::memory_order_relaxed);
+            if (measure) {
+                const std::lock_guard lock(queue.mutex);
                 record(wall, before, after);
+            }
         }
+        const std::lock_guard lock(queue.mutex);
+        queue.filesReady.notify_all(); // the waiting workers end, or take what is left
         if (--queue.running == 0)
             queue.finished.notify_one();
     };
@@ -194,29 +267,27 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
         startWorkers(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(queue.size), files)));
     };
 
+    bool poolStarted = false; // on the walk's thread only
     result.unreadable = walkFolder(
         folder, options.folderEntered,
         [&](std::vector<FoundFile>& files) {
-            const std::lock_guard lock(queue.mutex);
-            for (FoundFile& file : files) {
-                queue.files.push_back(std::move(file));
-                queue.rows.emplace_back();
-                queue.openErrors.emplace_back();
-            }
-            if (workers.empty() && queue.files.size() < FIRST_BATCH)
+            for (FoundFile& file : files)
+                queue.entries.append(std::move(file));
+            if (!poolStarted && queue.entries.size() < FIRST_BATCH)
                 return;
-            queue.available = queue.files.size();
-            if (workers.empty())
-                startPool(queue.available);
-            queue.filesReady.notify_all();
+            queue.publish();
+            if (!poolStarted) {
+                const std::lock_guard lock(queue.mutex);
+                startPool(queue.entries.size());
+                poolStarted = true;
+            }
         },
         stop);
     const bool walkCut = stop.stop_requested();
 
-    std::size_t total = 0;
+    const std::size_t total = queue.entries.size();
     {
         const std::lock_guard lock(queue.mutex);
-        total = queue.files.size();
         queue.available = total;
         queue.walkDone = true;
         queue.filesReady.notify_all();
@@ -227,7 +298,7 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
         if (options.filesProbed)
             options.filesProbed(reported, result.fileCount);
         const std::lock_guard lock(queue.mutex);
-        if (workers.empty() && total > 0)
+        if (!poolStarted && total > 0)
             startPool(total);
     }
 
@@ -250,11 +321,13 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
     workers.clear();
 
     const std::size_t taken = queue.next;
-    result.rows.assign(std::make_move_iterator(queue.rows.begin()),
-        std::make_move_iterator(queue.rows.begin() + static_cast<std::ptrdiff_t>(taken)));
+    result.rows.reserve(taken);
+    for (std::size_t i = 0; i < taken; ++i)
+        result.rows.push_back(std::move(queue.entries[i].row));
     for (std::size_t i = 0; i < taken; ++i) {
-        if (queue.openErrors[i])
-            result.unreadable.push_back({ queue.files[i].path(), queue.openErrors[i] });
+        const ScanSlot& slot = queue.entries[i];
+        if (slot.openError)
+            result.unreadable.push_back({ slot.file.path(), slot.openError });
     }
     result.cancelled = walkCut || taken < total;
     return result;

@@ -4,6 +4,7 @@
 #include "measure/numbertext.h"
 #include "measure/sizearithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -63,6 +64,14 @@ QString PictureRow::cell(int column) const
     return QString::fromUtf8(m_text.data() + start, static_cast<qsizetype>(end - start));
 }
 
+std::string_view PictureRow::cellUtf8(int column) const
+{
+    if (column < 0 || column >= PictureColumn::COUNT)
+        return {};
+    const std::size_t start = cellStart(column);
+    return std::string_view(m_text).substr(start, m_ends[static_cast<std::size_t>(column)] - start);
+}
+
 QStringList PictureRow::cells() const
 {
     QStringList texts;
@@ -76,14 +85,23 @@ void PictureRow::setCell(int column, QStringView text)
 {
     if (column < 0 || column >= PictureColumn::COUNT)
         return;
-    const QByteArray utf8 = text.toUtf8();
+    // ASCII (every number, most names and paths) is copied as it is, with no encoded copy made
+    // first; other text goes through Qt's encoder.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray utf8 = ascii ? QByteArray() : text.toUtf8();
     const std::size_t start = cellStart(column);
     const std::size_t oldLength = m_ends[static_cast<std::size_t>(column)] - start;
-    const auto newLength = static_cast<std::size_t>(utf8.size());
+    const auto newLength = static_cast<std::size_t>(ascii ? text.size() : utf8.size());
     // Offsets are 32-bit to keep rows small; no real cell comes near 4 GiB.
     if (m_text.size() - oldLength + newLength > std::numeric_limits<std::uint32_t>::max())
         return;
-    m_text.replace(start, oldLength, utf8.constData(), newLength);
+    if (ascii) {
+        m_text.replace(start, oldLength, newLength, '\0');
+        std::transform(text.begin(), text.end(), m_text.begin() + static_cast<std::ptrdiff_t>(start),
+            [](QChar c) { return static_cast<char>(c.unicode()); });
+    } else {
+        m_text.replace(start, oldLength, utf8.constData(), newLength);
+    }
     for (auto i = static_cast<std::size_t>(column); i < m_ends.size(); ++i)
         m_ends[i] = static_cast<std::uint32_t>(m_ends[i] - oldLength + newLength);
 }

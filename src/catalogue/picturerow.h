@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cmcheck {
 
@@ -27,6 +28,9 @@ public:
 
     // The text of a cell; empty for a column outside the row.
     [[nodiscard]] QString cell(int column) const;
+    // The cell's text as the row holds it, UTF-8 (valid: cell() gives the same text); empty for
+    // a column outside the row. Valid while the row is unchanged.
+    [[nodiscard]] std::string_view cellUtf8(int column) const;
     // The texts of all cells, in column order.
     [[nodiscard]] QStringList cells() const;
     // Sets a cell to exactly that text; a column outside the row is ignored.

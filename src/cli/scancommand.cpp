@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -222,6 +224,63 @@ namespace {
             writeLine(cellsOf(pictures.row(row), columns));
     }
 
+    // The same lines as writeTsv, each row's cells copied as the row holds them (UTF-8) straight
+    // to the stream's device in large writes: a scan of thousands of files otherwise spends a
+    // good part of its time making texts of every cell and encoding them again. A failed write
+    // fails the stream, as writing through it would.
+    void writeTsvBytes(const PictureListModel& pictures, const Columns& columns, QTextStream& out)
+    {
+        constexpr std::size_t WRITE_BYTES = 64 * 1024;
+        out.flush();
+        QIODevice* const device = out.device();
+        std::string buffer;
+        buffer.reserve(WRITE_BYTES + 4096);
+        bool failed = false;
+        const auto write = [&] {
+            const auto size = static_cast<qint64>(buffer.size());
+            if (!failed && size > 0 && device->write(buffer.data(), size) != size)
+                failed = true;
+            buffer.clear();
+        };
+        // As tsvField: tabs and line breaks inside a field are written as spaces.
+        const auto field = [&buffer](std::string_view text) {
+            const std::size_t at = buffer.size();
+            buffer.append(text);
+            std::replace_if(
+                buffer.begin() + static_cast<std::ptrdiff_t>(at), buffer.end(),
+                [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+        };
+        for (qsizetype i = 0; i < columns.captions.size(); ++i) {
+            if (i > 0)
+                buffer += '\t';
+            field(columns.captions[i].toStdString());
+        }
+        buffer += '\n';
+        for (int index = 0; index < pictures.rowCount(); ++index) {
+            const PictureRow& row = pictures.row(index);
+            for (int column = 0; column < columns.listColumns; ++column) {
+                if (column > 0)
+                    buffer += '\t';
+                field(row.cellUtf8(column));
+            }
+            if (columns.orientation) {
+                buffer += '\t';
+                field(SortingMessage::orientationWord(
+                    orientationOf(row.cell(PictureColumn::WIDTH_PX), row.cell(PictureColumn::HEIGHT_PX)))
+                          .toStdString());
+            }
+            buffer += '\n';
+            if (buffer.size() >= WRITE_BYTES)
+                write();
+        }
+        write();
+        // A file buffers what it is given: a full disk shows only when it writes it out.
+        if (auto* const file = qobject_cast<QFileDevice*>(device); file != nullptr && !file->flush())
+            failed = true;
+        if (failed)
+            out.setStatus(QTextStream::WriteFailed);
+    }
+
     void writeCsv(const PictureListModel& pictures, const Columns& columns, QTextStream& out)
     {
         CsvWriter csv(out);
@@ -315,6 +374,9 @@ namespace {
             writeJson(pictures, columns, out);
         else if (parsed.format == Format::Csv)
             writeCsv(pictures, columns, out);
+        else if (out.device() != nullptr && out.encoding() == QStringConverter::Utf8
+            && !out.generateByteOrderMark())
+            writeTsvBytes(pictures, columns, out);
         else
             writeTsv(pictures, columns, out);
         out.flush();

@@ -134,23 +134,31 @@ std::size_t FileByteSource::readSource(std::int64_t offset, std::span<std::uint8
     const std::int64_t size = m_file.size();
     if (!m_file.isOpen() || offset < 0 || offset >= size || buffer.empty())
         return 0;
+    const auto wanted = static_cast<std::size_t>(
+        std::min(offset + static_cast<std::int64_t>(buffer.size()), size) - offset);
+    // First what the block already holds from offset on.
     const auto blockEnd = m_blockStart + static_cast<std::int64_t>(m_blockSize);
-    const auto wantedEnd = std::min(offset + static_cast<std::int64_t>(buffer.size()), size);
-    if (m_block && offset >= m_blockStart && wantedEnd <= blockEnd) {
-        const auto count = static_cast<std::size_t>(wantedEnd - offset);
-        std::memcpy(buffer.data(), m_block + (offset - m_blockStart), count);
-        return count;
+    std::size_t held = 0;
+    if (m_block && offset >= m_blockStart && offset < blockEnd) {
+        held = std::min(wanted, static_cast<std::size_t>(blockEnd - offset));
+        std::memcpy(buffer.data(), m_block + (offset - m_blockStart), held);
     }
-    // Large reads go straight to the caller's buffer; small ones refill the block.
-    if (buffer.size() >= READ_AHEAD / 2)
-        return m_file.readAt(offset, buffer.first(static_cast<std::size_t>(wantedEnd - offset)));
+    if (held == wanted)
+        return held;
+    const std::int64_t at = offset + static_cast<std::int64_t>(held);
+    const std::size_t rest = wanted - held;
+    // A large rest goes straight to the caller's buffer; a small one refills the block.
+    if (rest >= READ_AHEAD / 2)
+        return held + m_file.readAt(at, buffer.subspan(held, rest));
     std::uint8_t* const bytes = block();
-    const auto blockBytes = static_cast<std::size_t>(std::min<std::int64_t>(READ_AHEAD, size - offset));
-    m_blockSize = m_file.readAt(offset, { bytes, blockBytes });
-    m_blockStart = offset;
-    const std::size_t count = std::min(buffer.size(), m_blockSize);
-    std::memcpy(buffer.data(), bytes, count);
-    return count;
+    const std::size_t refill = at == 0 ? READ_AHEAD : REFILL;
+    const auto blockBytes = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(std::max(refill, rest)), size - at));
+    m_blockSize = m_file.readAt(at, { bytes, blockBytes });
+    m_blockStart = at;
+    const std::size_t count = std::min(rest, m_blockSize);
+    std::memcpy(buffer.data() + held, bytes, count);
+    return held + count;
 }
 
 } // namespace cmcheck

@@ -81,7 +81,9 @@ private:
 // one per field (which matters on network shares). A block holds the headers at a file's
 // start; a reader that steps over a large part (EXIF, XMP, ICC) reads its next block where it
 // lands, so the parts stepped over are never copied. On a tree of small files a 16 KiB block
-// scanned faster than 64 KiB ones: copying the bytes cost more than the extra reads.
+// scanned faster than 64 KiB ones: copying the bytes cost more than the extra reads. Away from
+// the start a small read refills only 4 KiB (a few fields past a part stepped over), and a read
+// that starts inside the block takes what the block holds and reads only the rest.
 class FileByteSource final : public ByteSource {
 public:
     // By the file's native name (as the walk found it) or by its path text.
@@ -98,6 +100,8 @@ public:
     [[nodiscard]] std::int64_t size() const override;
 
     static constexpr std::size_t READ_AHEAD = 16 * 1024;
+    // What a small read away from the file's start refills the block with.
+    static constexpr std::size_t REFILL = 4 * 1024;
 
 protected:
     std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) override;

@@ -106,6 +106,10 @@ namespace {
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(portable(run.out).toStdString(), expected.toStdString());
         EXPECT_EQ(portable(run.err).toStdString(), "folder: {DIR}\nfiles: 10\n");
+        // Written to a file, as to standard output, the rows' bytes go out as they are held.
+        const CliRun toFile = runCliToFile({ "scan", m_dir.path() });
+        EXPECT_EQ(toFile.code, 0);
+        EXPECT_EQ(portable(toFile.out).toStdString(), expected.toStdString());
     }
 
     TEST_F(ScanCommand, CsvOpensInSpreadsheetsAsUtf8WithQuotedFields)
@@ -246,11 +250,13 @@ namespace {
     {
         if (!QFile(m_dir.filePath("a\tb\nc.txt")).open(QIODevice::WriteOnly))
             GTEST_SKIP() << "this file system refuses such names";
-        const CliRun run = runCliWith({ "scan", m_dir.path() });
-        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines[1].split(u'\t').size(), 12);
-        EXPECT_TRUE(lines[1].startsWith("a b c.txt\t"));
+        for (const CliRun& run :
+            { runCliWith({ "scan", m_dir.path() }), runCliToFile({ "scan", m_dir.path() }) }) {
+            const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_EQ(lines[1].split(u'\t').size(), 12);
+            EXPECT_TRUE(lines[1].startsWith("a b c.txt\t"));
+        }
     }
 
     // 1800 × 1200 pixels at 300 per inch is 15.24 × 10.16 cm, the size added here; its turned
@@ -265,8 +271,10 @@ namespace {
             runCliWith({ "sizes", "add", "6寸", "15.24", "10.16", "12.5", "--data-dir", data.path() }).code,
             0);
 
-        const CliRun run = runCliWith({ "scan", m_dir.path(), "--match", "--price-per-m2", "30",
-            "--orientation", "--data-dir", data.path() });
+        const QStringList args { "scan", m_dir.path(), "--match", "--price-per-m2", "30", "--orientation",
+            "--data-dir", data.path() };
+        const CliRun run = runCliWith(args);
+        EXPECT_EQ(runCliToFile(args).out, run.out);
 
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);

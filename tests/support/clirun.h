@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 namespace cmcheck::test {
@@ -45,6 +46,24 @@ inline CliRun runProgram(const QString& program, const QStringList& args)
             run.err += line + u'\n';
     }
     run.err.chop(1);
+    return run;
+}
+
+// The same with the output going to a file, as cmcheck-cli's standard output does (a command
+// may write a file's bytes itself), read back as UTF-8.
+inline CliRun runCliToFile(const QStringList& args)
+{
+    CliRun run;
+    QTemporaryFile file;
+    if (!file.open())
+        return run;
+    QTextStream out(&file);
+    QTextStream err(&run.err);
+    run.code = runCli(args, out, err);
+    out.flush();
+    err.flush();
+    file.seek(0);
+    run.out = QString::fromUtf8(file.readAll());
     return run;
 }
 

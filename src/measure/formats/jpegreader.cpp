@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -24,26 +25,54 @@ namespace {
     // segments that are skipped without being read. A header that needs more than the probe's
     // budget (a file of fill bytes, thousands of segments) is not a picture worth reading.
     constexpr std::size_t CHUNK_BYTES = 8192;
+    // After a segment stepped over or read whole, the next markers are mostly a few small
+    // segments (tables, the frame header): a smaller refill first, doubling while more is needed,
+    // so the bytes past the frame header are not copied for nothing.
+    constexpr std::size_t CHUNK_AFTER_SKIP = 4096;
     constexpr std::size_t MAX_SEGMENT_BYTES = 65533;
     constexpr std::array<std::uint8_t, 6> EXIF_PREFIX { 'E', 'x', 'i', 'f', 0, 0 };
-
-    // The source manager, with the byte source it reads and the EXIF segment it kept.
-    // Plain data only: libjpeg leaves its calls by longjmp.
-    struct JpegInput {
-        jpeg_source_mgr manager; // first, so libjpeg's pointer leads back here
-        ByteSource* bytes;
-        std::int64_t offset; // of the next byte to fetch
-        std::size_t exifSize; // 0 until an APP1 starting with "Exif\0\0" has been kept
-        std::array<JOCTET, CHUNK_BYTES> buffer;
-        std::array<JOCTET, MAX_SEGMENT_BYTES> exif;
-    };
 
     struct JpegErrors {
         jpeg_error_mgr manager; // first, so libjpeg's pointer leads back here
         std::jmp_buf jump;
     };
 
-    // What the header says, copied out before the decompressor is destroyed.
+    // The source manager, with the byte source it reads and the EXIF segment it kept, and the
+    // decompressor, created once and reset after each file (creating one allocates and sets up
+    // libjpeg's memory pools, a tenth of reading a header). Plain data only: libjpeg leaves its
+    // calls by longjmp.
+    struct JpegInput {
+        jpeg_source_mgr manager; // first, so libjpeg's pointer leads back here
+        ByteSource* bytes;
+        std::int64_t offset; // of the next byte to fetch
+        std::size_t exifSize; // 0 until an APP1 starting with "Exif\0\0" has been kept
+        std::size_t chunk; // bytes the next refill asks for
+        bool created; // cinfo is a decompressor, reset between files
+        jpeg_decompress_struct cinfo;
+        JpegErrors errors;
+        std::array<JOCTET, CHUNK_BYTES> buffer;
+        std::array<JOCTET, MAX_SEGMENT_BYTES> exif;
+    };
+
+    struct JpegInputDeleter {
+        void operator()(JpegInput* input) const
+        {
+            if (input->created)
+                jpeg_destroy_decompress(&input->cinfo);
+            delete input;
+        }
+    };
+    using JpegInputPointer = std::unique_ptr<JpegInput, JpegInputDeleter>;
+
+    // A new input, its buffers left unset (they are written before they are read).
+    JpegInputPointer newInput()
+    {
+        JpegInputPointer input(new JpegInput); // NOLINT(cppcoreguidelines-owning-memory)
+        input->created = false;
+        return input;
+    }
+
+    // What the header says, copied out before the decompressor is reset.
     struct JpegHeader {
         int width;
         int height;
@@ -78,7 +107,8 @@ namespace {
     boolean fillInputBuffer(j_decompress_ptr cinfo)
     {
         JpegInput& input = inputOf(cinfo);
-        const std::size_t got = input.bytes->readAt(input.offset, input.buffer);
+        const std::size_t got = input.bytes->readAt(input.offset, std::span(input.buffer).first(input.chunk));
+        input.chunk = std::min(2 * input.chunk, CHUNK_BYTES);
         // The header ends at the start of the scan: running out before it is a failure.
         if (got == 0)
             fail(cinfo, JERR_INPUT_EOF);
@@ -106,6 +136,7 @@ namespace {
         input.offset += static_cast<std::int64_t>(skip - input.manager.bytes_in_buffer);
         input.manager.next_input_byte = input.buffer.data();
         input.manager.bytes_in_buffer = 0;
+        input.chunk = CHUNK_AFTER_SKIP;
     }
 
     void readBytes(j_decompress_ptr cinfo, JOCTET* out, std::size_t count)
@@ -137,7 +168,18 @@ namespace {
         if (input.exifSize == 0 && remaining > EXIF_PREFIX.size()) {
             readBytes(cinfo, input.exif.data(), EXIF_PREFIX.size());
             if (startsWith(input.exif, EXIF_PREFIX)) {
-                readBytes(cinfo, input.exif.data() + EXIF_PREFIX.size(), remaining - EXIF_PREFIX.size());
+                // What libjpeg holds of the segment, then the rest in one read straight into
+                // the kept copy (not refill by refill through the buffer).
+                jpeg_source_mgr& manager = *cinfo->src;
+                const std::size_t rest = remaining - EXIF_PREFIX.size();
+                const std::size_t held = std::min(rest, manager.bytes_in_buffer);
+                readBytes(cinfo, input.exif.data() + EXIF_PREFIX.size(), held);
+                const std::span<JOCTET> unread(input.exif.data() + EXIF_PREFIX.size() + held, rest - held);
+                if (!unread.empty() && !input.bytes->readExactly(input.offset, unread))
+                    fail(cinfo, JERR_INPUT_EOF);
+                input.offset += static_cast<std::int64_t>(unread.size());
+                if (!unread.empty())
+                    input.chunk = CHUNK_AFTER_SKIP;
                 input.exifSize = remaining;
                 return TRUE;
             }
@@ -151,23 +193,33 @@ namespace {
     // this frame, as libjpeg leaves it by longjmp on any error.
     bool readHeader(JpegInput& input, JpegHeader& header)
     {
-        jpeg_decompress_struct cinfo {};
-        JpegErrors errors {};
-        cinfo.err = jpeg_std_error(&errors.manager);
-        errors.manager.error_exit = jumpOut;
-        errors.manager.output_message = silence;
-        if (setjmp(errors.jump) != 0) {
-            jpeg_destroy_decompress(&cinfo);
+        jpeg_decompress_struct& cinfo = input.cinfo;
+        if (!input.created) {
+            cinfo = {};
+            input.errors = {};
+            cinfo.err = jpeg_std_error(&input.errors.manager);
+            input.errors.manager.error_exit = jumpOut;
+            input.errors.manager.output_message = silence;
+        }
+        if (setjmp(input.errors.jump) != 0) {
+            // Reset for the next file (libjpeg's way out of an error); one not yet made is let go.
+            if (input.created)
+                jpeg_abort_decompress(&cinfo);
+            else
+                jpeg_destroy_decompress(&cinfo);
             return false;
         }
-        jpeg_create_decompress(&cinfo);
+        if (!input.created) {
+            jpeg_create_decompress(&cinfo);
+            jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, readApp1);
+            input.created = true;
+        }
         input.manager.init_source = initSource;
         input.manager.fill_input_buffer = fillInputBuffer;
         input.manager.skip_input_data = skipInputData;
         input.manager.resync_to_restart = jpeg_resync_to_restart;
         input.manager.term_source = termSource;
         cinfo.src = &input.manager;
-        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, readApp1);
 
         const bool read = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
         if (read) {
@@ -179,9 +231,31 @@ namespace {
             header.xDensity = cinfo.X_density;
             header.yDensity = cinfo.Y_density;
         }
-        jpeg_destroy_decompress(&cinfo);
+        jpeg_abort_decompress(&cinfo);
         return read;
     }
+
+    thread_local JpegInputPointer t_input;
+    thread_local bool t_inputLent = false;
+
+    // Gives the thread's input back at the end of a read.
+    class InputLease {
+    public:
+        explicit InputLease(bool* lent)
+            : m_lent(lent)
+        {
+        }
+        InputLease(const InputLease&) = delete;
+        InputLease& operator=(const InputLease&) = delete;
+        ~InputLease()
+        {
+            if (m_lent != nullptr)
+                *m_lent = false;
+        }
+
+    private:
+        bool* m_lent;
+    };
 
     std::int32_t pixelFormatFor(int components)
     {
@@ -207,12 +281,26 @@ bool isJpeg(std::span<const std::uint8_t> head)
 
 ProbeResult readJpeg(ByteSource& source)
 {
-    // On the heap: the kept EXIF segment alone may take 64 KiB.
-    const auto input = std::make_unique_for_overwrite<JpegInput>();
+    // On the heap: the kept EXIF segment alone may take 64 KiB. The thread's own, reused file
+    // after file (allocating and freeing it made the allocator give its pages back and fault
+    // them in again for every file), or one of its own when the thread's is in use.
+    JpegInputPointer own;
+    JpegInput* input = nullptr;
+    if (!t_inputLent) {
+        if (!t_input)
+            t_input = newInput();
+        input = t_input.get();
+        t_inputLent = true;
+    } else {
+        own = newInput();
+        input = own.get();
+    }
+    const InputLease lease(own ? nullptr : &t_inputLent);
     input->manager = {};
     input->bytes = &source;
     input->offset = 0;
     input->exifSize = 0;
+    input->chunk = CHUNK_BYTES;
 
     JpegHeader header {};
     if (!readHeader(*input, header))
