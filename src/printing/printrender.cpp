@@ -517,37 +517,40 @@ namespace {
         exif_entry_unref(entry);
     }
 
-    // The print file's EXIF block: the resolution, and the kept tags of the source's block.
-    QByteArray printExif(const QByteArray& source, int ppi)
-    {
-        const ExifHandle out(exif_data_new());
-        if (!out)
-            return {};
-        exif_data_unset_option(out.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-        exif_data_set_byte_order(out.get(), EXIF_BYTE_ORDER_INTEL);
-        addResolution(out.get(), EXIF_TAG_X_RESOLUTION, ppi);
-        addResolution(out.get(), EXIF_TAG_Y_RESOLUTION, ppi);
-        addResolution(out.get(), EXIF_TAG_RESOLUTION_UNIT, ppi);
-        if (!source.isEmpty()) {
-            const ExifHandle in(
-                exif_data_new_from_data(reinterpret_cast<const unsigned char*>(source.constData()),
-                    static_cast<unsigned>(source.size())));
-            if (in) {
-                for (const ExifIfd ifd : { EXIF_IFD_0, EXIF_IFD_EXIF }) {
-                    for (const ExifTag tag : KEPT_TAGS) {
-                        if (const ExifEntry* entry = exif_content_get_entry(in->ifd[ifd], tag))
-                            addEntry(out.get(), ifd, *entry);
-                    }
+} // namespace
+
+QByteArray printExif(const QByteArray& source, int ppi)
+{
+    const ExifHandle out(exif_data_new());
+    if (!out)
+        return {};
+    exif_data_unset_option(out.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_set_byte_order(out.get(), EXIF_BYTE_ORDER_INTEL);
+    addResolution(out.get(), EXIF_TAG_X_RESOLUTION, ppi);
+    addResolution(out.get(), EXIF_TAG_Y_RESOLUTION, ppi);
+    addResolution(out.get(), EXIF_TAG_RESOLUTION_UNIT, ppi);
+    if (!source.isEmpty()) {
+        const ExifHandle in(
+            exif_data_new_from_data(reinterpret_cast<const unsigned char*>(source.constData()),
+                static_cast<unsigned>(source.size())));
+        if (in) {
+            for (const ExifIfd ifd : { EXIF_IFD_0, EXIF_IFD_EXIF }) {
+                for (const ExifTag tag : KEPT_TAGS) {
+                    if (const ExifEntry* entry = exif_content_get_entry(in->ifd[ifd], tag))
+                        addEntry(out.get(), ifd, *entry);
                 }
             }
         }
-        unsigned char* bytes = nullptr;
-        unsigned size = 0;
-        exif_data_save_data(out.get(), &bytes, &size);
-        QByteArray block(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-        std::free(bytes);
-        return block;
     }
+    unsigned char* bytes = nullptr;
+    unsigned size = 0;
+    exif_data_save_data(out.get(), &bytes, &size);
+    QByteArray block(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+    std::free(bytes);
+    return block;
+}
+
+namespace {
 
     struct Encode {
         jpeg_compress_struct cinfo {};

@@ -34,6 +34,11 @@ struct RenderOutcome {
 // version 2, which older lab software reads too, dated alike in every run.
 [[nodiscard]] const QByteArray& srgbPrintProfile();
 
+// A print file's EXIF block (APP1, from "Exif"): its resolution the ppi, with the date and
+// camera fields of the source's block kept (none when source is empty), no orientation, no
+// thumbnail.
+[[nodiscard]] QByteArray printExif(const QByteArray& source, int ppi);
+
 // Whether bytes start as a JPEG does.
 [[nodiscard]] bool isJpeg(const QByteArray& bytes);
 

@@ -321,6 +321,10 @@ namespace {
         cinfo.density_unit = 1;
         cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(std::clamp(render.ppi, 1, 65535));
         jpeg_start_compress(&cinfo, TRUE);
+        // The resolution in EXIF too, as a JPEG's print has it.
+        if (const QByteArray exif = printExif({}, render.ppi); !exif.isEmpty())
+            jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
+                static_cast<unsigned>(exif.size()));
         if (const QByteArray& profile = srgbPrintProfile(); !profile.isEmpty())
             jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(profile.constData()),
                 static_cast<unsigned>(profile.size()));

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <libexif/exif-data.h>
 #include <tiffio.h>
 
 namespace cmcheck {
@@ -122,6 +123,23 @@ namespace {
 
     class PrintSourceTest : public testing::TestWithParam<SourceCase> { };
 
+    // The X resolution a JPEG's EXIF block gives; 0 without one.
+    double exifResolution(const QByteArray& jpeg)
+    {
+        ExifData* exif = exif_data_new_from_data(
+            reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned>(jpeg.size()));
+        if (exif == nullptr)
+            return 0;
+        double resolution = 0;
+        if (const ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_X_RESOLUTION)) {
+            const ExifRational value = exif_get_rational(entry->data, exif_data_get_byte_order(exif));
+            resolution
+                = value.denominator == 0 ? 0 : static_cast<double>(value.numerator) / value.denominator;
+        }
+        exif_data_unref(exif);
+        return resolution;
+    }
+
     // Through the export, as the operator runs it: the probe gives the orientation, the print
     // is 2.54 × 5.08 cm at 100 ppi, exactly 100 × 200 pixels, portrait as every picture here
     // shows.
@@ -148,6 +166,7 @@ namespace {
 
         const QByteArray print = readFile(dest.filePath(QStringLiteral("长/picture.jpg")));
         EXPECT_EQ(test::iccProfileOf(print), srgbPrintProfile()) << "tagged sRGB as a JPEG's print is";
+        EXPECT_EQ(exifResolution(print), 100.0) << "the ppi in EXIF as in JFIF";
         int width = 0;
         int height = 0;
         const std::vector<std::uint8_t> rgb = test::decodeRgb(print, width, height);
