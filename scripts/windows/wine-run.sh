@@ -29,14 +29,29 @@ pass_on() {
     rm -f "$out" "$err"
 }
 # Stopped (ctest's timeout): what the program wrote so far still shows.
-trap 'kill "$program" 2>/dev/null; pass_on; exit 124' TERM INT
-"$WINE" "$@" >"$out" 2>"$err" &
-program=$!
-status=0
-wait "$program" || status=$?
-# Now and then a program under Wine ends at once with a failure and no word: say at least how.
-if [ "$status" != 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
-    echo "wine-run: $1 ended with exit code $status and wrote nothing" >"$err"
+program=""
+trap 'kill "$program" 2>/dev/null || true; pass_on; exit 124' TERM INT
+run() {
+    started=$EPOCHREALTIME
+    "$WINE" "$@" >"$out" 2>"$err" &
+    program=$!
+    status=0
+    wait "$program" || status=$?
+    seconds=$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.1f", to - from }')
+}
+# Ended with a failure without a word: every program of the build writes something by the time
+# it ends, passed or failed (a test program its first line before its first case; a crash has
+# Wine's own report), so this one never got to its main. Now and then a program under Wine ended
+# so and passed when run again: only such a program is run once more, said on stderr and in
+# wine-run.log beside the prefix.
+ended_unheard() { [ "$status" != 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; }
+run "$@"
+if ended_unheard; then
+    note="wine-run: $1 ended with exit code $status after $seconds s before writing anything; run once more"
+    echo "$(date -u +%FT%TZ) $note" >>"$(dirname "$WINEPREFIX")/wine-run.log"
+    run "$@"
+    ended_unheard && note+=", it ended so again (exit code $status)"
+    echo "$note" >>"$err"
 fi
 pass_on
 exit "$status"
