@@ -76,7 +76,7 @@ if [ -f build/windows/CMakeCache.txt ] &&
     rm -rf build/windows/CMakeCache.txt build/windows/CMakeFiles
 fi
 # The tests are listed through Wine while they build: its prefix first. wine-run.log names the
-# programs that scripts/windows/wine-run.sh had to run twice, this time.
+# programs that scripts/windows/wine-run.sh ran twice this time (Wine failed their start-up).
 windows_wine_prefix "$root/build/windows/wine"
 rm -f build/windows/wine-run.log
 cmake --preset windows
@@ -87,7 +87,7 @@ if [ "$run_tests" = 1 ]; then
     suite=0
     ctest --preset windows || suite=$?
     if [ -s build/windows/wine-run.log ]; then
-        echo "build-windows: run twice, having ended with a failure without a word:"
+        echo "build-windows: run twice, Wine having failed to map their shared user data page:"
         cat build/windows/wine-run.log
     fi
     [ "$suite" = 0 ] || exit "$suite"

@@ -31,27 +31,35 @@ pass_on() {
 # Stopped (ctest's timeout): what the program wrote so far still shows.
 program=""
 trap 'kill "$program" 2>/dev/null || true; pass_on; exit 124' TERM INT
+# Wine's own errors of its memory set-up are let through (WINEDEBUG), so that one failure of
+# Wine's shows: now and then, at random, a program ends before its first instruction, with exit
+# code 1 and "failed to map the shared user data: c0000018" (STATUS_CONFLICTING_ADDRESSES: the
+# fixed address of Windows' shared user data page was taken, in that one process, before Wine
+# reserved it). Only a program that ended so is run once more, said on its stderr and in
+# wine-run.log beside the prefix.
 run() {
     started=$EPOCHREALTIME
-    "$WINE" "$@" >"$out" 2>"$err" &
+    WINEDEBUG=-all,err+virtual "$WINE" "$@" >"$out" 2>"$err" &
     program=$!
     status=0
     wait "$program" || status=$?
     seconds=$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.1f", to - from }')
 }
-# Ended with a failure without a word: every program of the build writes something by the time
-# it ends, passed or failed (a test program its first line before its first case; a crash has
-# Wine's own report), so this one never got to its main. Now and then a program under Wine ended
-# so and passed when run again: only such a program is run once more, said on stderr and in
-# wine-run.log beside the prefix.
-ended_unheard() { [ "$status" != 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; }
+unmapped() {
+    [ "$status" = 1 ] && [ ! -s "$out" ] && grep -q 'failed to map the shared user data' "$err" &&
+        ! grep -qv 'failed to map the shared user data' "$err"
+}
 run "$@"
-if ended_unheard; then
-    note="wine-run: $1 ended with exit code $status after $seconds s before writing anything; run once more"
+if unmapped; then
+    note="wine-run: $1 ended after $seconds s, before its first instruction: Wine could not map the shared user data page; run once more"
     echo "$(date -u +%FT%TZ) $note" >>"$(dirname "$WINEPREFIX")/wine-run.log"
     run "$@"
-    ended_unheard && note+=", it ended so again (exit code $status)"
+    unmapped && note+=", it ended so again"
     echo "$note" >>"$err"
+fi
+# Any other failure without a word: say at least how.
+if [ "$status" != 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+    echo "wine-run: $1 ended with exit code $status and wrote nothing" >"$err"
 fi
 pass_on
 exit "$status"
