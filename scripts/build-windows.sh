@@ -75,14 +75,22 @@ if [ -f build/windows/CMakeCache.txt ] &&
     grep -o "$cache/toolchain-[0-9a-f]*" build/windows/CMakeCache.txt | grep -qvxF "$prefix"; then
     rm -rf build/windows/CMakeCache.txt build/windows/CMakeFiles
 fi
-# The tests are listed through Wine while they build: its prefix first.
+# The tests are listed through Wine while they build: its prefix first. wine-run.log names the
+# programs that scripts/windows/wine-run.sh ran twice this time (Wine failed their start-up).
 windows_wine_prefix "$root/build/windows/wine"
+rm -f build/windows/wine-run.log
 cmake --preset windows
 cmake --build --preset windows
 
 if [ "$run_tests" = 1 ]; then
     step "test suite under Wine"
-    ctest --preset windows
+    suite=0
+    ctest --preset windows || suite=$?
+    if [ -s build/windows/wine-run.log ]; then
+        echo "build-windows: run twice, Wine having failed to map their shared user data page:"
+        cat build/windows/wine-run.log
+    fi
+    [ "$suite" = 0 ] || exit "$suite"
 fi
 
 if [ "$make_packages" = 1 ]; then

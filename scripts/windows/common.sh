@@ -153,14 +153,11 @@ windows_wine_prefix() {
     # One server for the many short programs of a test run, rather than one each. The first
     # program of a server starts Wine's own services, which keep its output open as long as
     # they run: a test's pipe would then never close, and ctest or the test listing would wait
-    # for it. So a server started here starts them at once, writing nowhere. (Wine keeps the
-    # server's socket in a folder named by the prefix's device and inode.)
-    local socket
-    socket="/tmp/.wine-$(id -u)/server-$(printf '%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")/socket"
-    local running=0
-    [ -S "$socket" ] && running=1
-    /usr/lib/wine/wineserver64 -p300 2>/dev/null || true
-    if [ "$running" = 0 ]; then
+    # for it. So a server started here starts them at once, writing nowhere. wineserver says
+    # itself whether it started (0) or found one running for the prefix (2): where its socket
+    # lies differs between Wine builds (Debian's is in a folder of /tmp named in the prefix's
+    # file "wineserver"), and a wrong guess ran a cmd.exe before every program.
+    if /usr/lib/wine/wineserver64 -p300 >/dev/null 2>&1; then
         "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
     fi
 }

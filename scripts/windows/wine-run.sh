@@ -29,12 +29,35 @@ pass_on() {
     rm -f "$out" "$err"
 }
 # Stopped (ctest's timeout): what the program wrote so far still shows.
-trap 'kill "$program" 2>/dev/null; pass_on; exit 124' TERM INT
-"$WINE" "$@" >"$out" 2>"$err" &
-program=$!
-status=0
-wait "$program" || status=$?
-# Now and then a program under Wine ends at once with a failure and no word: say at least how.
+program=""
+trap 'kill "$program" 2>/dev/null || true; pass_on; exit 124' TERM INT
+# Wine's own errors of its memory set-up are let through (WINEDEBUG), so that one failure of
+# Wine's shows: now and then, at random, a program ends before its first instruction, with exit
+# code 1 and "failed to map the shared user data: c0000018" (STATUS_CONFLICTING_ADDRESSES: the
+# fixed address of Windows' shared user data page was taken, in that one process, before Wine
+# reserved it). Only a program that ended so is run once more, said on its stderr and in
+# wine-run.log beside the prefix.
+run() {
+    started=$EPOCHREALTIME
+    WINEDEBUG=-all,err+virtual "$WINE" "$@" >"$out" 2>"$err" &
+    program=$!
+    status=0
+    wait "$program" || status=$?
+    seconds=$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.1f", to - from }')
+}
+unmapped() {
+    [ "$status" = 1 ] && [ ! -s "$out" ] && grep -q 'failed to map the shared user data' "$err" &&
+        ! grep -qv 'failed to map the shared user data' "$err"
+}
+run "$@"
+if unmapped; then
+    note="wine-run: $1 ended after $seconds s, before its first instruction: Wine could not map the shared user data page; run once more"
+    echo "$(date -u +%FT%TZ) $note" >>"$(dirname "$WINEPREFIX")/wine-run.log"
+    run "$@"
+    unmapped && note+=", it ended so again"
+    echo "$note" >>"$err"
+fi
+# Any other failure without a word: say at least how.
 if [ "$status" != 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
     echo "wine-run: $1 ended with exit code $status and wrote nothing" >"$err"
 fi

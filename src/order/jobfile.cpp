@@ -359,12 +359,16 @@ QString saveJob(const Job& job, const QString& path)
 
 int applyJobChoices(PictureListModel& pictures, const Job& job)
 {
+    // Paths are compared in the platform's own separators: on Windows a job written by hand
+    // with "/" (or a relative path, resolved with "/") still finds the row a scan lists with
+    // "\"; elsewhere a "\" is part of a name and stays as written.
     QHash<QString, const PictureRow*> byPath;
     for (const PictureRow& row : job.rows)
-        byPath.insert(row.cell(PictureColumn::PATH), &row);
+        byPath.insert(QDir::toNativeSeparators(row.cell(PictureColumn::PATH)), &row);
     int held = 0;
     for (int row = 0; row < pictures.rowCount(); ++row) {
-        const PictureRow* saved = byPath.value(pictures.cell(row, PictureColumn::PATH), nullptr);
+        const PictureRow* saved
+            = byPath.value(QDir::toNativeSeparators(pictures.cell(row, PictureColumn::PATH)), nullptr);
         if (saved == nullptr) {
             pictures.setTicked(row, false);
             continue;

@@ -1,3 +1,4 @@
+#include "catalogue/folderscan.h"
 #include "catalogue/picturelistmodel.h"
 #include "order/jobfile.h"
 #include "probeprinter.h"
@@ -283,6 +284,68 @@ namespace {
         EXPECT_TRUE(pictures.isTicked(2));
         EXPECT_EQ(pictures.cell(2, PictureColumn::QUANTITY), u"3");
     }
+
+#ifdef Q_OS_WIN
+    // A scan lists C:\...\照片\a.jpg; a job written by hand may name it with "/", with both
+    // separators, or relative to the job's own folder.
+    TEST(JobFile, OnWindowsAHandWrittenPathFindsItsPictureWhicheverSeparatorItIsWrittenWith)
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("照片/子")));
+        for (const char* name : { "照片/a.jpg", "照片/b.jpg", "照片/子/c.jpg", "照片/d.jpg" }) {
+            QFile file(dir.filePath(QString::fromUtf8(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString slashes = dir.filePath(QStringLiteral("照片/a.jpg"));
+        const QString mixed = QDir::toNativeSeparators(dir.path()) + QStringLiteral("/照片\\b.jpg");
+        const auto jsonText
+            = [](QString path) { return path.replace(u'\\', QStringLiteral("\\\\")).toStdString(); };
+        const std::string content = HEAD + R"("rows": [{"ticked": true, "cells": ["a.jpg", ")"
+            + jsonText(slashes) + R"("]}, {"ticked": true, "cells": ["b.jpg", ")" + jsonText(mixed)
+            + R"("]}, {"ticked": true, "cells": ["c.jpg", "照片/子/c.jpg"]}]})";
+        const JobLoad loaded = loadJob(writeJobText(dir, content));
+        ASSERT_TRUE(loaded.job) << loaded.error.toStdString();
+
+        PictureListModel pictures;
+        pictures.appendRows(scanFolder(dir.filePath(QStringLiteral("照片"))).rows);
+        ASSERT_EQ(pictures.rowCount(), 4);
+        EXPECT_TRUE(pictures.cell(0, PictureColumn::PATH).contains(u'\\'))
+            << "a scan lists Windows' separator";
+
+        EXPECT_EQ(applyJobChoices(pictures, *loaded.job), 3);
+        for (int row = 0; row < pictures.rowCount(); ++row)
+            EXPECT_EQ(pictures.isTicked(row), pictures.cell(row, PictureColumn::NAME) != u"d.jpg")
+                << pictures.cell(row, PictureColumn::PATH).toStdString();
+    }
+#else
+    TEST(JobFile, OnWindowsAHandWrittenPathFindsItsPictureWhicheverSeparatorItIsWrittenWith)
+    {
+        GTEST_SKIP() << "only Windows has two separators; elsewhere \\ is part of a name";
+    }
+#endif
+
+#ifdef Q_OS_WIN
+    TEST(JobFile, OnPosixABackslashInAJobsPathIsPartOfAName)
+    {
+        GTEST_SKIP() << "on Windows \\ is a separator";
+    }
+#else
+    // "/照片\a.jpg" is a file named 照片\a.jpg, not a.jpg in the folder 照片.
+    TEST(JobFile, OnPosixABackslashInAJobsPathIsPartOfAName)
+    {
+        Job job = sampleJob();
+        job.rows[0].setCell(PictureColumn::PATH, QStringLiteral("/照片\\a.jpg"));
+        PictureRow named = row("照片\\a.jpg", false);
+        named.setCell(PictureColumn::PATH, QStringLiteral("/照片\\a.jpg"));
+        PictureListModel pictures;
+        pictures.appendRows({ row("a.jpg", true), named });
+
+        EXPECT_EQ(applyJobChoices(pictures, job), 1);
+        EXPECT_FALSE(pictures.isTicked(0));
+        EXPECT_TRUE(pictures.isTicked(1));
+        EXPECT_EQ(pictures.cell(1, PictureColumn::QUANTITY), u"3");
+    }
+#endif
 
 } // namespace
 } // namespace cmcheck
