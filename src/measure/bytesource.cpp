@@ -1,6 +1,7 @@
 #include "bytesource.h"
 
 #include "probebudget.h"
+#include "sparepool.h"
 
 #include <QFileInfo>
 
@@ -83,15 +84,16 @@ std::size_t MemoryByteSource::readSource(std::int64_t offset, std::span<std::uin
 
 namespace {
 
-    // The read-ahead block of the files one thread probes one after another. A block allocated
-    // and freed for every file made the allocator give its pages back to the system and fault
-    // them in again each time, which cost more than reading a small file.
-    struct ThreadBlock {
-        std::unique_ptr<std::uint8_t[]> bytes;
-        bool lent = false;
-    };
-
-    thread_local ThreadBlock t_block;
+    // The read-ahead blocks of the files probed one after another. A block allocated and freed
+    // for every file made the allocator give its pages back to the system and fault them in
+    // again each time, which cost more than reading a small file. Enough for a share's probes;
+    // kept until the process ends (never destroyed, so no thread can outlive it).
+    using BlockPool = SparePool<std::uint8_t[]>;
+    BlockPool& spareBlocks()
+    {
+        static auto* const pool = new BlockPool(64); // NOLINT(cppcoreguidelines-owning-memory)
+        return *pool;
+    }
 
 } // namespace
 
@@ -105,11 +107,7 @@ FileByteSource::FileByteSource(const QString& path)
 {
 }
 
-FileByteSource::~FileByteSource()
-{
-    if (m_block != nullptr && !m_ownBlock)
-        t_block.lent = false;
-}
+FileByteSource::~FileByteSource() { spareBlocks().giveBack(std::move(m_ownBlock)); }
 
 std::int64_t FileByteSource::size() const { return m_file.size(); }
 
@@ -117,15 +115,10 @@ std::uint8_t* FileByteSource::block()
 {
     if (m_block)
         return m_block;
-    if (!t_block.lent) {
-        if (!t_block.bytes)
-            t_block.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD);
-        t_block.lent = true;
-        m_block = t_block.bytes.get();
-    } else {
+    m_ownBlock = spareBlocks().take();
+    if (!m_ownBlock)
         m_ownBlock = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD);
-        m_block = m_ownBlock.get();
-    }
+    m_block = m_ownBlock.get();
     return m_block;
 }
 

@@ -113,7 +113,7 @@ private:
 
     ReadOnlyFile m_file;
     std::uint8_t* m_block = nullptr;
-    std::unique_ptr<std::uint8_t[]> m_ownBlock; // empty while the thread's block is borrowed
+    std::unique_ptr<std::uint8_t[]> m_ownBlock; // the block, given back for the next file
     std::size_t m_blockSize = 0; // bytes of m_block read, starting at m_blockStart
     std::int64_t m_blockStart = 0;
 };

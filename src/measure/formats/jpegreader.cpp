@@ -1,5 +1,6 @@
 #include "../bytesource.h"
 #include "../pixelformat.h"
+#include "../sparepool.h"
 #include "byteorder.h"
 #include "exifreader.h"
 #include "formatreader.h"
@@ -235,26 +236,31 @@ namespace {
         return read;
     }
 
-    thread_local JpegInputPointer t_input;
-    thread_local bool t_inputLent = false;
+    // The inputs of the files probed one after another, reused (allocating and freeing one per
+    // file made the allocator give its pages back and fault them in again every time). As many
+    // as local probing keeps busy; kept until the process ends (never destroyed, so no thread
+    // can outlive it).
+    using InputPool = SparePool<JpegInput, JpegInputDeleter>;
+    InputPool& spareInputs()
+    {
+        static auto* const pool = new InputPool(16); // NOLINT(cppcoreguidelines-owning-memory)
+        return *pool;
+    }
 
-    // Gives the thread's input back at the end of a read.
+    // Gives the input back at the end of a read.
     class InputLease {
     public:
-        explicit InputLease(bool* lent)
-            : m_lent(lent)
+        explicit InputLease(InputPool::Pointer input)
+            : m_input(std::move(input))
         {
         }
         InputLease(const InputLease&) = delete;
         InputLease& operator=(const InputLease&) = delete;
-        ~InputLease()
-        {
-            if (m_lent != nullptr)
-                *m_lent = false;
-        }
+        ~InputLease() { spareInputs().giveBack(std::move(m_input)); }
+        [[nodiscard]] JpegInput* get() const { return m_input.get(); }
 
     private:
-        bool* m_lent;
+        InputPool::Pointer m_input;
     };
 
     std::int32_t pixelFormatFor(int components)
@@ -281,21 +287,11 @@ bool isJpeg(std::span<const std::uint8_t> head)
 
 ProbeResult readJpeg(ByteSource& source)
 {
-    // On the heap: the kept EXIF segment alone may take 64 KiB. The thread's own, reused file
-    // after file (allocating and freeing it made the allocator give its pages back and fault
-    // them in again for every file), or one of its own when the thread's is in use.
-    JpegInputPointer own;
-    JpegInput* input = nullptr;
-    if (!t_inputLent) {
-        if (!t_input)
-            t_input = newInput();
-        input = t_input.get();
-        t_inputLent = true;
-    } else {
-        own = newInput();
-        input = own.get();
-    }
-    const InputLease lease(own ? nullptr : &t_inputLent);
+    // On the heap: the kept EXIF segment alone may take 64 KiB. A spare one where there is one
+    // (see spareInputs), else a new one.
+    InputPool::Pointer spare = spareInputs().take();
+    const InputLease lease(spare ? std::move(spare) : newInput());
+    JpegInput* input = lease.get();
     input->manager = {};
     input->bytes = &source;
     input->offset = 0;
