@@ -105,7 +105,8 @@ namespace {
         QImageReader reader(&buffer);
         reader.setAutoTransform(true);
         const QImage image = premultiplied(reader.read());
-        EXPECT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        if (image.isNull())
+            return image;
         return image.scaled(fittedSize(image.size(), bound), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
@@ -122,6 +123,12 @@ namespace {
         const DecodedPicture decoded = decodePicture(file.fileName(), c.bound);
         ASSERT_EQ(decoded.outcome, DecodeOutcome::Decoded);
         const QImage expected = shownByQt(c.forQt ? c.forQt() : bytes, c.bound);
+#ifdef Q_OS_WIN
+        // The Windows build's TIFF plugin has no JPEG codec: nothing to compare with there.
+        if (expected.isNull())
+            GTEST_SKIP() << "Qt's TIFF reader of the Windows build cannot read it";
+#endif
+        ASSERT_FALSE(expected.isNull()) << "Qt's reader cannot read it";
         const QImage image = premultiplied(decoded.image);
         ASSERT_EQ(image.size(), expected.size());
         int worst = 0;
