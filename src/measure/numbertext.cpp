@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,66 +12,91 @@ namespace cmcheck {
 
 namespace {
 
-    template <typename Float> QString shortestFixed(Float value)
+    std::string_view zeroText(NumberChars& buffer)
+    {
+        buffer[0] = '0';
+        return { buffer.data(), 1 };
+    }
+
+    template <typename Float> std::string_view shortestFixed(Float value, NumberChars& buffer)
     {
         if (!std::isfinite(value))
             return {};
         if (value == Float(0))
-            return QStringLiteral("0"); // also for -0
+            return zeroText(buffer); // also for -0
         // Shortest round-trip text in fixed notation; the largest float or double fits.
-        std::array<char, std::numeric_limits<double>::max_exponent10 + 64> buffer {};
         const auto [end, error]
             = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
         if (error != std::errc {})
             return {};
-        return QString::fromLatin1(buffer.data(), end - buffer.data());
+        return { buffer.data(), static_cast<std::size_t>(end - buffer.data()) };
     }
 
     // At most 15 significant digits, as a plain decimal without trailing zeros: the digits a
     // double holds for certain, so a computed value shows without its binary noise.
-    QString fifteenDigitsFixed(double value)
+    std::string_view fifteenDigitsFixed(double value, NumberChars& buffer)
     {
         if (!std::isfinite(value))
             return {};
         if (value == 0.0)
-            return QStringLiteral("0"); // also for -0
+            return zeroText(buffer); // also for -0
         // "-d.dddddddddddddde+XXX": the digits rounded once, then laid out without the exponent.
-        std::array<char, 32> buffer {};
-        const auto [end, error] = std::to_chars(
-            buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 14);
+        std::array<char, 32> scientific {};
+        const auto [end, error] = std::to_chars(scientific.data(), scientific.data() + scientific.size(),
+            value, std::chars_format::scientific, 14);
         if (error != std::errc {})
             return {};
-        const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+        const std::string_view text(scientific.data(), static_cast<std::size_t>(end - scientific.data()));
         const std::size_t e = text.find('e');
         const bool negative = text.front() == '-';
-        std::string digits;
+        std::array<char, 16> digits {};
+        std::size_t digitCount = 0;
         for (const char c : text.substr(0, e)) {
-            if (c >= '0' && c <= '9')
-                digits += c;
+            if (c >= '0' && c <= '9' && digitCount < digits.size())
+                digits[digitCount++] = c;
         }
         int exponent = 0;
         const std::string_view exponentText = text.substr(e + 1);
         std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
             exponentText.data() + exponentText.size(), exponent);
-        while (digits.size() > 1 && digits.back() == '0')
-            digits.pop_back();
+        while (digitCount > 1 && digits[digitCount - 1] == '0')
+            --digitCount;
+        const std::string_view significant(digits.data(), digitCount);
 
-        // The first digit stands for 10^exponent.
-        std::string fixed = negative ? "-" : "";
+        // The first digit stands for 10^exponent; a double's exponent keeps the text well
+        // inside the buffer.
+        char* out = buffer.data();
+        const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+        const auto zeros = [&out](std::size_t count) { out = std::fill_n(out, count, '0'); };
+        if (negative)
+            put("-");
         const int wholeDigits = exponent + 1;
         if (wholeDigits <= 0) {
-            fixed += "0.";
-            fixed.append(static_cast<std::size_t>(-wholeDigits), '0');
-            fixed += digits;
-        } else if (static_cast<std::size_t>(wholeDigits) >= digits.size()) {
-            fixed += digits;
-            fixed.append(static_cast<std::size_t>(wholeDigits) - digits.size(), '0');
+            put("0.");
+            zeros(static_cast<std::size_t>(-wholeDigits));
+            put(significant);
+        } else if (static_cast<std::size_t>(wholeDigits) >= digitCount) {
+            put(significant);
+            zeros(static_cast<std::size_t>(wholeDigits) - digitCount);
         } else {
-            fixed += digits.substr(0, static_cast<std::size_t>(wholeDigits));
-            fixed += '.';
-            fixed += digits.substr(static_cast<std::size_t>(wholeDigits));
+            put(significant.substr(0, static_cast<std::size_t>(wholeDigits)));
+            put(".");
+            put(significant.substr(static_cast<std::size_t>(wholeDigits)));
         }
-        return QString::fromLatin1(fixed.data(), static_cast<qsizetype>(fixed.size()));
+        return { buffer.data(), static_cast<std::size_t>(out - buffer.data()) };
+    }
+
+    std::string_view integerText(long long value, NumberChars& buffer)
+    {
+        const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        if (error != std::errc {})
+            return {};
+        return { buffer.data(), static_cast<std::size_t>(end - buffer.data()) };
+    }
+
+    QString latin1Text(std::string_view text)
+    {
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     }
 
     bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -82,15 +108,33 @@ namespace {
 
 } // namespace
 
-QString numberToText(double value) { return fifteenDigitsFixed(value); }
+std::string_view numberChars(double value, NumberChars& buffer) { return fifteenDigitsFixed(value, buffer); }
 
-QString numberToText(float value) { return shortestFixed(value); }
+std::string_view numberChars(float value, NumberChars& buffer) { return shortestFixed(value, buffer); }
 
-QString numberToText(int value) { return QString::number(value); }
+std::string_view numberChars(long long value, NumberChars& buffer) { return integerText(value, buffer); }
 
-QString numberToText(long long value) { return QString::number(value); }
+QString numberToText(double value)
+{
+    NumberChars buffer;
+    return latin1Text(numberChars(value, buffer));
+}
 
-QString numberToText(long value) { return QString::number(static_cast<long long>(value)); }
+QString numberToText(float value)
+{
+    NumberChars buffer;
+    return latin1Text(numberChars(value, buffer));
+}
+
+QString numberToText(int value) { return numberToText(static_cast<long long>(value)); }
+
+QString numberToText(long long value)
+{
+    NumberChars buffer;
+    return latin1Text(numberChars(value, buffer));
+}
+
+QString numberToText(long value) { return numberToText(static_cast<long long>(value)); }
 
 double textToNumber(const QString& text)
 {

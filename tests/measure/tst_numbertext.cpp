@@ -26,6 +26,8 @@ namespace {
     TEST_P(DoubleToTextTest, WritesAtMost15SignificantDigitsAsPlainDecimal)
     {
         EXPECT_EQ(numberToText(GetParam().value), QString::fromUtf8(GetParam().text));
+        NumberChars buffer;
+        EXPECT_EQ(numberChars(GetParam().value, buffer), GetParam().text);
     }
 
     const TextCase DOUBLE_CASES[] = {
@@ -62,6 +64,19 @@ namespace {
         EXPECT_EQ(numberToText(std::numeric_limits<float>::infinity()), u"");
         // The same float widened to double shows its binary noise from the eighth digit on.
         EXPECT_EQ(numberToText(static_cast<double>(12.7F)), u"12.6999998092651");
+    }
+
+    TEST(NumberToText, TheExtremeDoublesAndIntegersFitTheBuffer)
+    {
+        NumberChars buffer;
+        EXPECT_EQ(numberChars(std::numeric_limits<double>::max(), buffer),
+            "179769313486232" + std::string(294, '0'));
+        EXPECT_EQ(numberChars(-std::numeric_limits<double>::denorm_min(), buffer),
+            "-0." + std::string(323, '0') + "494065645841247");
+        EXPECT_EQ(numberChars(std::numeric_limits<float>::max(), buffer),
+            "340282346638528859811704183484516925440");
+        EXPECT_EQ(numberChars(std::numeric_limits<long long>::min(), buffer), "-9223372036854775808");
+        EXPECT_EQ(numberToText(12.7F), QString::fromLatin1(numberChars(12.7F, buffer)));
     }
 
     TEST(NumberToText, IntegersArePlainDigits)
