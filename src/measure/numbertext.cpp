@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,101 @@ namespace {
         return { buffer.data(), static_cast<std::size_t>(end - buffer.data()) };
     }
 
+    // A number in scientific form: its significant digits (the first standing for 10^exponent)
+    // and its sign.
+    struct Decimal {
+        bool negative = false;
+        std::array<char, 24> digits {};
+        std::size_t count = 0;
+        int exponent = 0;
+    };
+
+    // Reads what to_chars wrote in scientific notation ("-d.ddde+XX").
+    Decimal readScientific(std::string_view text)
+    {
+        Decimal decimal;
+        const std::size_t e = text.find('e');
+        decimal.negative = text.front() == '-';
+        for (const char c : text.substr(0, e)) {
+            if (c >= '0' && c <= '9' && decimal.count < decimal.digits.size())
+                decimal.digits[decimal.count++] = c;
+        }
+        const std::string_view exponentText = text.substr(e + 1);
+        std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
+            exponentText.data() + exponentText.size(), decimal.exponent);
+        return decimal;
+    }
+
+    void dropTrailingZeros(Decimal& decimal)
+    {
+        while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0')
+            --decimal.count;
+    }
+
+    // The digits laid out as a plain decimal; a double's exponent keeps the text well inside
+    // the buffer.
+    std::string_view plainDecimal(const Decimal& decimal, NumberChars& buffer)
+    {
+        const std::string_view significant(decimal.digits.data(), decimal.count);
+        char* out = buffer.data();
+        const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+        const auto zeros = [&out](std::size_t count) { out = std::fill_n(out, count, '0'); };
+        if (decimal.negative)
+            put("-");
+        const int wholeDigits = decimal.exponent + 1;
+        if (wholeDigits <= 0) {
+            put("0.");
+            zeros(static_cast<std::size_t>(-wholeDigits));
+            put(significant);
+        } else if (static_cast<std::size_t>(wholeDigits) >= decimal.count) {
+            put(significant);
+            zeros(static_cast<std::size_t>(wholeDigits) - decimal.count);
+        } else {
+            put(significant.substr(0, static_cast<std::size_t>(wholeDigits)));
+            put(".");
+            put(significant.substr(static_cast<std::size_t>(wholeDigits)));
+        }
+        return { buffer.data(), static_cast<std::size_t>(out - buffer.data()) };
+    }
+
+    constexpr std::size_t SIGNIFICANT_DIGITS = 15;
+
+    // The shortest digits that read back to the value, rounded to 15 once more. That gives the
+    // value's own 15-digit rounding except where they end on a 5 in the 16th place, which may
+    // be a tie the exact value is not, and for subnormal values, which hold fewer digits: none
+    // then.
+    std::optional<Decimal> roundedShortest(double value)
+    {
+        if (std::abs(value) < std::numeric_limits<double>::min())
+            return std::nullopt;
+        std::array<char, 32> text {};
+        const auto [end, error]
+            = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+        if (error != std::errc {})
+            return std::nullopt;
+        Decimal decimal = readScientific({ text.data(), static_cast<std::size_t>(end - text.data()) });
+        if (decimal.count <= SIGNIFICANT_DIGITS)
+            return decimal;
+        if (decimal.count == SIGNIFICANT_DIGITS + 1 && decimal.digits[SIGNIFICANT_DIGITS] == '5')
+            return std::nullopt;
+        const bool up = decimal.digits[SIGNIFICANT_DIGITS] >= '5';
+        decimal.count = SIGNIFICANT_DIGITS;
+        if (up) {
+            std::size_t i = SIGNIFICANT_DIGITS;
+            while (i > 0 && decimal.digits[i - 1] == '9')
+                decimal.digits[--i] = '0';
+            if (i == 0) {
+                // 999…9 rounds up to 1000…0, one place higher.
+                decimal.digits[0] = '1';
+                ++decimal.exponent;
+            } else {
+                ++decimal.digits[i - 1];
+            }
+        }
+        dropTrailingZeros(decimal);
+        return decimal;
+    }
+
     // At most 15 significant digits, as a plain decimal without trailing zeros: the digits a
     // double holds for certain, so a computed value shows without its binary noise.
     std::string_view fifteenDigitsFixed(double value, NumberChars& buffer)
@@ -40,50 +136,18 @@ namespace {
             return {};
         if (value == 0.0)
             return zeroText(buffer); // also for -0
-        // "-d.dddddddddddddde+XXX": the digits rounded once, then laid out without the exponent.
+        if (const std::optional<Decimal> decimal = roundedShortest(value))
+            return plainDecimal(*decimal, buffer);
+        // "-d.dddddddddddddde+XXX": the exact value's digits rounded once.
         std::array<char, 32> scientific {};
         const auto [end, error] = std::to_chars(scientific.data(), scientific.data() + scientific.size(),
-            value, std::chars_format::scientific, 14);
+            value, std::chars_format::scientific, static_cast<int>(SIGNIFICANT_DIGITS) - 1);
         if (error != std::errc {})
             return {};
-        const std::string_view text(scientific.data(), static_cast<std::size_t>(end - scientific.data()));
-        const std::size_t e = text.find('e');
-        const bool negative = text.front() == '-';
-        std::array<char, 16> digits {};
-        std::size_t digitCount = 0;
-        for (const char c : text.substr(0, e)) {
-            if (c >= '0' && c <= '9' && digitCount < digits.size())
-                digits[digitCount++] = c;
-        }
-        int exponent = 0;
-        const std::string_view exponentText = text.substr(e + 1);
-        std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
-            exponentText.data() + exponentText.size(), exponent);
-        while (digitCount > 1 && digits[digitCount - 1] == '0')
-            --digitCount;
-        const std::string_view significant(digits.data(), digitCount);
-
-        // The first digit stands for 10^exponent; a double's exponent keeps the text well
-        // inside the buffer.
-        char* out = buffer.data();
-        const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
-        const auto zeros = [&out](std::size_t count) { out = std::fill_n(out, count, '0'); };
-        if (negative)
-            put("-");
-        const int wholeDigits = exponent + 1;
-        if (wholeDigits <= 0) {
-            put("0.");
-            zeros(static_cast<std::size_t>(-wholeDigits));
-            put(significant);
-        } else if (static_cast<std::size_t>(wholeDigits) >= digitCount) {
-            put(significant);
-            zeros(static_cast<std::size_t>(wholeDigits) - digitCount);
-        } else {
-            put(significant.substr(0, static_cast<std::size_t>(wholeDigits)));
-            put(".");
-            put(significant.substr(static_cast<std::size_t>(wholeDigits)));
-        }
-        return { buffer.data(), static_cast<std::size_t>(out - buffer.data()) };
+        Decimal decimal
+            = readScientific({ scientific.data(), static_cast<std::size_t>(end - scientific.data()) });
+        dropTrailingZeros(decimal);
+        return plainDecimal(decimal, buffer);
     }
 
     std::string_view integerText(long long value, NumberChars& buffer)
