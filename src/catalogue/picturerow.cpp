@@ -14,6 +14,9 @@ PictureRow PictureRow::fromProbe(QStringView name, QStringView path, const Probe
 {
     // Cells are written left to right, so each one is appended to the buffer.
     PictureRow row;
+    // Room for the name, the path and the numbers at once, not grown cell by cell.
+    constexpr qsizetype NUMBERS_AND_SOURCE = 96;
+    row.m_text.reserve(static_cast<std::size_t>(name.size() + path.size() + NUMBERS_AND_SOURCE));
     row.setCell(PictureColumn::NAME, name);
     if (probe.ok) {
         const double widthCm = centimetres(probe.widthPx, probe.dpiX);
