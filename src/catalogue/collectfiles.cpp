@@ -320,7 +320,7 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
         for (NamedEntry& file : current->files) {
             prefix.resize(prefixSize);
             prefix += file.native;
-            files.push_back({ current->shown, std::move(file.name), std::filesystem::path(prefix) });
+            files.push_back({ current->shown, std::move(file.name), prefix });
         }
         found += static_cast<qsizetype>(files.size());
         if (!files.empty() && filesListed)
