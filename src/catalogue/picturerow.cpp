@@ -92,25 +92,27 @@ void PictureRow::setCell(int column, QStringView text)
 {
     if (column < 0 || column >= PictureColumn::COUNT)
         return;
-    // ASCII (every number, most names and paths) is copied as it is, with no encoded copy made
-    // first; other text goes through Qt's encoder.
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
-        const QByteArray utf8 = text.toUtf8();
-        setUtf8Cell(column, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-        return;
-    }
     const std::size_t start = cellStart(column);
     const std::size_t oldLength = m_ends[static_cast<std::size_t>(column)] - start;
     const auto newLength = static_cast<std::size_t>(text.size());
     // Offsets are 32-bit to keep rows small; no real cell comes near 4 GiB.
     if (m_text.size() - oldLength + newLength > std::numeric_limits<std::uint32_t>::max())
         return;
+    // ASCII (every number, most names and paths) is copied as it is, checked in the same pass;
+    // other text is then written again through Qt's encoder.
     m_text.replace(start, oldLength, newLength, '\0');
-    std::transform(text.begin(), text.end(), m_text.begin() + static_cast<std::ptrdiff_t>(start),
-        [](QChar c) { return static_cast<char>(c.unicode()); });
+    char* out = m_text.data() + start;
+    char16_t seen = 0;
+    for (const QChar c : text) {
+        seen |= c.unicode();
+        *out++ = static_cast<char>(c.unicode());
+    }
     for (auto i = static_cast<std::size_t>(column); i < m_ends.size(); ++i)
         m_ends[i] = static_cast<std::uint32_t>(m_ends[i] - oldLength + newLength);
+    if (seen >= 0x80) {
+        const QByteArray utf8 = text.toUtf8();
+        setUtf8Cell(column, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    }
 }
 
 void PictureRow::setUtf8Cell(int column, std::string_view utf8)
