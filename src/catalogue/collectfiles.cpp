@@ -89,11 +89,9 @@ namespace {
         }
         job.listed.entries = {};
         const auto naturally = [](const NamedEntry& a, const NamedEntry& b) {
-            if (naturalLess(a.name, b.name))
-                return true;
-            if (naturalLess(b.name, a.name))
-                return false;
-            return a.native < b.native;
+            // One three-way comparison, not two naturalLess calls, per pair.
+            const int order = naturalCompare(a.name, b.name);
+            return order != 0 ? order < 0 : a.native < b.native;
         };
         std::sort(job.files.begin(), job.files.end(), naturally);
         std::sort(folders.begin(), folders.end(), naturally);
@@ -322,7 +320,7 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
         for (NamedEntry& file : current->files) {
             prefix.resize(prefixSize);
             prefix += file.native;
-            files.push_back({ current->shown, std::move(file.name), std::filesystem::path(prefix) });
+            files.push_back({ current->shown, std::move(file.name), prefix });
         }
         found += static_cast<qsizetype>(files.size());
         if (!files.empty() && filesListed)

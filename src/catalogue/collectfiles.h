@@ -15,7 +15,9 @@ namespace cmcheck {
 struct FoundFile {
     QString folder; // ends with the separator
     QString name; // bare name, as the folder listing gives it
-    std::filesystem::path native; // the whole path by the names' own bytes, for opening
+    // The whole path by the names' own bytes, for opening; kept as text, since parsing it into
+    // a path costs more than the probe's own work on a small file.
+    std::filesystem::path::string_type native;
 
     [[nodiscard]] QString path() const { return folder + name; }
 

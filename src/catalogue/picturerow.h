@@ -58,6 +58,8 @@ public:
 
 private:
     [[nodiscard]] std::size_t cellStart(int column) const;
+    // Sets a cell to text that is already UTF-8 (numbers come as ASCII).
+    void setUtf8Cell(int column, std::string_view utf8);
 
     std::string m_text; // the cells' UTF-8, one after another
     std::array<std::uint32_t, PictureColumn::COUNT> m_ends {}; // where each cell ends in m_text

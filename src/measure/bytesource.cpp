@@ -102,6 +102,11 @@ FileByteSource::FileByteSource(const std::filesystem::path& path)
 {
 }
 
+FileByteSource::FileByteSource(const std::filesystem::path::string_type& native)
+    : m_file(native)
+{
+}
+
 FileByteSource::FileByteSource(const QString& path)
     : m_file(QFileInfo(path).filesystemFilePath())
 {

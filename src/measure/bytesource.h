@@ -88,6 +88,7 @@ class FileByteSource final : public ByteSource {
 public:
     // By the file's native name (as the walk found it) or by its path text.
     explicit FileByteSource(const std::filesystem::path& path);
+    explicit FileByteSource(const std::filesystem::path::string_type& native);
     explicit FileByteSource(const QString& path);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <array>
+#include <limits>
+#include <string_view>
+
 namespace cmcheck {
 
 // The one way numbers enter list cells, labels and edit boxes, as plain decimals without an
@@ -15,6 +19,14 @@ namespace cmcheck {
 [[nodiscard]] QString numberToText(int value);
 [[nodiscard]] QString numberToText(long long value);
 [[nodiscard]] QString numberToText(long value);
+
+// Room for any text numberToText gives (the largest double in fixed notation included).
+using NumberChars = std::array<char, std::numeric_limits<double>::max_exponent10 + 64>;
+// The same texts as numberToText, as ASCII in the caller's buffer, for hot paths that would
+// otherwise allocate a QString per number; the view points into buffer.
+[[nodiscard]] std::string_view numberChars(double value, NumberChars& buffer);
+[[nodiscard]] std::string_view numberChars(float value, NumberChars& buffer);
+[[nodiscard]] std::string_view numberChars(long long value, NumberChars& buffer);
 
 // The one way a cell or field text is read as a number: ignores the locale, skips leading
 // spaces, reads the longest leading decimal number ("12.5元" gives 12.5) and gives 0 where

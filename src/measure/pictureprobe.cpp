@@ -33,9 +33,11 @@ ProbeResult probePicture(const QString& path)
     return probeSource(source);
 }
 
-FileProbe probeFile(const std::filesystem::path& path)
+FileProbe probeFile(const std::filesystem::path& path) { return probeFile(path.native()); }
+
+FileProbe probeFile(const std::filesystem::path::string_type& native)
 {
-    FileByteSource source(path);
+    FileByteSource source(native);
     if (source.status() == ReadOnlyFile::Status::Failed)
         return { {}, false, source.error() };
     if (!source.isOpen())

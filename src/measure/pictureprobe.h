@@ -28,6 +28,8 @@ struct FileProbe {
 // The same by the file's native name (its bytes as the folder listing gave them), saying
 // whether the file could be opened.
 [[nodiscard]] FileProbe probeFile(const std::filesystem::path& path);
+// The same by the name's native text, not parsed into a path first (the walk's hot path).
+[[nodiscard]] FileProbe probeFile(const std::filesystem::path::string_type& native);
 
 // The same for bytes that are already open (tests, the fuzz target).
 [[nodiscard]] ProbeResult probeSource(ByteSource& source);

@@ -21,6 +21,8 @@ public:
     };
 
     explicit ReadOnlyFile(const std::filesystem::path& path);
+    // The same by the name's native text, which need not be parsed into a path first.
+    explicit ReadOnlyFile(const std::filesystem::path::string_type& native);
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;

@@ -9,10 +9,15 @@
 namespace cmcheck {
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
+    : ReadOnlyFile(path.native())
+{
+}
+
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path::string_type& native)
 {
     // Non-blocking, so a FIFO (or a link to one) does not wait for a writer; no controlling
     // terminal from a device.
-    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0) {
         m_error = std::error_code(errno, std::generic_category());
         return;

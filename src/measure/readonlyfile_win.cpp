@@ -13,6 +13,11 @@ namespace {
 
 } // namespace
 
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path::string_type& native)
+    : ReadOnlyFile(std::filesystem::path(native))
+{
+}
+
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
 {
     // Others may go on reading, writing and deleting; nothing here waits on a pipe's writer. A

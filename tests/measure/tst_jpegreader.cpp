@@ -6,6 +6,8 @@
 #include "measure/pixelformat.h"
 #include "probeprinter.h"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <libexif/exif-data.h>
 
 namespace cmcheck {
 namespace {
@@ -98,6 +101,136 @@ namespace {
                 "bad_byte_order", QByteArray("Exif\0\0XX*\0\x08\0\0\0", 14) + FULL.mid(14), false, 0 },
             DamagedExifCase { "garbage", QByteArray(300, '\xA5'), false, 0 }),
         caseName<DamagedExifCase>);
+
+    // What libexif itself reads from IFD0, the reader's rules before it read IFD0 by hand.
+    ExifFacts libexifFacts(const QByteArray& block)
+    {
+        QByteArray input = block;
+        if (!input.startsWith(QByteArray("Exif\0\0", 6)))
+            input.prepend(QByteArray("Exif\0\0", 6));
+        if (input.size() <= 6)
+            return {};
+        ExifData* data = exif_data_new();
+        exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+        exif_data_load_data(data, reinterpret_cast<const unsigned char*>(input.constData()),
+            static_cast<unsigned int>(input.size()));
+        const ExifByteOrder order = exif_data_get_byte_order(data);
+        ExifContent* ifd0 = data->ifd[EXIF_IFD_0];
+        const auto rational = [&](ExifTag tag) -> std::optional<double> {
+            const ExifEntry* e = exif_content_get_entry(ifd0, tag);
+            if (e == nullptr || e->format != EXIF_FORMAT_RATIONAL || e->size < 8)
+                return std::nullopt;
+            const ::ExifRational value = exif_get_rational(e->data, order);
+            if (value.denominator == 0)
+                return std::nullopt;
+            return static_cast<double>(value.numerator) / static_cast<double>(value.denominator);
+        };
+        const auto shortValue = [&](ExifTag tag) -> std::optional<int> {
+            const ExifEntry* e = exif_content_get_entry(ifd0, tag);
+            if (e == nullptr || e->format != EXIF_FORMAT_SHORT || e->size < 2)
+                return std::nullopt;
+            return exif_get_short(e->data, order);
+        };
+        ExifFacts facts;
+        const std::optional<double> x = rational(EXIF_TAG_X_RESOLUTION);
+        const std::optional<double> y = rational(EXIF_TAG_Y_RESOLUTION);
+        const std::optional<int> unit = shortValue(EXIF_TAG_RESOLUTION_UNIT);
+        const double scale = unit == 3 ? 2.54 : 1.0;
+        if (x && y && *x * scale > 0.0 && *y * scale > 0.0 && std::isfinite(*x * scale)
+            && std::isfinite(*y * scale)) {
+            facts.hasResolution = true;
+            facts.dpiX = *x * scale;
+            facts.dpiY = *y * scale;
+            facts.centimetres = unit == 3;
+        }
+        facts.orientation = shortValue(EXIF_TAG_ORIENTATION).value_or(0);
+        exif_data_unref(data);
+        return facts;
+    }
+
+    void expectSameFacts(const QByteArray& block, const std::string& what)
+    {
+        const ExifFacts expected = libexifFacts(block);
+        const ExifFacts facts = readExif(asBytes(block));
+        EXPECT_EQ(facts.hasResolution, expected.hasResolution) << what;
+        EXPECT_EQ(facts.dpiX, expected.dpiX) << what;
+        EXPECT_EQ(facts.dpiY, expected.dpiY) << what;
+        EXPECT_EQ(facts.centimetres, expected.centimetres) << what;
+        EXPECT_EQ(facts.orientation, expected.orientation) << what;
+    }
+
+    // Damaged blocks, made from whole ones by overwriting, cutting and repeating bytes with a
+    // fixed seed, read as libexif reads them: the same fields kept and the same ones dropped.
+    TEST(ExifBlock, readsDamagedBlocksAsLibexifDoes)
+    {
+        const ExifFields base { R300, ExifRational { 118, 1 }, 3, 8 };
+        struct Whole {
+            QByteArray block;
+            qsizetype ifd0 = 0; // where IFD0 starts in the block
+            bool bigEndian = false;
+        };
+        std::vector<Whole> wholes;
+        for (const bool bigEndian : { false, true }) {
+            for (const bool withPrefix : { false, true }) {
+                ExifFields fields = base;
+                fields.bigEndian = bigEndian;
+                fields.withPrefix = withPrefix;
+                const qsizetype ifd0 = (withPrefix ? 6 : 0) + 8;
+                wholes.push_back({ test::exifBlock(fields), ifd0, bigEndian });
+                fields.thumbnail = QByteArray(40, '\x11');
+                wholes.push_back({ test::exifBlock(fields), ifd0, bigEndian });
+            }
+        }
+        constexpr std::array<std::uint16_t, 4> TAGS { 0x0112, 0x011A, 0x011B, 0x0128 };
+        std::minstd_rand random(20270104);
+        for (std::size_t w = 0; w < wholes.size(); ++w) {
+            const Whole& whole = wholes[w];
+            expectSameFacts(whole.block, "whole " + std::to_string(w));
+            for (int round = 0; round < 3000; ++round) {
+                QByteArray block = whole.block;
+                const int changes = 1 + static_cast<int>(random() % 4);
+                for (int c = 0; c < changes; ++c) {
+                    const auto kind = static_cast<std::uint32_t>(random() % 4);
+                    if (kind == 3) {
+                        // One of the four entries given the tag of another: a repeated field.
+                        const qsizetype at = whole.ifd0 + 2 + 12 * static_cast<qsizetype>(random() % 4);
+                        const std::uint16_t tag = TAGS[random() % TAGS.size()];
+                        block[at] = static_cast<char>(whole.bigEndian ? tag >> 8 : tag & 0xFF);
+                        block[at + 1] = static_cast<char>(whole.bigEndian ? tag & 0xFF : tag >> 8);
+                        continue;
+                    }
+                    const auto at
+                        = static_cast<qsizetype>(random() % static_cast<std::uint32_t>(block.size()));
+                    // Small values hit counts, types and offsets that still point inside.
+                    block[at] = static_cast<char>(kind == 0 ? random() % 16 : kind == 1 ? 0xFF : random());
+                }
+                if (random() % 4 == 0)
+                    block.truncate(
+                        static_cast<qsizetype>(random() % static_cast<std::uint32_t>(block.size())));
+                expectSameFacts(block, "block " + std::to_string(w) + " round " + std::to_string(round));
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+
+    // libexif reads at most 64 KiB less two bytes of a block: a value lying past that is
+    // dropped, one just inside is read.
+    TEST(ExifBlock, readsOnlyWhatLibexifReadsOfALargeBlock)
+    {
+        const QByteArray whole = test::exifBlock({ R300, R300, 2, 6 });
+        for (const std::uint32_t valuesAt : { 0xFFE0U, 0xFFF0U, 0xFFF4U, 0xFFF8U, 0x10000U }) {
+            QByteArray block = whole;
+            block.resize(0x10100, '\0');
+            // XResolution's value offset is the second IFD0 entry's last field (after the prefix).
+            const qsizetype entry = 6 + 8 + 2 + 12;
+            for (int i = 0; i < 4; ++i)
+                block[entry + 8 + i] = static_cast<char>(valuesAt >> (8 * i));
+            for (int i = 0; i < 8; ++i)
+                block[6 + static_cast<qsizetype>(valuesAt) + i] = static_cast<char>(i % 4 == 0 ? 72 : 0);
+            expectSameFacts(block, "XResolution at " + std::to_string(valuesAt));
+        }
+    }
 
     // ---- JPEG files probed ----
 

@@ -3,10 +3,14 @@
 
 #include <QString>
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,8 @@ namespace {
     TEST_P(DoubleToTextTest, WritesAtMost15SignificantDigitsAsPlainDecimal)
     {
         EXPECT_EQ(numberToText(GetParam().value), QString::fromUtf8(GetParam().text));
+        NumberChars buffer;
+        EXPECT_EQ(numberChars(GetParam().value, buffer), GetParam().text);
     }
 
     const TextCase DOUBLE_CASES[] = {
@@ -62,6 +68,73 @@ namespace {
         EXPECT_EQ(numberToText(std::numeric_limits<float>::infinity()), u"");
         // The same float widened to double shows its binary noise from the eighth digit on.
         EXPECT_EQ(numberToText(static_cast<double>(12.7F)), u"12.6999998092651");
+    }
+
+    TEST(NumberToText, TheExtremeDoublesAndIntegersFitTheBuffer)
+    {
+        NumberChars buffer;
+        EXPECT_EQ(numberChars(std::numeric_limits<double>::max(), buffer),
+            "179769313486232" + std::string(294, '0'));
+        EXPECT_EQ(numberChars(-std::numeric_limits<double>::denorm_min(), buffer),
+            "-0." + std::string(323, '0') + "494065645841247");
+        EXPECT_EQ(numberChars(std::numeric_limits<float>::max(), buffer),
+            "340282346638528859811704183484516925440");
+        EXPECT_EQ(numberChars(std::numeric_limits<long long>::min(), buffer), "-9223372036854775808");
+        EXPECT_EQ(numberToText(12.7F), QString::fromLatin1(numberChars(12.7F, buffer)));
+    }
+
+    // The 15-digit text from printf's own rounding of the exact value, laid out by hand.
+    std::string printfFifteenDigits(double value)
+    {
+        std::array<char, 64> text {};
+        std::snprintf(text.data(), text.size(), "%.14e", value);
+        const std::string scientific(text.data());
+        const std::size_t e = scientific.find('e');
+        std::string digits;
+        for (const char c : scientific.substr(0, e)) {
+            if (c >= '0' && c <= '9')
+                digits += c;
+        }
+        while (digits.size() > 1 && digits.back() == '0')
+            digits.pop_back();
+        const int whole = std::stoi(scientific.substr(e + 1)) + 1;
+        std::string plain = scientific.front() == '-' ? "-" : "";
+        if (whole <= 0)
+            plain += "0." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
+        else if (static_cast<std::size_t>(whole) >= digits.size())
+            plain += digits + std::string(static_cast<std::size_t>(whole) - digits.size(), '0');
+        else
+            plain += digits.substr(0, static_cast<std::size_t>(whole)) + "."
+                + digits.substr(static_cast<std::size_t>(whole));
+        return plain;
+    }
+
+    // Random doubles of every size, centimetres as the scan computes them, and values whose
+    // shortest text ends on a 5 in the 16th digit (a tie there, not in the exact value).
+    TEST(NumberToText, DoublesRoundAsTheExactValueDoes)
+    {
+        std::minstd_rand random(20270104);
+        std::vector<double> values;
+        for (int i = 0; i < 20000; ++i) {
+            const double mantissa
+                = static_cast<double>(random()) / static_cast<double>(std::minstd_rand::max());
+            values.push_back(std::ldexp(mantissa, static_cast<int>(random() % 2000) - 1000));
+            const auto pixels = static_cast<int>(random() % 20000 + 1);
+            const auto dpi = static_cast<float>(random() % 6000) / 10.0F + 0.1F;
+            values.push_back(pixels * 2.54 / static_cast<double>(dpi));
+            std::string tie = "0.";
+            for (int d = 0; d < 15; ++d)
+                tie += static_cast<char>('0' + random() % 10);
+            tie += '5';
+            values.push_back(std::stod(tie) * std::pow(10.0, static_cast<int>(random() % 40) - 20));
+        }
+        values.push_back(std::numeric_limits<double>::min());
+        values.push_back(std::numeric_limits<double>::min() / 3.0);
+        for (const double value : values) {
+            NumberChars buffer;
+            ASSERT_EQ(numberChars(value, buffer), printfFifteenDigits(value)) << value;
+            ASSERT_EQ(numberChars(-value, buffer), printfFifteenDigits(-value)) << value;
+        }
     }
 
     TEST(NumberToText, IntegersArePlainDigits)

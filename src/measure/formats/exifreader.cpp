@@ -3,6 +3,7 @@
 #include "byteorder.h"
 #include "resolution.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -21,25 +22,6 @@ namespace {
     struct ExifDataUnref {
         void operator()(ExifData* data) const { exif_data_unref(data); }
     };
-
-    std::optional<double> rationalValue(const ExifEntry* entry, ExifByteOrder order)
-    {
-        if (entry == nullptr || entry->format != EXIF_FORMAT_RATIONAL || entry->components < 1
-            || entry->data == nullptr || entry->size < 8)
-            return std::nullopt;
-        const ExifRational value = exif_get_rational(entry->data, order);
-        if (value.denominator == 0)
-            return std::nullopt;
-        return static_cast<double>(value.numerator) / static_cast<double>(value.denominator);
-    }
-
-    std::optional<ExifShort> shortValue(const ExifEntry* entry, ExifByteOrder order)
-    {
-        if (entry == nullptr || entry->format != EXIF_FORMAT_SHORT || entry->components < 1
-            || entry->data == nullptr || entry->size < 2)
-            return std::nullopt;
-        return exif_get_short(entry->data, order);
-    }
 
     using LoadedExif = std::unique_ptr<ExifData, ExifDataUnref>;
 
@@ -80,22 +62,170 @@ std::vector<std::uint8_t> readExifThumbnail(std::span<const std::uint8_t> block)
     return { data->data, data->data + data->size };
 }
 
+namespace {
+
+    constexpr std::uint16_t TAG_ORIENTATION = 0x0112;
+    constexpr std::uint16_t TAG_X_RESOLUTION = 0x011A;
+    constexpr std::uint16_t TAG_Y_RESOLUTION = 0x011B;
+    constexpr std::uint16_t TAG_RESOLUTION_UNIT = 0x0128;
+    constexpr std::uint16_t FORMAT_SHORT = 3;
+    constexpr std::uint16_t FORMAT_RATIONAL = 5;
+    // libexif reads an EXIF block as at most this many bytes, its "Exif\0\0" included.
+    constexpr std::size_t LIBEXIF_SIZE_CAP = 0xfffe;
+    constexpr std::size_t IFD_ENTRY_SIZE = 12;
+
+    // The size of one value of a TIFF field type; 0 for a type libexif does not know.
+    std::uint32_t formatSize(std::uint16_t format)
+    {
+        switch (format) {
+        case 1: // BYTE
+        case 2: // ASCII
+        case 6: // SBYTE
+        case 7: // UNDEFINED
+            return 1;
+        case 3: // SHORT
+        case 8: // SSHORT
+            return 2;
+        case 4: // LONG
+        case 9: // SLONG
+        case 11: // FLOAT
+            return 4;
+        case 5: // RATIONAL
+        case 10: // SRATIONAL
+        case 12: // DOUBLE
+            return 8;
+        default:
+            return 0;
+        }
+    }
+
+    // One IFD0 field as libexif keeps it: its type and where its values lie in the TIFF data.
+    struct Field {
+        std::uint16_t format = 0;
+        std::size_t valuesAt = 0;
+    };
+
+    class TiffData {
+    public:
+        TiffData(std::span<const std::uint8_t> bytes, bool bigEndian)
+            : m_bytes(bytes)
+            , m_bigEndian(bigEndian)
+        {
+        }
+        [[nodiscard]] std::size_t size() const { return m_bytes.size(); }
+        [[nodiscard]] std::uint16_t u16(std::size_t at) const
+        {
+            return m_bigEndian ? be16(m_bytes, at) : le16(m_bytes, at);
+        }
+        [[nodiscard]] std::uint32_t u32(std::size_t at) const
+        {
+            return m_bigEndian ? be32(m_bytes, at) : le32(m_bytes, at);
+        }
+
+    private:
+        std::span<const std::uint8_t> m_bytes;
+        bool m_bigEndian;
+    };
+
+    // Where the values of the IFD entry at `at` lie (checked to lie inside), or none where libexif would drop
+    // the entry: a type it does not know, no values, or values that do not lie inside the data.
+    std::optional<Field> loadField(const TiffData& tiff, std::size_t at)
+    {
+        const std::uint16_t format = tiff.u16(at + 2);
+        const std::uint32_t components = tiff.u32(at + 4);
+        const std::uint32_t size = formatSize(format);
+        if (size == 0 || components == 0 || components >= 0xffffffffU / size)
+            return std::nullopt;
+        const std::size_t byteCount = std::size_t { size } * components;
+        const std::size_t valuesAt = byteCount > 4 ? tiff.u32(at + 8) : at + 8;
+        if (valuesAt >= tiff.size() || byteCount > tiff.size() - valuesAt)
+            return std::nullopt;
+        return Field { format, valuesAt };
+    }
+
+    std::optional<double> rationalField(const std::optional<Field>& field, const TiffData& tiff)
+    {
+        if (!field || field->format != FORMAT_RATIONAL)
+            return std::nullopt;
+        const std::uint32_t numerator = tiff.u32(field->valuesAt);
+        const std::uint32_t denominator = tiff.u32(field->valuesAt + 4);
+        if (denominator == 0)
+            return std::nullopt;
+        return static_cast<double>(numerator) / static_cast<double>(denominator);
+    }
+
+    std::optional<std::uint16_t> shortField(const std::optional<Field>& field, const TiffData& tiff)
+    {
+        if (!field || field->format != FORMAT_SHORT)
+            return std::nullopt;
+        return tiff.u16(field->valuesAt);
+    }
+
+} // namespace
+
+// IFD0 is read by hand, with libexif's rules for what it keeps (the same bounds, the first
+// loadable entry of a tag wins), so the probe does not pay for libexif's parse of every IFD,
+// the thumbnail and the maker note, of which it needs four fields.
 ExifFacts readExif(std::span<const std::uint8_t> block)
 {
-    const LoadedExif data = loadExif(block);
-    if (!data)
+    const std::span<const std::uint8_t> afterPrefix
+        = startsWith(block, EXIF_PREFIX) ? block.subspan(EXIF_PREFIX.size()) : block;
+    const std::size_t fullSize = EXIF_PREFIX.size() + afterPrefix.size();
+    // The prefix and the TIFF header with its IFD0 offset, at least.
+    if (afterPrefix.empty() || fullSize > std::numeric_limits<unsigned int>::max() || fullSize < 14)
         return {};
-    const ExifByteOrder order = exif_data_get_byte_order(data.get());
-    ExifContent* ifd0 = data->ifd[EXIF_IFD_0];
-    if (ifd0 == nullptr)
+    const std::span<const std::uint8_t> capped
+        = afterPrefix.first(std::min(fullSize, LIBEXIF_SIZE_CAP) - EXIF_PREFIX.size());
+    bool bigEndian = false;
+    if (capped[0] == 'I' && capped[1] == 'I')
+        bigEndian = false;
+    else if (capped[0] == 'M' && capped[1] == 'M')
+        bigEndian = true;
+    else
         return {};
+    const TiffData tiff(capped, bigEndian);
+    if (tiff.u16(2) != 0x002a)
+        return {};
+    const std::size_t ifd0 = tiff.u32(4);
+    if (ifd0 + 2 > tiff.size())
+        return {};
+    std::size_t entries = tiff.u16(ifd0);
+    const std::size_t first = ifd0 + 2;
+    if (entries * IFD_ENTRY_SIZE > tiff.size() - first)
+        entries = (tiff.size() - first) / IFD_ENTRY_SIZE;
+
+    std::optional<Field> xResolution;
+    std::optional<Field> yResolution;
+    std::optional<Field> unitField;
+    std::optional<Field> orientationField;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t at = first + i * IFD_ENTRY_SIZE;
+        std::optional<Field>* slot = nullptr;
+        switch (tiff.u16(at)) {
+        case TAG_X_RESOLUTION:
+            slot = &xResolution;
+            break;
+        case TAG_Y_RESOLUTION:
+            slot = &yResolution;
+            break;
+        case TAG_RESOLUTION_UNIT:
+            slot = &unitField;
+            break;
+        case TAG_ORIENTATION:
+            slot = &orientationField;
+            break;
+        default:
+            break;
+        }
+        if (slot != nullptr && !slot->has_value())
+            *slot = loadField(tiff, at);
+    }
 
     ExifFacts facts;
-    const std::optional<double> x = rationalValue(exif_content_get_entry(ifd0, EXIF_TAG_X_RESOLUTION), order);
-    const std::optional<double> y = rationalValue(exif_content_get_entry(ifd0, EXIF_TAG_Y_RESOLUTION), order);
+    const std::optional<double> x = rationalField(xResolution, tiff);
+    const std::optional<double> y = rationalField(yResolution, tiff);
     if (x && y) {
-        const std::optional<ExifShort> unit
-            = shortValue(exif_content_get_entry(ifd0, EXIF_TAG_RESOLUTION_UNIT), order);
+        const std::optional<std::uint16_t> unit = shortField(unitField, tiff);
         const double scale = unit == UNIT_CENTIMETRE ? CM_PER_INCH_EXACT : 1.0;
         if (usableResolution(*x * scale, *y * scale)) {
             facts.hasResolution = true;
@@ -104,8 +234,7 @@ ExifFacts readExif(std::span<const std::uint8_t> block)
             facts.centimetres = unit == UNIT_CENTIMETRE;
         }
     }
-    if (const std::optional<ExifShort> orientation
-        = shortValue(exif_content_get_entry(ifd0, EXIF_TAG_ORIENTATION), order))
+    if (const std::optional<std::uint16_t> orientation = shortField(orientationField, tiff))
         facts.orientation = *orientation;
     return facts;
 }

@@ -18,8 +18,8 @@ struct ExifFacts {
     int orientation = 0; // 0 when absent
 };
 
-// Reads an EXIF block with libexif. The block may start with "Exif\0\0" (JPEG APP1, some
-// WebP files) or directly with the TIFF header (PNG eXIf, HEIF after its offset field).
+// Reads IFD0 of an EXIF block as libexif would (bounded by the block). The block may start with "Exif\0\0"
+// (JPEG APP1, some WebP files) or directly with the TIFF header (PNG eXIf, HEIF after its offset field).
 [[nodiscard]] ExifFacts readExif(std::span<const std::uint8_t> block);
 
 // The JPEG thumbnail an EXIF block carries in IFD1, as cameras write one; empty when it has
