@@ -1,6 +1,7 @@
 #include "printrender.h"
 
 #include "printingmessages.h"
+#include "printjpeg.h"
 #include "printsource.h"
 
 #include <QFile>
@@ -34,21 +35,6 @@ namespace {
     constexpr int CHANNELS = 3;
     constexpr std::uint8_t WHITE = 255;
 
-    struct Errors {
-        jpeg_error_mgr manager; // first, so libjpeg's pointer leads back here
-        std::jmp_buf jump;
-        std::array<char, JMSG_LENGTH_MAX> message;
-    };
-
-    [[noreturn]] void jumpOut(j_common_ptr cinfo)
-    {
-        auto* errors = reinterpret_cast<Errors*>(cinfo->err);
-        (*cinfo->err->format_message)(cinfo, errors->message.data());
-        std::longjmp(errors->jump, 1);
-    }
-
-    void silence(j_common_ptr) { }
-
     // One picture as three planes of 8-bit red, green and blue.
     struct Planes {
         int width = 0;
@@ -64,28 +50,10 @@ namespace {
         }
     };
 
-    struct LcmsProfile {
-        cmsHPROFILE handle = nullptr;
-        ~LcmsProfile()
-        {
-            if (handle != nullptr)
-                cmsCloseProfile(handle);
-        }
-    };
-
-    struct LcmsTransform {
-        cmsHTRANSFORM handle = nullptr;
-        ~LcmsTransform()
-        {
-            if (handle != nullptr)
-                cmsDeleteTransform(handle);
-        }
-    };
-
     // The decode's state, kept outside the frame that libjpeg may jump back to.
     struct Decode {
         jpeg_decompress_struct cinfo {};
-        Errors errors {};
+        PrintJpegErrors errors {};
         bool created = false;
         std::vector<std::uint8_t> row;
         std::vector<std::uint8_t> rgb;
@@ -351,9 +319,7 @@ namespace {
         Planes& sized, const RenderCancelled& cancelled, bool& wasCancelled)
     {
         jpeg_decompress_struct& cinfo = decode.cinfo;
-        cinfo.err = jpeg_std_error(&decode.errors.manager);
-        decode.errors.manager.error_exit = jumpOut;
-        decode.errors.manager.output_message = silence;
+        catchPrintJpegErrors(cinfo.err, decode.errors);
         JOCTET* icc = nullptr;
         if (setjmp(decode.errors.jump) != 0) {
             std::free(icc);
@@ -554,7 +520,7 @@ namespace {
 
     struct Encode {
         jpeg_compress_struct cinfo {};
-        Errors errors {};
+        PrintJpegErrors errors {};
         bool created = false;
         unsigned char* bytes = nullptr;
         unsigned long size = 0;
@@ -602,34 +568,13 @@ namespace {
     {
         const bool converted = colours == JCS_YCbCr && toSrgb != nullptr;
         jpeg_compress_struct& cinfo = encode.cinfo;
-        cinfo.err = jpeg_std_error(&encode.errors.manager);
-        encode.errors.manager.error_exit = jumpOut;
-        encode.errors.manager.output_message = silence;
+        catchPrintJpegErrors(cinfo.err, encode.errors);
         if (setjmp(encode.errors.jump) != 0)
             return PrintingMessage::notEncoded(QString::fromLocal8Bit(encode.errors.message.data()));
         jpeg_create_compress(&cinfo);
         encode.created = true;
         jpeg_mem_dest(&cinfo, &encode.bytes, &encode.size);
-        cinfo.image_width = static_cast<JDIMENSION>(render.target.width());
-        cinfo.image_height = static_cast<JDIMENSION>(render.target.height());
-        cinfo.input_components = CHANNELS;
-        cinfo.in_color_space = converted ? JCS_RGB : colours;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, std::clamp(render.quality, 1, 100), TRUE);
-        // At high quality the colours keep their full resolution, as a lab expects.
-        constexpr int FULL_CHROMA_QUALITY = 90;
-        if (render.quality >= FULL_CHROMA_QUALITY)
-            cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
-        cinfo.write_JFIF_header = TRUE;
-        cinfo.density_unit = 1;
-        cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(std::clamp(render.ppi, 1, 65535));
-        jpeg_start_compress(&cinfo, TRUE);
-        if (!exif.isEmpty())
-            jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
-                static_cast<unsigned>(exif.size()));
-        if (const QByteArray& profile = srgbPrintProfile(); !profile.isEmpty())
-            jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(profile.constData()),
-                static_cast<unsigned>(profile.size()));
+        startPrintJpeg(cinfo, render, converted ? JCS_RGB : colours, CHANNELS, exif);
         const auto width = static_cast<std::size_t>(render.target.width());
         constexpr std::uint8_t NEUTRAL = 128;
         const std::array<std::uint8_t, CHANNELS> white = colours == JCS_YCbCr && !converted
@@ -694,10 +639,8 @@ namespace {
     QString readLayout(const QByteArray& bytes, int orientation, const PrintRender& render, Layout& layout)
     {
         jpeg_decompress_struct cinfo {};
-        Errors errors {};
-        cinfo.err = jpeg_std_error(&errors.manager);
-        errors.manager.error_exit = jumpOut;
-        errors.manager.output_message = silence;
+        PrintJpegErrors errors {};
+        catchPrintJpegErrors(cinfo.err, errors);
         if (setjmp(errors.jump) != 0) {
             jpeg_destroy_decompress(&cinfo);
             return PrintingMessage::notDecoded(QString::fromLocal8Bit(errors.message.data()));
