@@ -413,6 +413,36 @@ namespace {
             CameraCase { "png_with_an_exif_chunk", cameraPng }),
         caseName<CameraCase>);
 
+    // An EXIF block that cannot be kept leaves the print and the ppi: a PNG's eXIf too large
+    // for a JPEG's APP1 segment, a TIFF's EXIF directory past the end of the file (its first
+    // directory's fields still kept).
+    TEST(PrintSource, AnExifThatCannotBeReadLeavesThePrintAndItsPpi)
+    {
+        QTemporaryDir dir;
+        const auto print = [&](const QByteArray& bytes) {
+            const QString output = dir.filePath(QStringLiteral("print.jpg"));
+            const RenderOutcome outcome
+                = renderPrintFromRows(bytes, 1, output, { { 40, 60 }, PrintFit::Crop, {}, 150, 90 });
+            EXPECT_TRUE(outcome.ok()) << outcome.reason.toStdString();
+            return readFile(output);
+        };
+        QByteArray png = test::writePng({ .width = 80, .height = 120, .colours = test::PngColours::Gray });
+        png.insert(test::PNG_AFTER_HEADER,
+            test::pngChunk("eXIf", tiffStructure(CAMERA, TAKEN, QByteArray(70000, '\0'))));
+        const QByteArray fromPng = print(png);
+        EXPECT_EQ(exifResolution(fromPng), 150.0);
+        EXPECT_EQ(exifText(fromPng, EXIF_IFD_0, EXIF_TAG_MAKE), QByteArray());
+
+        QByteArray tiff = cameraTiff();
+        const qsizetype pointer = tiff.indexOf(QByteArray("\x69\x87\x04\x00\x01\x00\x00\x00", 8));
+        ASSERT_GT(pointer, 0);
+        tiff.replace(pointer + 8, 4, test::ByteBuilder().le32(0x7FFFFFF0).data());
+        const QByteArray fromTiff = print(tiff);
+        EXPECT_EQ(exifResolution(fromTiff), 150.0);
+        EXPECT_EQ(exifText(fromTiff, EXIF_IFD_0, EXIF_TAG_MAKE), QByteArray("Maker & Co"));
+        EXPECT_EQ(exifText(fromTiff, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), QByteArray());
+    }
+
     // The command line installs no whole-picture decoder: a WebP makes no print file there.
     TEST(PrintSource, AFormatReadWholeIsNotConvertedWithoutItsDecoder)
     {
