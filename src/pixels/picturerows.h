@@ -19,6 +19,10 @@ struct RowLayout {
     RowColours colours = RowColours::Rgb;
     bool alpha = false; // a last sample of straight (not premultiplied) alpha
     QByteArray iccProfile; // the embedded profile; empty when there is none
+    // The source's EXIF as a JPEG's APP1 holds it (from "Exif\0\0"): a PNG's eXIf chunk, a
+    // TIFF's date and camera text fields of its first directory and its EXIF directory.
+    // Empty when there is none.
+    QByteArray exif;
 
     [[nodiscard]] int channels() const
     {

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <array>
 #include <bit>
 #include <csetjmp>
 #include <cstring>
@@ -62,8 +63,39 @@ namespace {
         int m_next = 0;
     };
 
+    // The eXIf chunk before the pixels as a JPEG's APP1 holds it (from "Exif\0\0"), read from
+    // the chunk headers with only its data held; empty when there is none or it would not fit
+    // an APP1 segment. The file is left where it was.
+    QByteArray pngExif(QIODevice& file)
+    {
+        constexpr qint64 MOST_EXIF = 65533 - 6;
+        const qint64 start = file.pos();
+        QByteArray exif;
+        qint64 at = start + 8; // past the signature
+        std::array<unsigned char, 8> header {};
+        while (file.seek(at) && file.read(reinterpret_cast<char*>(header.data()), 8) == 8) {
+            const qint64 length = (qint64 { header[0] } << 24) | (qint64 { header[1] } << 16)
+                | (qint64 { header[2] } << 8) | qint64 { header[3] };
+            const auto type = QByteArrayView(reinterpret_cast<const char*>(header.data() + 4), 4);
+            if (type == "IDAT" || type == "IEND")
+                break;
+            if (type == "eXIf") {
+                if (length <= MOST_EXIF) {
+                    const QByteArray data = file.read(length);
+                    if (data.size() == length)
+                        exif = QByteArray("Exif\0\0", 6) + data;
+                }
+                break;
+            }
+            at += 8 + length + 4; // header, data, CRC
+        }
+        file.seek(start);
+        return exif;
+    }
+
     RowsOutcome PngRows::open(const RowLimits& limits)
     {
+        m_layout.exif = pngExif(m_file);
         m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, fail, warn);
         if (m_png == nullptr)
             return RowsOutcome::Unreadable;
@@ -74,7 +106,8 @@ namespace {
             return RowsOutcome::Unreadable;
         png_set_read_fn(m_png, this, readData);
         // Only the pixels, the palette, its transparency and the profile are wanted: libpng
-        // would allocate whatever an eXIf chunk declares, and text chunks are of no use here.
+        // would allocate whatever an eXIf chunk declares (pngExif reads it), and text chunks
+        // are of no use here.
         static constexpr png_byte SKIPPED[] = "eXIf\0tEXt\0zTXt\0iTXt\0sPLT\0hIST\0pCAL\0sCAL\0tIME\0bKGD\0"
                                               "cHRM\0gAMA\0oFFs\0pHYs\0sBIT\0sRGB";
         png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);

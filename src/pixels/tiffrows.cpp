@@ -54,6 +54,100 @@ namespace {
     // libtiff's messages go nowhere: a file it cannot read simply has no rows.
     int ignoreMessage(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+    // The text fields of a TIFF's first directory and of its EXIF directory that say when and
+    // with what a picture was taken.
+    constexpr std::array<std::uint16_t, 5> IFD0_TEXTS { 271, 272, 306, 315, 33432 }; // Make … Copyright
+    constexpr std::array<std::uint16_t, 9> EXIF_TEXTS {
+        36867, 36868, 37520, 37521, 37522, // DateTimeOriginal, Digitized, SubSecTime…
+        42033, 42035, 42036, 42037, // body serial number, lens make, model, serial number
+    };
+
+    struct TextField {
+        std::uint16_t tag = 0;
+        QByteArray text; // with its closing zero
+    };
+
+    void put16(QByteArray& out, std::uint32_t value)
+    {
+        out.append(static_cast<char>(value & 0xFFU)).append(static_cast<char>((value >> 8U) & 0xFFU));
+    }
+
+    void put32(QByteArray& out, std::uint32_t value)
+    {
+        put16(out, value & 0xFFFFU);
+        put16(out, value >> 16U);
+    }
+
+    // One little-endian directory of ASCII entries at offset at, its values after it; exifAt is
+    // the offset of the EXIF directory for a pointer entry, 0 for none.
+    QByteArray directory(const std::vector<TextField>& fields, std::uint32_t at, std::uint32_t exifAt)
+    {
+        constexpr std::uint16_t EXIF_POINTER = 34665;
+        const auto entries = static_cast<std::uint32_t>(fields.size() + (exifAt != 0 ? 1 : 0));
+        std::uint32_t value = at + 2 + entries * 12 + 4;
+        QByteArray out;
+        QByteArray values;
+        put16(out, entries);
+        for (const TextField& field : fields) {
+            const auto count = static_cast<std::uint32_t>(field.text.size());
+            put16(out, field.tag);
+            put16(out, 2); // ASCII
+            put32(out, count);
+            if (count <= 4) {
+                out.append(field.text.leftJustified(4, '\0'));
+            } else {
+                put32(out, value + static_cast<std::uint32_t>(values.size()));
+                values.append(field.text);
+                if (values.size() % 2 != 0)
+                    values.append('\0');
+            }
+        }
+        if (exifAt != 0) {
+            put16(out, EXIF_POINTER);
+            put16(out, 4); // LONG
+            put32(out, 1);
+            put32(out, exifAt);
+        }
+        put32(out, 0);
+        return out + values;
+    }
+
+    // The fields as an EXIF block (from "Exif\0\0"); empty when there are none.
+    QByteArray exifBlock(const std::vector<TextField>& first, const std::vector<TextField>& exif)
+    {
+        if (first.empty() && exif.empty())
+            return {};
+        constexpr std::uint32_t FIRST_AT = 8;
+        // The first directory's size does not depend on where the EXIF directory is.
+        const auto firstSize
+            = static_cast<std::uint32_t>(directory(first, FIRST_AT, exif.empty() ? 0 : 1).size());
+        const std::uint32_t exifAt = exif.empty() ? 0 : FIRST_AT + firstSize;
+        QByteArray block("Exif\0\0II*\0", 10);
+        put32(block, FIRST_AT);
+        block += directory(first, FIRST_AT, exifAt);
+        if (!exif.empty())
+            block += directory(exif, exifAt, 0);
+        return block;
+    }
+
+    // The text fields among tags of the current directory, each shorter than MOST_TEXT bytes.
+    std::vector<TextField> textFields(TIFF* tiff, const auto& tags)
+    {
+        constexpr qsizetype MOST_TEXT = 1024;
+        std::vector<TextField> fields;
+        for (const std::uint16_t tag : tags) {
+            const TIFFField* known = TIFFFieldWithTag(tiff, tag);
+            char* text = nullptr;
+            if (known == nullptr || TIFFFieldDataType(known) != TIFF_ASCII
+                || TIFFGetField(tiff, tag, &text) != 1 || text == nullptr)
+                continue;
+            const QByteArray value(text, static_cast<qsizetype>(qstrnlen(text, MOST_TEXT)));
+            if (!value.isEmpty() && value.size() < MOST_TEXT)
+                fields.push_back({ tag, value + '\0' });
+        }
+        return fields;
+    }
+
     struct TiffCloser {
         void operator()(TIFF* tiff) const { TIFFClose(tiff); }
     };
@@ -73,6 +167,8 @@ namespace {
         // The row y into the band, reading the next band (or scanline) when y is past it.
         bool bandHolding(int y);
         RowsOutcome chooseLayout();
+        // The date and camera fields into the layout, the first directory current again after.
+        bool readExif(const RowLimits& limits);
         RowsOutcome prepareReading(const RowLimits& limits);
         bool readBand(int first);
         [[nodiscard]] std::uint16_t sample(const std::uint8_t* row, std::size_t index) const;
@@ -244,10 +340,30 @@ namespace {
         if (std::uint64_t { width } * height > static_cast<std::uint64_t>(limits.pixels))
             return RowsOutcome::TooLarge;
         m_layout.size = QSize(static_cast<int>(width), static_cast<int>(height));
+        if (!readExif(limits))
+            return RowsOutcome::Unreadable;
         const RowsOutcome layout = chooseLayout();
         if (layout != RowsOutcome::Opened)
             return layout;
         return prepareReading(limits);
+    }
+
+    bool TiffRows::readExif(const RowLimits& limits)
+    {
+        TIFF* tiff = m_tiff.get();
+        const std::vector<TextField> first = textFields(tiff, IFD0_TEXTS);
+        std::vector<TextField> exif;
+        std::uint64_t exifAt = 0;
+        if (TIFFGetField(tiff, TIFFTAG_EXIFIFD, &exifAt) == 1 && exifAt != 0) {
+            // libtiff reads the EXIF directory's values whole too.
+            const std::optional<std::int64_t> values = tiffValueBytes(m_file, exifAt);
+            if (values && *values <= limits.bufferBytes && TIFFReadEXIFDirectory(tiff, exifAt) == 1)
+                exif = textFields(tiff, EXIF_TEXTS);
+            if (TIFFSetDirectory(tiff, 0) != 1)
+                return false;
+        }
+        m_layout.exif = exifBlock(first, exif);
+        return true;
     }
 
     bool TiffRows::readBand(int first)

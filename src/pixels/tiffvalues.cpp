@@ -4,6 +4,7 @@
 
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace cmcheck {
 
@@ -66,52 +67,76 @@ namespace {
         }
     }
 
+    // The header's byte order and size of offsets; nothing when it is not a TIFF's.
+    std::optional<std::pair<bool, bool>> tiffHeader(QIODevice& file)
+    {
+        std::array<char, 4> head {};
+        if (!file.seek(0) || file.read(head.data(), 4) != 4)
+            return std::nullopt;
+        const bool bigEndian = head[0] == 'M';
+        if (head[0] != head[1] || (head[0] != 'I' && head[0] != 'M'))
+            return std::nullopt;
+        Reader read(file, bigEndian);
+        const std::optional<std::uint64_t> magic = read.number(2, 2);
+        if (!magic || (*magic != 42 && *magic != 43))
+            return std::nullopt;
+        return std::pair { bigEndian, *magic == 43 };
+    }
+
+    std::optional<std::int64_t> directoryValueBytes(
+        Reader& read, bool big, std::optional<std::uint64_t> directory)
+    {
+        const int offsetSize = big ? 8 : 4;
+        const std::optional<std::uint64_t> entries
+            = directory && *directory < static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+            ? read.number(static_cast<std::int64_t>(*directory), big ? 8 : 2)
+            : std::nullopt;
+        if (!entries || *entries > 0xFFFF)
+            return std::nullopt;
+        const auto first = static_cast<std::int64_t>(*directory) + (big ? 8 : 2);
+        const int entrySize = big ? 20 : 12;
+        std::int64_t total = 0;
+        for (std::int64_t entry = 0; entry < static_cast<std::int64_t>(*entries); ++entry) {
+            const std::int64_t at = first + entry * entrySize;
+            const std::optional<std::uint64_t> type = read.number(at + 2, 2);
+            const std::optional<std::uint64_t> count = read.number(at + 4, offsetSize);
+            if (!type || !count)
+                return std::nullopt;
+            const int size = typeSize(*type);
+            // A count that cannot be real counts as the whole file and more, and so does a total
+            // that would pass what a number holds.
+            constexpr std::int64_t MOST = std::numeric_limits<std::int64_t>::max();
+            if (*count > static_cast<std::uint64_t>(MOST / 8))
+                return MOST;
+            const auto bytes = static_cast<std::int64_t>(*count) * size;
+            if (bytes > offsetSize) {
+                if (total > MOST - bytes)
+                    return MOST;
+                total += bytes;
+            }
+        }
+        return total;
+    }
+
 } // namespace
 
 std::optional<std::int64_t> tiffValueBytes(QIODevice& file)
 {
-    std::array<char, 4> head {};
-    if (!file.seek(0) || file.read(head.data(), 4) != 4)
+    const auto header = tiffHeader(file);
+    if (!header)
         return std::nullopt;
-    const bool bigEndian = head[0] == 'M';
-    if (head[0] != head[1] || (head[0] != 'I' && head[0] != 'M'))
-        return std::nullopt;
+    const auto [bigEndian, big] = *header;
     Reader read(file, bigEndian);
-    const std::optional<std::uint64_t> magic = read.number(2, 2);
-    if (!magic || (*magic != 42 && *magic != 43))
+    return directoryValueBytes(read, big, read.number(big ? 8 : 4, big ? 8 : 4));
+}
+
+std::optional<std::int64_t> tiffValueBytes(QIODevice& file, std::uint64_t directory)
+{
+    const auto header = tiffHeader(file);
+    if (!header)
         return std::nullopt;
-    const bool big = *magic == 43;
-    const int offsetSize = big ? 8 : 4;
-    const std::optional<std::uint64_t> directory = read.number(big ? 8 : 4, offsetSize);
-    const std::optional<std::uint64_t> entries
-        = directory && *directory < static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-        ? read.number(static_cast<std::int64_t>(*directory), big ? 8 : 2)
-        : std::nullopt;
-    if (!entries || *entries > 0xFFFF)
-        return std::nullopt;
-    const auto first = static_cast<std::int64_t>(*directory) + (big ? 8 : 2);
-    const int entrySize = big ? 20 : 12;
-    std::int64_t total = 0;
-    for (std::int64_t entry = 0; entry < static_cast<std::int64_t>(*entries); ++entry) {
-        const std::int64_t at = first + entry * entrySize;
-        const std::optional<std::uint64_t> type = read.number(at + 2, 2);
-        const std::optional<std::uint64_t> count = read.number(at + 4, offsetSize);
-        if (!type || !count)
-            return std::nullopt;
-        const int size = typeSize(*type);
-        // A count that cannot be real counts as the whole file and more, and so does a total
-        // that would pass what a number holds.
-        constexpr std::int64_t MOST = std::numeric_limits<std::int64_t>::max();
-        if (*count > static_cast<std::uint64_t>(MOST / 8))
-            return MOST;
-        const auto bytes = static_cast<std::int64_t>(*count) * size;
-        if (bytes > offsetSize) {
-            if (total > MOST - bytes)
-                return MOST;
-            total += bytes;
-        }
-    }
-    return total;
+    Reader read(file, header->first);
+    return directoryValueBytes(read, header->second, directory);
 }
 
 } // namespace cmcheck

@@ -12,4 +12,7 @@ namespace cmcheck {
 // memory before the first row. Nothing when the header or the directory cannot be read.
 [[nodiscard]] std::optional<std::int64_t> tiffValueBytes(QIODevice& file);
 
+// The same for the directory at offset directory (an EXIF directory, which libtiff reads alike).
+[[nodiscard]] std::optional<std::int64_t> tiffValueBytes(QIODevice& file, std::uint64_t directory);
+
 } // namespace cmcheck

@@ -294,9 +294,10 @@ namespace {
         }
     };
 
-    // The print as a baseline JPEG: the stored planes, turned upright, placed on white.
-    QString encodePrint(
-        Encode& encode, const Planes& stored, int orientation, QRect placed, const PrintRender& render)
+    // The print as a baseline JPEG: the stored planes, turned upright, placed on white, with
+    // the source's date and camera fields from its EXIF block exif.
+    QString encodePrint(Encode& encode, const Planes& stored, int orientation, QRect placed,
+        const PrintRender& render, const QByteArray& exif)
     {
         jpeg_compress_struct& cinfo = encode.cinfo;
         cinfo.err = jpeg_std_error(&encode.errors.manager);
@@ -321,10 +322,10 @@ namespace {
         cinfo.density_unit = 1;
         cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(std::clamp(render.ppi, 1, 65535));
         jpeg_start_compress(&cinfo, TRUE);
-        // The resolution in EXIF too, as a JPEG's print has it.
-        if (const QByteArray exif = printExif({}, render.ppi); !exif.isEmpty())
-            jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
-                static_cast<unsigned>(exif.size()));
+        // The resolution in EXIF too, and the kept fields, as a JPEG's print has them.
+        if (const QByteArray block = printExif(exif, render.ppi); !block.isEmpty())
+            jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(block.constData()),
+                static_cast<unsigned>(block.size()));
         if (const QByteArray& profile = srgbPrintProfile(); !profile.isEmpty())
             jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(profile.constData()),
                 static_cast<unsigned>(profile.size()));
@@ -404,9 +405,10 @@ RenderOutcome renderPrintFromRows(const QByteArray& bytes, int orientation, cons
     const QString reason = resampleKept(*opened.rows, kept, need, sized, cancelled, wasCancelled);
     if (!reason.isEmpty() || wasCancelled)
         return { reason, wasCancelled };
+    const QByteArray exif = opened.rows->layout().exif;
     opened.rows.reset();
     auto encode = std::make_unique<Encode>();
-    const QString encoded = encodePrint(*encode, sized, orientation, frame.placed, render);
+    const QString encoded = encodePrint(*encode, sized, orientation, frame.placed, render, exif);
     if (!encoded.isEmpty())
         return { encoded, false };
     QFile out(output);

@@ -26,7 +26,9 @@ void installWholePictureDecoder(WholePictureDecoder decoder);
 // grey; without one RGB is taken as sRGB, CMYK as its plain complement) with any alpha laid on
 // white, handed to the Lanczos filter a band at a time, turned upright by orientation (EXIF for
 // PNG, the Orientation tag for TIFF, as the probe read it) and written as renderPrint writes a
-// print: a baseline JPEG of exactly the target's pixels with its JFIF resolution the ppi. Any
+// print: a baseline JPEG of exactly the target's pixels with its JFIF resolution the ppi, and
+// an EXIF block with the ppi and the date and camera fields of the source's (a TIFF's tags, a
+// PNG's eXIf chunk), no orientation. Any
 // other format goes through the installed whole-picture decoder, already upright.
 [[nodiscard]] RenderOutcome renderPrintFromRows(const QByteArray& bytes, int orientation,
     const QString& output, const PrintRender& render, const RenderCancelled& cancelled = {});

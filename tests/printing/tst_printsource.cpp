@@ -1,6 +1,7 @@
 // Print files from PNG and TIFF: read a row at a time, converted to sRGB, turned upright and
 // resampled to exactly the print's pixels, as from a JPEG.
 
+#include "bytebuilder.h"
 #include "measure/pictureprobe.h"
 #include "pngfixtures.h"
 #include "printfixtures.h"
@@ -264,6 +265,182 @@ namespace {
         // Each is named as the JPEG it now is; the second good.jpg, of other content, is numbered.
         EXPECT_EQ(QDir(dest.filePath(QStringLiteral("长"))).entryList(QDir::Files),
             QStringList({ "good (2).jpg", "good.jpg" }));
+    }
+
+    // One entry of a little-endian TIFF directory, its value as stored (laid out after the
+    // directory when longer than 4 bytes).
+    struct TiffEntry {
+        std::uint16_t tag = 0;
+        std::uint16_t type = 0; // 2 ASCII, 3 SHORT, 4 LONG
+        std::uint32_t count = 0;
+        QByteArray value;
+    };
+
+    TiffEntry text(std::uint16_t tag, const char* value)
+    {
+        const QByteArray bytes = QByteArray(value) + '\0';
+        return { tag, 2, static_cast<std::uint32_t>(bytes.size()), bytes };
+    }
+
+    TiffEntry number(std::uint16_t tag, std::uint32_t value)
+    {
+        return { tag, 4, 1, test::ByteBuilder().le32(value).data() };
+    }
+
+    qsizetype directorySize(const std::vector<TiffEntry>& entries)
+    {
+        qsizetype size = 2 + 12 * static_cast<qsizetype>(entries.size()) + 4;
+        for (const TiffEntry& entry : entries)
+            size += entry.value.size() > 4 ? (entry.value.size() + 1) / 2 * 2 : 0;
+        return size;
+    }
+
+    void appendDirectory(test::ByteBuilder& out, std::vector<TiffEntry> entries)
+    {
+        std::ranges::sort(entries, {}, &TiffEntry::tag);
+        auto value
+            = static_cast<std::uint32_t>(out.size() + 2 + 12 * static_cast<qsizetype>(entries.size()) + 4);
+        QByteArray values;
+        out.le16(static_cast<std::uint16_t>(entries.size()));
+        for (const TiffEntry& entry : entries) {
+            out.le16(entry.tag).le16(entry.type).le32(entry.count);
+            if (entry.value.size() <= 4) {
+                out.bytes(entry.value.leftJustified(4, '\0'));
+                continue;
+            }
+            out.le32(value + static_cast<std::uint32_t>(values.size()));
+            values += entry.value.leftJustified((entry.value.size() + 1) / 2 * 2, '\0');
+        }
+        out.le32(0).bytes(values);
+    }
+
+    // A little-endian TIFF structure: the first directory, pointing to an EXIF directory, then
+    // pixels, at whose offset the entry StripOffsets (273) is when there is one.
+    QByteArray tiffStructure(
+        std::vector<TiffEntry> first, const std::vector<TiffEntry>& exif, const QByteArray& pixels)
+    {
+        first.push_back(number(34665, 0));
+        const auto exifAt = static_cast<std::uint32_t>(8 + directorySize(first));
+        const auto pixelsAt = static_cast<std::uint32_t>(exifAt + directorySize(exif));
+        for (TiffEntry& entry : first) {
+            if (entry.tag == 34665)
+                entry = number(34665, exifAt);
+            if (entry.tag == 273)
+                entry = number(273, pixelsAt);
+        }
+        test::ByteBuilder out;
+        out.ascii("II").le16(42).le32(8);
+        appendDirectory(out, first);
+        appendDirectory(out, exif);
+        return out.bytes(pixels).data();
+    }
+
+    const std::vector<TiffEntry> CAMERA { text(271, "Maker & Co"), text(272, "Model X1"),
+        text(306, "2026:05:04 10:11:12"), number(274, 6) }; // the orientation is not kept
+    const std::vector<TiffEntry> TAKEN { text(36867, "2026:05:04 09:08:07"), number(37386, 5) };
+
+    // A grey TIFF of 80 × 120 in one strip with the camera fields.
+    QByteArray cameraTiff()
+    {
+        std::vector<TiffEntry> first { number(256, 80), number(257, 120), number(258, 8), number(259, 1),
+            number(262, 1), number(273, 0), number(277, 1), number(278, 120), number(279, 80 * 120) };
+        first.insert(first.end(), CAMERA.begin(), CAMERA.end());
+        return tiffStructure(first, TAKEN, QByteArray(80 * 120, '\x80'));
+    }
+
+    // A PNG whose eXIf chunk holds the same fields, placed before its pixels.
+    QByteArray cameraPng()
+    {
+        QByteArray png = test::writePng({ .width = 80, .height = 120, .colours = test::PngColours::Gray });
+        return png.insert(test::PNG_AFTER_HEADER, test::pngChunk("eXIf", tiffStructure(CAMERA, TAKEN, {})));
+    }
+
+    // The text of a tag in a JPEG's EXIF block; empty without one.
+    QByteArray exifText(const QByteArray& jpeg, ExifIfd ifd, ExifTag tag)
+    {
+        ExifData* exif = exif_data_new_from_data(
+            reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned>(jpeg.size()));
+        if (exif == nullptr)
+            return {};
+        QByteArray value;
+        if (const ExifEntry* entry = exif_content_get_entry(exif->ifd[ifd], tag); entry != nullptr)
+            value = entry->format == EXIF_FORMAT_ASCII
+                ? QByteArray(reinterpret_cast<const char*>(entry->data), static_cast<qsizetype>(entry->size))
+                : QByteArray("not text");
+        exif_data_unref(exif);
+        while (value.endsWith('\0'))
+            value.chop(1);
+        return value;
+    }
+
+    struct CameraCase {
+        std::string name;
+        std::function<QByteArray()> bytes;
+    };
+
+    void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
+
+    class PrintSourceCameraTest : public testing::TestWithParam<CameraCase> { };
+
+    // A print keeps when and with what the picture was taken, as a JPEG's print does, beside
+    // the ppi; the orientation is not kept, the print being upright.
+    TEST_P(PrintSourceCameraTest, KeepsTheDateAndCameraFieldsOfTheSource)
+    {
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("print.jpg"));
+        const RenderOutcome outcome
+            = renderPrintFromRows(GetParam().bytes(), 1, output, { { 40, 60 }, PrintFit::Crop, {}, 150, 90 });
+        ASSERT_TRUE(outcome.ok()) << outcome.reason.toStdString();
+        const QByteArray print = readFile(output);
+        EXPECT_EQ(exifResolution(print), 150.0);
+        EXPECT_EQ(exifText(print, EXIF_IFD_0, EXIF_TAG_MAKE), "Maker & Co");
+        EXPECT_EQ(exifText(print, EXIF_IFD_0, EXIF_TAG_MODEL), "Model X1");
+        EXPECT_EQ(exifText(print, EXIF_IFD_0, EXIF_TAG_DATE_TIME), "2026:05:04 10:11:12");
+        EXPECT_EQ(exifText(print, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), "2026:05:04 09:08:07");
+        ExifData* exif = exif_data_new_from_data(
+            reinterpret_cast<const unsigned char*>(print.constData()), static_cast<unsigned>(print.size()));
+        ASSERT_NE(exif, nullptr);
+        EXPECT_EQ(exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION), nullptr);
+        exif_data_unref(exif);
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(test::decodeRgb(print, width, height).empty());
+        EXPECT_EQ(QSize(width, height), QSize(40, 60)) << "the pixels read as before";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Formats, PrintSourceCameraTest,
+        testing::Values(CameraCase { "tiff_with_its_tags_and_exif_directory", cameraTiff },
+            CameraCase { "png_with_an_exif_chunk", cameraPng }),
+        caseName<CameraCase>);
+
+    // An EXIF block that cannot be kept leaves the print and the ppi: a PNG's eXIf too large
+    // for a JPEG's APP1 segment, a TIFF's EXIF directory past the end of the file (its first
+    // directory's fields still kept).
+    TEST(PrintSource, AnExifThatCannotBeReadLeavesThePrintAndItsPpi)
+    {
+        QTemporaryDir dir;
+        const auto print = [&](const QByteArray& bytes) {
+            const QString output = dir.filePath(QStringLiteral("print.jpg"));
+            const RenderOutcome outcome
+                = renderPrintFromRows(bytes, 1, output, { { 40, 60 }, PrintFit::Crop, {}, 150, 90 });
+            EXPECT_TRUE(outcome.ok()) << outcome.reason.toStdString();
+            return readFile(output);
+        };
+        QByteArray png = test::writePng({ .width = 80, .height = 120, .colours = test::PngColours::Gray });
+        png.insert(test::PNG_AFTER_HEADER,
+            test::pngChunk("eXIf", tiffStructure(CAMERA, TAKEN, QByteArray(70000, '\0'))));
+        const QByteArray fromPng = print(png);
+        EXPECT_EQ(exifResolution(fromPng), 150.0);
+        EXPECT_EQ(exifText(fromPng, EXIF_IFD_0, EXIF_TAG_MAKE), QByteArray());
+
+        QByteArray tiff = cameraTiff();
+        const qsizetype pointer = tiff.indexOf(QByteArray("\x69\x87\x04\x00\x01\x00\x00\x00", 8));
+        ASSERT_GT(pointer, 0);
+        tiff.replace(pointer + 8, 4, test::ByteBuilder().le32(0x7FFFFFF0).data());
+        const QByteArray fromTiff = print(tiff);
+        EXPECT_EQ(exifResolution(fromTiff), 150.0);
+        EXPECT_EQ(exifText(fromTiff, EXIF_IFD_0, EXIF_TAG_MAKE), QByteArray("Maker & Co"));
+        EXPECT_EQ(exifText(fromTiff, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), QByteArray());
     }
 
     // The command line installs no whole-picture decoder: a WebP makes no print file there.
