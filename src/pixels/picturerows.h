@@ -21,7 +21,7 @@ struct RowLayout {
     QByteArray iccProfile; // the embedded profile; empty when there is none
     // The source's EXIF as a JPEG's APP1 holds it (from "Exif\0\0"): a PNG's eXIf chunk, a
     // TIFF's date and camera text fields of its first directory and its EXIF directory.
-    // Empty when there is none.
+    // Empty when there is none, or when the limits did not ask for it.
     QByteArray exif;
 
     [[nodiscard]] int channels() const
@@ -35,6 +35,7 @@ struct RowLayout {
 struct RowLimits {
     std::int64_t pixels = 0; // of the picture as stored
     std::int64_t bufferBytes = 0; // held at once (a band of strips or tiles, an interlaced picture)
+    bool exif = false; // the source's EXIF read too (RowLayout::exif), as a print keeps it
 };
 
 // A picture read from the top, one row at a time, as 16-bit samples: 8-bit samples are

@@ -95,7 +95,8 @@ namespace {
 
     RowsOutcome PngRows::open(const RowLimits& limits)
     {
-        m_layout.exif = pngExif(m_file);
+        if (limits.exif)
+            m_layout.exif = pngExif(m_file);
         m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, fail, warn);
         if (m_png == nullptr)
             return RowsOutcome::Unreadable;

@@ -340,7 +340,7 @@ namespace {
         if (std::uint64_t { width } * height > static_cast<std::uint64_t>(limits.pixels))
             return RowsOutcome::TooLarge;
         m_layout.size = QSize(static_cast<int>(width), static_cast<int>(height));
-        if (!readExif(limits))
+        if (limits.exif && !readExif(limits))
             return RowsOutcome::Unreadable;
         const RowsOutcome layout = chooseLayout();
         if (layout != RowsOutcome::Opened)

@@ -28,7 +28,8 @@ namespace {
 
     // What reading a picture for a print may hold: the rows readers' bound on the picture and
     // on a band of strips or tiles (or an interlaced PNG held whole).
-    constexpr RowLimits LIMITS { std::int64_t { 300 } * 1000 * 1000, std::int64_t { 256 } * 1024 * 1024 };
+    constexpr RowLimits LIMITS { std::int64_t { 300 } * 1000 * 1000, std::int64_t { 256 } * 1024 * 1024,
+        true };
     constexpr int CHANNELS = 3;
     constexpr std::uint8_t WHITE = 255;
     // Rows handed to the filter at once; the filter keeps what it needs of them.
