@@ -2,6 +2,7 @@
 
 #include "pixels/picturerows.h"
 #include "printingmessages.h"
+#include "printjpeg.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -115,31 +116,13 @@ namespace {
         }
     };
 
-    struct ProfileHandle {
-        cmsHPROFILE handle = nullptr;
-        ~ProfileHandle()
-        {
-            if (handle != nullptr)
-                cmsCloseProfile(handle);
-        }
-    };
-
-    struct TransformHandle {
-        cmsHTRANSFORM handle = nullptr;
-        ~TransformHandle()
-        {
-            if (handle != nullptr)
-                cmsDeleteTransform(handle);
-        }
-    };
-
     // The transform of a row's 16-bit samples to 8-bit sRGB, from the embedded profile when it
     // fits the row's colours; none otherwise.
-    void prepareColour(const RowLayout& layout, TransformHandle& transform)
+    void prepareColour(const RowLayout& layout, LcmsTransform& transform)
     {
         if (layout.iccProfile.isEmpty())
             return;
-        ProfileHandle input;
+        LcmsProfile input;
         input.handle = cmsOpenProfileFromMem(
             layout.iccProfile.constData(), static_cast<cmsUInt32Number>(layout.iccProfile.size()));
         if (input.handle == nullptr)
@@ -156,7 +139,7 @@ namespace {
             return;
         if (layout.alpha)
             format |= EXTRA_SH(1);
-        ProfileHandle srgb;
+        LcmsProfile srgb;
         srgb.handle = cmsCreate_sRGBProfile();
         transform.handle = cmsCreateTransform(input.handle, format, srgb.handle, TYPE_RGB_8,
             INTENT_PERCEPTUAL, cmsFLAGS_BLACKPOINTCOMPENSATION);
@@ -168,7 +151,7 @@ namespace {
     }
 
     // count pixels of 16-bit samples as 8-bit sRGB, any alpha laid on white.
-    void rowToRgb(const RowLayout& layout, const TransformHandle& transform, const std::uint16_t* samples,
+    void rowToRgb(const RowLayout& layout, const LcmsTransform& transform, const std::uint16_t* samples,
         int count, std::uint8_t* rgb)
     {
         const auto n = static_cast<std::size_t>(count);
@@ -227,7 +210,7 @@ namespace {
         const RenderCancelled& cancelled, bool& wasCancelled)
     {
         const RowLayout& layout = rows.layout();
-        TransformHandle transform;
+        LcmsTransform transform;
         prepareColour(layout, transform);
         Scalers scalers;
         sized.allocate(need.width(), need.height());
@@ -265,24 +248,9 @@ namespace {
         return {};
     }
 
-    struct Errors {
-        jpeg_error_mgr manager; // first, so libjpeg's pointer leads back here
-        std::jmp_buf jump;
-        std::array<char, JMSG_LENGTH_MAX> message;
-    };
-
-    [[noreturn]] void jumpOut(j_common_ptr cinfo)
-    {
-        auto* errors = reinterpret_cast<Errors*>(cinfo->err);
-        (*cinfo->err->format_message)(cinfo, errors->message.data());
-        std::longjmp(errors->jump, 1);
-    }
-
-    void silence(j_common_ptr) { }
-
     struct Encode {
         jpeg_compress_struct cinfo {};
-        Errors errors {};
+        PrintJpegErrors errors {};
         bool created = false;
         unsigned char* bytes = nullptr;
         unsigned long size = 0;
@@ -301,35 +269,14 @@ namespace {
         const PrintRender& render, const QByteArray& exif)
     {
         jpeg_compress_struct& cinfo = encode.cinfo;
-        cinfo.err = jpeg_std_error(&encode.errors.manager);
-        encode.errors.manager.error_exit = jumpOut;
-        encode.errors.manager.output_message = silence;
+        catchPrintJpegErrors(cinfo.err, encode.errors);
         if (setjmp(encode.errors.jump) != 0)
             return PrintingMessage::notEncoded(QString::fromLocal8Bit(encode.errors.message.data()));
         jpeg_create_compress(&cinfo);
         encode.created = true;
         jpeg_mem_dest(&cinfo, &encode.bytes, &encode.size);
-        cinfo.image_width = static_cast<JDIMENSION>(render.target.width());
-        cinfo.image_height = static_cast<JDIMENSION>(render.target.height());
-        cinfo.input_components = CHANNELS;
-        cinfo.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, std::clamp(render.quality, 1, 100), TRUE);
-        // At high quality the colours keep their full resolution, as a lab expects.
-        constexpr int FULL_CHROMA_QUALITY = 90;
-        if (render.quality >= FULL_CHROMA_QUALITY)
-            cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
-        cinfo.write_JFIF_header = TRUE;
-        cinfo.density_unit = 1;
-        cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(std::clamp(render.ppi, 1, 65535));
-        jpeg_start_compress(&cinfo, TRUE);
         // The resolution in EXIF too, and the kept fields, as a JPEG's print has them.
-        if (const QByteArray block = printExif(exif, render.ppi); !block.isEmpty())
-            jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(block.constData()),
-                static_cast<unsigned>(block.size()));
-        if (const QByteArray& profile = srgbPrintProfile(); !profile.isEmpty())
-            jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(profile.constData()),
-                static_cast<unsigned>(profile.size()));
+        startPrintJpeg(cinfo, render, JCS_RGB, CHANNELS, printExif(exif, render.ppi));
         encode.row.assign(static_cast<std::size_t>(render.target.width()) * CHANNELS, WHITE);
         const QSize storedSize(stored.width, stored.height);
         for (int v = 0; v < render.target.height(); ++v) {
