@@ -35,26 +35,36 @@ trap 'kill "$program" 2>/dev/null || true; pass_on; exit 124' TERM INT
 # Wine's shows: now and then, at random, a program ends before its first instruction, with exit
 # code 1 and "failed to map the shared user data: c0000018" (STATUS_CONFLICTING_ADDRESSES: the
 # fixed address of Windows' shared user data page was taken, in that one process, before Wine
-# reserved it). Only a program that ended so is run once more, said on its stderr and in
+# reserved it), or with 66 and no word at all (0xc0000142, STATUS_DLL_INIT_FAILED, as rarely).
+# Both are places in the address space that Wine wants and found taken: the program runs with
+# the address space laid out without randomisation (setarch -R) where that is allowed, and a
+# program that still ended with a failure before writing anything of its own (a test program's
+# first line is GoogleTest's "Running main()") is run once more, said on its stderr and in
 # wine-run.log beside the prefix.
+unrandomised=()
+if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
+    unrandomised=(setarch "$(uname -m)" -R)
+fi
 run() {
     started=$EPOCHREALTIME
-    WINEDEBUG=-all,err+virtual "$WINE" "$@" >"$out" 2>"$err" &
+    WINEDEBUG=-all,err+virtual "${unrandomised[@]}" "$WINE" "$@" >"$out" 2>"$err" &
     program=$!
     status=0
     wait "$program" || status=$?
     seconds=$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.1f", to - from }')
 }
-unmapped() {
-    [ "$status" = 1 ] && [ ! -s "$out" ] && grep -q 'failed to map the shared user data' "$err" &&
-        ! grep -qv 'failed to map the shared user data' "$err"
+unstarted() {
+    [ "$status" != 0 ] && [ ! -s "$out" ] && ! grep -qv 'failed to map the shared user data' "$err"
 }
 run "$@"
-if unmapped; then
-    note="wine-run: $1 ended after $seconds s, before its first instruction: Wine could not map the shared user data page; run once more"
+if unstarted; then
+    note="wine-run: $1 ended after $seconds s with exit code $status before writing anything"
+    grep -q 'failed to map the shared user data' "$err" &&
+        note+=" (Wine could not map the shared user data page)"
+    note+="; run once more"
     echo "$(date -u +%FT%TZ) $note" >>"$(dirname "$WINEPREFIX")/wine-run.log"
     run "$@"
-    unmapped && note+=", it ended so again"
+    unstarted && note+=", it ended so again (exit code $status)"
     echo "$note" >>"$err"
 fi
 # Any other failure without a word: say at least how.
