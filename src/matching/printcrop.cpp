@@ -2,6 +2,7 @@
 
 #include "catalogue/picturerow.h"
 #include "matchingmessages.h"
+#include "measure/numbertext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,20 @@ std::optional<SizeEntry> cropSizeOf(const PictureRow& picture, const QList<SizeE
             return size;
     }
     return std::nullopt;
+}
+
+std::optional<QRectF> printFrameShare(const PictureRow& picture, const QList<SizeEntry>& sizes)
+{
+    const std::optional<SizeEntry> size = cropSizeOf(picture, sizes);
+    const QSizeF pixels(textToNumber(picture.cell(PictureColumn::WIDTH_PX)),
+        textToNumber(picture.cell(PictureColumn::HEIGHT_PX)));
+    const std::optional<QRectF> frame = size
+        ? placedPrintFrame(pixels, { size->width, size->height }, picture.printPlacement())
+        : std::nullopt;
+    if (!frame)
+        return std::nullopt;
+    return QRectF(frame->x() / pixels.width(), frame->y() / pixels.height(), frame->width() / pixels.width(),
+        frame->height() / pixels.height());
 }
 
 } // namespace cmcheck

@@ -35,4 +35,8 @@ enum class PrintTurn { AsGiven, ToPicture };
 // table.
 [[nodiscard]] std::optional<SizeEntry> cropSizeOf(const PictureRow& picture, const QList<SizeEntry>& sizes);
 
+// The frame of the print a row's picture shows (placedPrintFrame at cropSizeOf, as the row
+// places it), in fractions of the picture's width and height; none without a size or pixels.
+[[nodiscard]] std::optional<QRectF> printFrameShare(const PictureRow& picture, const QList<SizeEntry>& sizes);
+
 } // namespace cmcheck

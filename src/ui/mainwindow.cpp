@@ -55,17 +55,10 @@ namespace {
     // The print frame a picture's thumbnail shows: its crop at the size it is printed at.
     std::optional<TipFrame> tipFrameOf(const PictureRow& picture, const QList<SizeEntry>& sizes)
     {
-        const std::optional<SizeEntry> size = cropSizeOf(picture, sizes);
-        const QSizeF pixels(textToNumber(picture.cell(PictureColumn::WIDTH_PX)),
-            textToNumber(picture.cell(PictureColumn::HEIGHT_PX)));
-        const std::optional<QRectF> frame = size
-            ? placedPrintFrame(pixels, { size->width, size->height }, picture.printPlacement())
-            : std::nullopt;
+        const std::optional<QRectF> frame = printFrameShare(picture, sizes);
         if (!frame)
             return std::nullopt;
-        return TipFrame { QRectF(frame->x() / pixels.width(), frame->y() / pixels.height(),
-                              frame->width() / pixels.width(), frame->height() / pixels.height()),
-            picture.printPlacement().pad };
+        return TipFrame { *frame, picture.printPlacement().pad };
     }
 
 } // namespace
