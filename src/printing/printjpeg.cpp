@@ -1,5 +1,9 @@
 #include "printjpeg.h"
 
+#include "printingmessages.h"
+
+#include <QFile>
+
 #include <algorithm>
 #include <csetjmp>
 
@@ -48,6 +52,17 @@ void startPrintJpeg(jpeg_compress_struct& cinfo, const PrintRender& render, J_CO
     if (const QByteArray& profile = srgbPrintProfile(); !profile.isEmpty())
         jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(profile.constData()),
             static_cast<unsigned>(profile.size()));
+}
+
+QString writePrintFile(const QString& output, const unsigned char* bytes, unsigned long size)
+{
+    QFile file(output);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(size))
+            != static_cast<qint64>(size)
+        || !file.flush())
+        return PrintingMessage::notWritten(file.errorString());
+    return {};
 }
 
 } // namespace cmcheck

@@ -3,6 +3,7 @@
 #include "printrender.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <array>
 #include <csetjmp>
@@ -30,6 +31,10 @@ void catchPrintJpegErrors(jpeg_error_mgr*& err, PrintJpegErrors& errors);
 // EXIF block exif (none when empty) and the embedded sRGB profile.
 void startPrintJpeg(jpeg_compress_struct& cinfo, const PrintRender& render, J_COLOR_SPACE colours,
     int components, const QByteArray& exif);
+
+// Writes a print's encoded bytes to output (a temporary of the caller's, overwritten); the
+// reason when it cannot.
+[[nodiscard]] QString writePrintFile(const QString& output, const unsigned char* bytes, unsigned long size);
 
 // A LittleCMS profile and transform, let go with their holders.
 struct LcmsProfile {

@@ -4,7 +4,6 @@
 #include "printjpeg.h"
 #include "printsource.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -745,12 +744,7 @@ RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QStrin
             printExif(decode->exif, render.ppi));
         if (!encoded.isEmpty())
             return { encoded, false };
-        QFile file(output);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(reinterpret_cast<const char*>(encode->bytes), static_cast<qint64>(encode->size))
-                != static_cast<qint64>(encode->size)
-            || !file.flush())
-            return { PrintingMessage::notWritten(file.errorString()), false };
+        return { writePrintFile(output, encode->bytes, encode->size), false };
     }
     return {};
 }

@@ -5,7 +5,6 @@
 #include "printjpeg.h"
 
 #include <QBuffer>
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -359,13 +358,7 @@ RenderOutcome renderPrintFromRows(const QByteArray& bytes, int orientation, cons
     const QString encoded = encodePrint(*encode, sized, orientation, frame.placed, render, exif);
     if (!encoded.isEmpty())
         return { encoded, false };
-    QFile out(output);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || out.write(reinterpret_cast<const char*>(encode->bytes), static_cast<qint64>(encode->size))
-            != static_cast<qint64>(encode->size)
-        || !out.flush())
-        return { PrintingMessage::notWritten(out.errorString()), false };
-    return {};
+    return { writePrintFile(output, encode->bytes, encode->size), false };
 }
 
 } // namespace cmcheck
