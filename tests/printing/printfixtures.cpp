@@ -1,5 +1,6 @@
 #include "printfixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +242,26 @@ std::vector<std::uint8_t> decodeRgb(const QByteArray& jpeg, int& width, int& hei
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return pixels;
+}
+
+double srgbEncoded(double linear)
+{
+    linear = std::clamp(linear, 0.0, 1.0);
+    return 255.0 * (linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055);
+}
+
+std::array<double, 3> adobeInSrgb()
+{
+    const double adobe[3] = { 150, 100, 60 };
+    double linear[3];
+    for (int c = 0; c < 3; ++c)
+        linear[c] = std::pow(adobe[c] / 255.0, 563.0 / 256.0);
+    const double x = 0.5767309 * linear[0] + 0.1855540 * linear[1] + 0.1881852 * linear[2];
+    const double y = 0.2973769 * linear[0] + 0.6273491 * linear[1] + 0.0752741 * linear[2];
+    const double z = 0.0270343 * linear[0] + 0.0706872 * linear[1] + 0.9911085 * linear[2];
+    return { srgbEncoded(3.2404542 * x - 1.5371385 * y - 0.4985314 * z),
+        srgbEncoded(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z),
+        srgbEncoded(0.0556434 * x - 0.2040259 * y + 1.0572252 * z) };
 }
 
 } // namespace cmcheck::test

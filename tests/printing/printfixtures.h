@@ -60,4 +60,10 @@ struct PrintFixture {
 // The pixel at x, y of a JPEG, decoded by libjpeg as RGB; the size goes into width and height.
 [[nodiscard]] std::vector<std::uint8_t> decodeRgb(const QByteArray& jpeg, int& width, int& height);
 
+// sRGB's encoding of a linear value, 0 to 255.
+[[nodiscard]] double srgbEncoded(double linear);
+// Adobe RGB (150, 100, 60) in sRGB by the published matrices: linearised, to XYZ, to linear sRGB,
+// encoded.
+[[nodiscard]] std::array<double, 3> adobeInSrgb();
+
 } // namespace cmcheck::test

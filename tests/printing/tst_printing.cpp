@@ -224,26 +224,10 @@ namespace {
         exif_data_unref(exif);
     }
 
-    // sRGB's encoding of a linear value.
-    double srgbEncoded(double linear)
-    {
-        linear = std::clamp(linear, 0.0, 1.0);
-        return 255.0 * (linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055);
-    }
-
     TEST_F(Render, AnAdobeRgbPictureComesOutInSrgb)
     {
         // Adobe RGB (150, 100, 60) by the published matrices: linearised, to XYZ, to linear sRGB.
-        const double adobe[3] = { 150, 100, 60 };
-        double linear[3];
-        for (int c = 0; c < 3; ++c)
-            linear[c] = std::pow(adobe[c] / 255.0, 563.0 / 256.0);
-        const double x = 0.5767309 * linear[0] + 0.1855540 * linear[1] + 0.1881852 * linear[2];
-        const double y = 0.2973769 * linear[0] + 0.6273491 * linear[1] + 0.0752741 * linear[2];
-        const double z = 0.0270343 * linear[0] + 0.0706872 * linear[1] + 0.9911085 * linear[2];
-        const double expected[3] = { srgbEncoded(3.2404542 * x - 1.5371385 * y - 0.4985314 * z),
-            srgbEncoded(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z),
-            srgbEncoded(0.0556434 * x - 0.2040259 * y + 1.0572252 * z) };
+        const std::array<double, 3> expected = test::adobeInSrgb();
 
         PrintFixture fixture = test::sized(64, 48);
         fixture.pixel = [](int, int) { return Samples { 150, 100, 60, 0 }; };
@@ -285,7 +269,7 @@ namespace {
         const auto rgb = rendered(test::writePrintFixture(fixture), 1, { 32, 24 }, width, height);
         const auto got = meanColour(rgb, width, { 4, 4, 24, 16 });
         for (std::size_t c = 0; c < 3; ++c) {
-            const double expected = srgbEncoded(0) * 0 + 255 * std::pow((1 - ink[c]) * (1 - ink[3]), 2);
+            const double expected = test::srgbEncoded(0) * 0 + 255 * std::pow((1 - ink[c]) * (1 - ink[3]), 2);
             EXPECT_NEAR(got[c], expected, 4.0) << "channel " << c;
         }
     }

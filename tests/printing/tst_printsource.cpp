@@ -62,28 +62,6 @@ namespace {
     }
 
     // sRGB's encoding of a linear value.
-    double srgbEncoded(double linear)
-    {
-        linear = std::clamp(linear, 0.0, 1.0);
-        return 255.0 * (linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055);
-    }
-
-    // Adobe RGB (150, 100, 60) in sRGB by the published matrices: linearised, to XYZ, to linear
-    // sRGB, encoded.
-    Colour adobeInSrgb()
-    {
-        const double adobe[3] = { 150, 100, 60 };
-        double linear[3];
-        for (int c = 0; c < 3; ++c)
-            linear[c] = std::pow(adobe[c] / 255.0, 563.0 / 256.0);
-        const double x = 0.5767309 * linear[0] + 0.1855540 * linear[1] + 0.1881852 * linear[2];
-        const double y = 0.2973769 * linear[0] + 0.6273491 * linear[1] + 0.0752741 * linear[2];
-        const double z = 0.0270343 * linear[0] + 0.0706872 * linear[1] + 0.9911085 * linear[2];
-        return { srgbEncoded(3.2404542 * x - 1.5371385 * y - 0.4985314 * z),
-            srgbEncoded(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z),
-            srgbEncoded(0.0556434 * x - 0.2040259 * y + 1.0572252 * z) };
-    }
-
     test::TiffPicture uniformTiff(std::uint16_t photometric, std::uint16_t samples, std::uint16_t bits,
         std::function<std::uint16_t(std::uint16_t)> sample)
     {
@@ -220,7 +198,7 @@ namespace {
                             return static_cast<std::uint16_t>(s == 0 ? 150 : s == 1 ? 100 : 60);
                         } });
                 },
-                adobeInSrgb(), adobeInSrgb(), 3 },
+                test::adobeInSrgb(), test::adobeInSrgb(), 3 },
             SourceCase { "png_rgb_of_16_bits_with_alpha_on_white",
                 [] {
                     return test::writePng({ .width = 80,
