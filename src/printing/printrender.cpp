@@ -4,7 +4,6 @@
 #include "printjpeg.h"
 #include "printsource.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cmath>
