@@ -122,7 +122,7 @@ std::uint8_t* FileByteSource::block()
         return m_block;
     m_ownBlock = spareBlocks().take();
     if (!m_ownBlock)
-        m_ownBlock = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD);
+        m_ownBlock = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD + REFILL);
     m_block = m_ownBlock.get();
     return m_block;
 }
@@ -134,29 +134,46 @@ std::size_t FileByteSource::readSource(std::int64_t offset, std::span<std::uint8
         return 0;
     const auto wanted = static_cast<std::size_t>(
         std::min(offset + static_cast<std::int64_t>(buffer.size()), size) - offset);
-    // First what the block already holds from offset on.
-    const auto blockEnd = m_blockStart + static_cast<std::int64_t>(m_blockSize);
+    // First what the head or the block away from it already holds from offset on.
+    const auto readFile = [this](std::int64_t at, std::span<std::uint8_t> into) {
+        ++m_fileReads;
+        return m_file.readAt(at, into);
+    };
     std::size_t held = 0;
-    if (m_block && offset >= m_blockStart && offset < blockEnd) {
-        held = std::min(wanted, static_cast<std::size_t>(blockEnd - offset));
-        std::memcpy(buffer.data(), m_block + (offset - m_blockStart), held);
+    const auto take = [&](const std::uint8_t* bytes, std::int64_t start, std::size_t count) {
+        const std::int64_t at = offset + static_cast<std::int64_t>(held);
+        const auto end = start + static_cast<std::int64_t>(count);
+        if (at < start || at >= end)
+            return;
+        const std::size_t n = std::min(wanted - held, static_cast<std::size_t>(end - at));
+        std::memcpy(buffer.data() + held, bytes + (at - start), n);
+        held += n;
+    };
+    if (m_block) {
+        take(m_block, 0, m_headSize);
+        take(m_block + READ_AHEAD, m_awayStart, m_awaySize);
     }
     if (held == wanted)
         return held;
     const std::int64_t at = offset + static_cast<std::int64_t>(held);
     const std::size_t rest = wanted - held;
-    // A large rest goes straight to the caller's buffer; a small one refills the block.
-    if (rest >= READ_AHEAD / 2)
-        return held + m_file.readAt(at, buffer.subspan(held, rest));
+    // A small rest at the file's start fills the head, a smaller one elsewhere the block away
+    // from it; a larger one goes straight to the caller's buffer.
+    if (at == 0 && rest < READ_AHEAD / 2) {
+        std::uint8_t* const bytes = block();
+        const auto headBytes = static_cast<std::size_t>(std::min<std::int64_t>(READ_AHEAD, size));
+        m_headSize = readFile(0, { bytes, headBytes });
+        take(bytes, 0, m_headSize);
+        return held;
+    }
+    if (rest > REFILL)
+        return held + readFile(at, buffer.subspan(held, rest));
     std::uint8_t* const bytes = block();
-    const std::size_t refill = at == 0 ? READ_AHEAD : REFILL;
-    const auto blockBytes = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(std::max(refill, rest)), size - at));
-    m_blockSize = m_file.readAt(at, { bytes, blockBytes });
-    m_blockStart = at;
-    const std::size_t count = std::min(rest, m_blockSize);
-    std::memcpy(buffer.data() + held, bytes, count);
-    return held + count;
+    const auto awayBytes = static_cast<std::size_t>(std::min<std::int64_t>(REFILL, size - at));
+    m_awaySize = readFile(at, { bytes + READ_AHEAD, awayBytes });
+    m_awayStart = at;
+    take(bytes + READ_AHEAD, at, m_awaySize);
+    return held;
 }
 
 } // namespace cmcheck

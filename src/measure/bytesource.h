@@ -76,14 +76,16 @@ private:
     std::int64_t m_highest = 0;
 };
 
-// One open file. Opening it is the probe's job alone. Small reads are served from a block
+// One open file. Opening it is the probe's job alone. Small reads are served from blocks
 // read ahead, so a reader that walks a header field by field costs a few system calls, not
-// one per field (which matters on network shares). A block holds the headers at a file's
-// start; a reader that steps over a large part (EXIF, XMP, ICC) reads its next block where it
-// lands, so the parts stepped over are never copied. On a tree of small files a 16 KiB block
-// scanned faster than 64 KiB ones: copying the bytes cost more than the extra reads. Away from
-// the start a small read refills only 4 KiB (a few fields past a part stepped over), and a read
-// that starts inside the block takes what the block holds and reads only the rest.
+// one per field (which matters on network shares). The head holds the file's first 16 KiB
+// once a small read at the start came; a reader that steps over a large part (EXIF, XMP, ICC)
+// fills a second, 4 KiB block where it lands (a few fields past the part stepped over), so the
+// parts stepped over are never copied. The head stays while the second block moves, so a
+// reader that goes back to the start (libtiff reads the header again after the directory)
+// reads nothing twice. On a tree of small files a 16 KiB head scanned faster than a 64 KiB
+// one: copying the bytes cost more than the extra reads. A read that starts inside a block
+// takes what the block holds and reads only the rest; a larger read goes straight to its buffer.
 class FileByteSource final : public ByteSource {
 public:
     // By the file's native name (as the walk found it) or by its path text.
@@ -99,24 +101,28 @@ public:
     [[nodiscard]] ReadOnlyFile::Status status() const { return m_file.status(); }
     [[nodiscard]] std::error_code error() const { return m_file.error(); }
     [[nodiscard]] std::int64_t size() const override;
+    // The reads made of the file so far.
+    [[nodiscard]] int fileReads() const { return m_fileReads; }
 
     static constexpr std::size_t READ_AHEAD = 16 * 1024;
-    // What a small read away from the file's start refills the block with.
+    // What a small read away from the file's start fills the second block with.
     static constexpr std::size_t REFILL = 4 * 1024;
 
 protected:
     std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) override;
 
 private:
-    // The block for small reads, READ_AHEAD bytes once the first small read came: the thread's
-    // own, reused file after file, or one of its own when the thread's is already in use.
+    // The blocks for small reads, the head's READ_AHEAD bytes then REFILL bytes, once the first
+    // small read came: a spare one of an earlier file's, or a new one.
     [[nodiscard]] std::uint8_t* block();
 
     ReadOnlyFile m_file;
     std::uint8_t* m_block = nullptr;
     std::unique_ptr<std::uint8_t[]> m_ownBlock; // the block, given back for the next file
-    std::size_t m_blockSize = 0; // bytes of m_block read, starting at m_blockStart
-    std::int64_t m_blockStart = 0;
+    std::size_t m_headSize = 0; // bytes of the file's start held in the block's first READ_AHEAD
+    std::size_t m_awaySize = 0; // bytes at m_awayStart held in its REFILL bytes after those
+    std::int64_t m_awayStart = 0;
+    int m_fileReads = 0;
 };
 
 } // namespace cmcheck

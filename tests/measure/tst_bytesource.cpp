@@ -31,7 +31,7 @@ namespace {
         const std::int64_t block = FileByteSource::READ_AHEAD;
         std::vector<std::pair<std::int64_t, std::size_t>> reads { { 0, 4 }, { 2, 10 }, { block - 2, 4 },
             { block - 1, 1 }, { block, 3 }, { 99'990, 64 }, { 99'999, 1 }, { 100'000, 4 }, { 500, 20'000 },
-            { 10, 8'192 }, { 0, 0 } };
+            { 10, 8'192 }, { 30'000, 6'000 }, { block + 100, 4'096 }, { 0, 0 } };
         for (int i = 0; i < 2000; ++i)
             reads.emplace_back(random() % 101'000, random() % 300);
         for (const auto& [offset, length] : reads) {
@@ -65,6 +65,23 @@ namespace {
             EXPECT_EQ(byteAt(b, 30'000), 'b');
             EXPECT_EQ(byteAt(a, 30'010), 'a');
         }
+    }
+
+    // A reader that goes back and forth between the file's header and fields further on (as
+    // libtiff reads a directory, then the header again) reads each part of the file once.
+    TEST(FileByteSource, GoingBackToTheStartReadsNothingTwice)
+    {
+        QTemporaryDir dir;
+        const QString path = writeFixture(dir.path(), "directory.bin", QByteArray(100'000, 'x'));
+        FileByteSource file(path);
+        std::vector<std::uint8_t> buffer(16);
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(file.readAt(0, buffer), 16U);
+            EXPECT_EQ(file.readAt(63'460, buffer), 16U);
+            EXPECT_EQ(file.readAt(63'480, buffer), 16U);
+            EXPECT_EQ(file.readAt(8, buffer), 16U);
+        }
+        EXPECT_EQ(file.fileReads(), 2);
     }
 
     TEST(FileByteSource, MissingFileIsNotOpenAndReadsNothing)
