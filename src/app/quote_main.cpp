@@ -1,4 +1,5 @@
 #include "cli/clirunner.h"
+#include "cli/commands.h"
 #include "order/quoteexport.h"
 #include "order/quotepdf.h"
 #include "preview/printpicturedecoder.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     cmcheck::installQuotePdfWriter(cmcheck::writeQuotePdf);
     cmcheck::installThumbnailWriter(cmcheck::writeThumbnailFile);
     cmcheck::installWholePictureDecoder(cmcheck::decodePrintPicture);
+    cmcheck::installCommand(cmcheck::PREPARE_COMMAND);
     // Installed beside cmcheck-cli, so the data folder chosen from here is the same.
     return cmcheck::runCliOnStandardStreams(
         QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath());

@@ -6,10 +6,10 @@
 
 #include <QFileDevice>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace cmcheck {
 
@@ -68,13 +68,38 @@ namespace {
         &SORT_COMMAND,
         &QUOTE_COMMAND,
         &LIST_COMMAND,
-        &PREPARE_COMMAND,
         &SIZES_COMMAND,
         &PRICE_COMMAND,
         &THUMBNAIL_COMMAND,
     };
 
+    // Commands installed by the program that links what they need (installCommand).
+    std::vector<const CliCommand*>& installedCommands()
+    {
+        static std::vector<const CliCommand*> installed;
+        return installed;
+    }
+
+    const CliCommand* commandNamed(const QString& name)
+    {
+        for (const CliCommand* command : COMMANDS) {
+            if (command->name == name)
+                return command;
+        }
+        for (const CliCommand* command : installedCommands()) {
+            if (command->name == name)
+                return command;
+        }
+        return nullptr;
+    }
+
 } // namespace
+
+void installCommand(const CliCommand& command)
+{
+    if (commandNamed(command.name.toString()) == nullptr)
+        installedCommands().push_back(&command);
+}
 
 int runCli(const QStringList& args, QTextStream& out, QTextStream& err, const QString& programDir)
 {
@@ -82,13 +107,12 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err, const QS
         (args.isEmpty() ? err : out) << USAGE;
         return args.isEmpty() ? EXIT_USAGE : EXIT_OK;
     }
-    const auto found = std::find_if(COMMANDS.cbegin(), COMMANDS.cend(),
-        [&args](const CliCommand* command) { return command->name == args.first(); });
-    if (found == COMMANDS.cend()) {
+    const CliCommand* const found = commandNamed(args.first());
+    if (found == nullptr) {
         err << "cmcheck-cli: unknown command '" << args.first() << "'\n\n" << USAGE;
         return EXIT_USAGE;
     }
-    const CliCommand& command = **found;
+    const CliCommand& command = *found;
     const CliContext cli { out, err, programDir, command };
     const CommandLine line = parseCommandLine(args.mid(1), command.options);
     if (!line.error.isEmpty())

@@ -44,7 +44,8 @@ extern const CliCommand LIST_COMMAND;
 // `prepare DIR --to DEST [--size NAME | --suggested] [--ppi N] [--quality Q] [--fit crop|pad]
 // [--job FILE] [--allow-blurry] [--data-dir DIR]`: every ticked picture with a print size as a
 // lab-ready JPEG at that size's pixels in DEST/<size name>/, with the order list, each file
-// proven by the probe.
+// proven by the probe. In cmcheck_cli_prepare, which cmcheck-quote links and installs
+// (installCommand): cmcheck-cli starts without the print files' libraries.
 extern const CliCommand PREPARE_COMMAND;
 
 // The folder's pictures as the window holds them after 检查对应尺寸名称, 全部选中 and

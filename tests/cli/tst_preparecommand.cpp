@@ -1,6 +1,7 @@
 #include "bmpfixtures.h"
 #include "bytebuilder.h"
 #include "casename.h"
+#include "cli/commands.h"
 #include "clirun.h"
 #include "measure/pictureprobe.h"
 #include "order/jobfile.h"
@@ -27,6 +28,7 @@ namespace {
     protected:
         void SetUp() override
         {
+            installCommand(PREPARE_COMMAND); // as cmcheck-quote does
             ASSERT_TRUE(m_dir.isValid());
             for (const char* folder : { "pics", "data", "lab" })
                 ASSERT_TRUE(QDir(m_dir.path()).mkpath(folder));
