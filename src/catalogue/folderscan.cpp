@@ -20,8 +20,12 @@ namespace cmcheck {
 
 namespace {
 
-    // How often the scan's thread reports progress while the workers probe.
+    // How often the scan's thread reports progress while the workers probe, and how often it
+    // hands the rows probed on when they go to rowsProbed.
     constexpr std::chrono::milliseconds PROGRESS_INTERVAL { 50 };
+    constexpr std::chrono::milliseconds ROWS_INTERVAL { 2 };
+    // Rows handed on in one call at most.
+    constexpr std::size_t ROWS_PER_CALL = 1024;
     // The pool starts once the walk has found this many files (or at its end), so a small
     // folder costs no hand-over between threads while a large tree is probed as it is walked.
     constexpr std::size_t FIRST_BATCH = 256;
@@ -36,6 +40,7 @@ namespace {
         FoundFile file;
         PictureRow row;
         std::error_code openError;
+        std::atomic<bool> probed { false }; // row and openError are written
     };
 
     // The slots of every file found, in segments that never move, so workers read and fill the
@@ -247,6 +252,7 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
             // are let go here, on the probing threads, rather than all at once after the probing.
             if (!slot.openError)
                 slot.file = {};
+            slot.probed.store(true, std::memory_order_release);
             const ThreadUsage after = measure ? meter.read() : ThreadUsage {};
             const auto wall = std::chrono::steady_clock::now() - started;
             probed.fetch_add(1, std::memory_order_relaxed);
@@ -267,6 +273,24 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
         startWorkers(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(queue.size), files)));
     };
 
+    // Hands the rows probed since the last call on, in walk order (on the scan's thread only).
+    std::size_t handedOn = 0;
+    std::vector<PictureRow> probedRows;
+    const auto handOnRows = [&] {
+        if (!options.rowsProbed)
+            return;
+        const std::size_t taken = queue.next.load();
+        while (handedOn < taken && queue.entries[handedOn].probed.load(std::memory_order_acquire)) {
+            probedRows.push_back(std::move(queue.entries[handedOn].row));
+            ++handedOn;
+            if (probedRows.size() == ROWS_PER_CALL || handedOn == taken
+                || !queue.entries[handedOn].probed.load(std::memory_order_acquire)) {
+                options.rowsProbed(probedRows);
+                probedRows.clear();
+            }
+        }
+    };
+
     bool poolStarted = false; // on the walk's thread only
     result.unreadable = walkFolder(
         folder, options.folderEntered,
@@ -281,6 +305,7 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
                 startPool(queue.entries.size());
                 poolStarted = true;
             }
+            handOnRows();
         },
         stop);
     const bool walkCut = stop.stop_requested();
@@ -303,16 +328,26 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
     }
 
     std::unique_lock lock(queue.mutex);
+    const auto interval = options.rowsProbed ? ROWS_INTERVAL : PROGRESS_INTERVAL;
+    auto lastReport = std::chrono::steady_clock::now();
     for (bool done = workers.empty(); !done;) {
-        done = queue.finished.wait_for(lock, PROGRESS_INTERVAL, [&] { return queue.running == 0; });
+        done = queue.finished.wait_for(lock, interval, [&] { return queue.running == 0; });
         if (stop.stop_requested())
             queue.filesReady.notify_all(); // the waiting workers end
+        if (options.rowsProbed) {
+            lock.unlock();
+            handOnRows();
+            lock.lock();
+        }
         const qsizetype now = probed.load();
-        if (options.filesProbed && now != reported && !stop.stop_requested()) {
+        const auto time = std::chrono::steady_clock::now();
+        if (options.filesProbed && now != reported && !stop.stop_requested()
+            && (done || time - lastReport >= PROGRESS_INTERVAL)) {
             lock.unlock();
             options.filesProbed(now, result.fileCount);
             lock.lock();
             reported = now;
+            lastReport = time;
         }
     }
     result.peakThreads = queue.started;
@@ -321,9 +356,13 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
     workers.clear();
 
     const std::size_t taken = queue.next;
-    result.rows.reserve(taken);
-    for (std::size_t i = 0; i < taken; ++i)
-        result.rows.push_back(std::move(queue.entries[i].row));
+    if (options.rowsProbed) {
+        handOnRows(); // every row taken is probed now
+    } else {
+        result.rows.reserve(taken);
+        for (std::size_t i = 0; i < taken; ++i)
+            result.rows.push_back(std::move(queue.entries[i].row));
+    }
     for (std::size_t i = 0; i < taken; ++i) {
         const ScanSlot& slot = queue.entries[i];
         if (slot.openError)

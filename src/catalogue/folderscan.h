@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <stop_token>
 #include <vector>
 
@@ -21,6 +22,10 @@ using ProbeFunction = std::function<ProbeResult(const QString& path)>;
 // walk went on (0 for a small tree, whose probing starts when its walk ends).
 using FilesProbedFunction = std::function<void(qsizetype probed, qsizetype total)>;
 
+// Called on the thread that runs the scan with the next rows in walk order, as soon as they and
+// all before them are probed; the rows may be moved from.
+using RowsProbedFunction = std::function<void(std::span<PictureRow> rows)>;
+
 // The most probing threads a scan keeps at work (a share at 5 ms a round trip needs about a
 // dozen probes in flight per core's worth of work; more only costs memory).
 inline constexpr int MOST_SCAN_THREADS = 64;
@@ -34,6 +39,9 @@ struct ScanOptions {
     int mostThreads = 0;
     FolderEnteredFunction folderEntered; // during the walk, on the scan's thread
     FilesProbedFunction filesProbed;
+    // When set, every row goes here as it is probed (ScanResult::rows then holds none), so a
+    // caller that writes them out need not wait for the last file nor hold every row.
+    RowsProbedFunction rowsProbed;
     std::stop_token stop; // cancel: the walk or the probing ends early
 };
 
@@ -41,7 +49,7 @@ struct ScanResult {
     QString folder; // the folder as shown, ending with the separator
     qsizetype fileCount = 0; // files the walk found
     // One row per file in walk order; after a cancel, the rows of the files probed so far,
-    // which are always the first ones in walk order.
+    // which are always the first ones in walk order. Empty when they went to rowsProbed.
     std::vector<PictureRow> rows;
     // The folders that could not be listed (left out), then the files that could not be opened
     // (listed with empty cells), each in walk order.

@@ -226,59 +226,94 @@ namespace {
 
     // The same lines as writeTsv, each row's cells copied as the row holds them (UTF-8) straight
     // to the stream's device in large writes: a scan of thousands of files otherwise spends a
-    // good part of its time making texts of every cell and encoding them again. A failed write
-    // fails the stream, as writing through it would.
-    void writeTsvBytes(const PictureListModel& pictures, const Columns& columns, QTextStream& out)
-    {
-        constexpr std::size_t WRITE_BYTES = 64 * 1024;
-        out.flush();
-        QIODevice* const device = out.device();
-        std::string buffer;
-        buffer.reserve(WRITE_BYTES + 4096);
-        bool failed = false;
-        const auto write = [&] {
-            const auto size = static_cast<qint64>(buffer.size());
-            if (!failed && size > 0 && device->write(buffer.data(), size) != size)
-                failed = true;
-            buffer.clear();
-        };
-        // As tsvField: tabs and line breaks inside a field are written as spaces.
-        const auto field = [&buffer](std::string_view text) {
-            const std::size_t at = buffer.size();
-            buffer.append(text);
-            std::replace_if(
-                buffer.begin() + static_cast<std::ptrdiff_t>(at), buffer.end(),
-                [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-        };
-        for (qsizetype i = 0; i < columns.captions.size(); ++i) {
-            if (i > 0)
-                buffer += '\t';
-            field(columns.captions[i].toStdString());
+    // good part of its time making texts of every cell and encoding them again. Rows may come
+    // while the scan goes on. A failed write fails the stream, as writing through it would.
+    class TsvBytesWriter {
+    public:
+        TsvBytesWriter(const Columns& columns, QTextStream& out)
+            : m_columns(columns)
+            , m_out(out)
+        {
+            out.flush();
+            m_device = out.device();
+            m_buffer.reserve(WRITE_BYTES + 4096);
+            for (qsizetype i = 0; i < columns.captions.size(); ++i) {
+                if (i > 0)
+                    m_buffer += '\t';
+                field(columns.captions[i].toStdString());
+            }
+            m_buffer += '\n';
         }
-        buffer += '\n';
-        for (int index = 0; index < pictures.rowCount(); ++index) {
-            const PictureRow& row = pictures.row(index);
-            for (int column = 0; column < columns.listColumns; ++column) {
+
+        void row(const PictureRow& row)
+        {
+            for (int column = 0; column < m_columns.listColumns; ++column) {
                 if (column > 0)
-                    buffer += '\t';
+                    m_buffer += '\t';
                 field(row.cellUtf8(column));
             }
-            if (columns.orientation) {
-                buffer += '\t';
+            if (m_columns.orientation) {
+                m_buffer += '\t';
                 field(SortingMessage::orientationWord(
                     orientationOf(row.cell(PictureColumn::WIDTH_PX), row.cell(PictureColumn::HEIGHT_PX)))
                           .toStdString());
             }
-            buffer += '\n';
-            if (buffer.size() >= WRITE_BYTES)
+            m_buffer += '\n';
+            if (m_buffer.size() >= WRITE_BYTES)
                 write();
         }
-        write();
-        // A file buffers what it is given: a full disk shows only when it writes it out.
-        if (auto* const file = qobject_cast<QFileDevice*>(device); file != nullptr && !file->flush())
-            failed = true;
-        if (failed)
-            out.setStatus(QTextStream::WriteFailed);
+
+        void finish()
+        {
+            write();
+            // A file buffers what it is given: a full disk shows only when it writes it out.
+            if (auto* const file = qobject_cast<QFileDevice*>(m_device); file != nullptr && !file->flush())
+                m_failed = true;
+            if (m_failed)
+                m_out.setStatus(QTextStream::WriteFailed);
+        }
+
+    private:
+        static constexpr std::size_t WRITE_BYTES = 64 * 1024;
+
+        void write()
+        {
+            const auto size = static_cast<qint64>(m_buffer.size());
+            if (!m_failed && size > 0 && m_device->write(m_buffer.data(), size) != size)
+                m_failed = true;
+            m_buffer.clear();
+        }
+
+        // As tsvField: tabs and line breaks inside a field are written as spaces.
+        void field(std::string_view text)
+        {
+            const std::size_t at = m_buffer.size();
+            m_buffer.append(text);
+            std::replace_if(
+                m_buffer.begin() + static_cast<std::ptrdiff_t>(at), m_buffer.end(),
+                [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+        }
+
+        const Columns& m_columns;
+        QTextStream& m_out;
+        QIODevice* m_device = nullptr;
+        std::string m_buffer;
+        bool m_failed = false;
+    };
+
+    // Whether the tsv can be written as bytes (TsvBytesWriter): UTF-8 without a byte order mark.
+    bool writesTsvBytes(const QTextStream& out)
+    {
+        return out.device() != nullptr && out.encoding() == QStringConverter::Utf8
+            && !out.generateByteOrderMark();
+    }
+
+    void writeTsvBytes(const PictureListModel& pictures, const Columns& columns, QTextStream& out)
+    {
+        TsvBytesWriter writer(columns, out);
+        for (int index = 0; index < pictures.rowCount(); ++index)
+            writer.row(pictures.row(index));
+        writer.finish();
     }
 
     void writeCsv(const PictureListModel& pictures, const Columns& columns, QTextStream& out)
@@ -354,8 +389,25 @@ namespace {
             if (showProgress)
                 progress.show(QStringLiteral("probing: %1 of %2").arg(probed).arg(total));
         };
+        const Columns columns = columnsFor(parsed.readiness, parsed.orientation);
+        // A plain list is written as the rows come, in walk order; the others need every row
+        // (matched, priced) first.
+        std::optional<TsvBytesWriter> streamed;
+        if (parsed.format == Format::Tsv && !match && !parsed.readiness && writesTsvBytes(out)) {
+            streamed.emplace(columns, out);
+            options.rowsProbed = [&](std::span<PictureRow> rows) {
+                for (const PictureRow& row : rows)
+                    streamed->row(row);
+            };
+        }
         ScanResult result = scanFolder(parsed.folder, options);
         progress.clear();
+        if (streamed) {
+            streamed->finish();
+            out.flush();
+            writeUnreadable(cli, result.unreadable);
+            return result.unreadable.empty() ? EXIT_OK : EXIT_FAILED;
+        }
 
         PictureListModel pictures;
         pictures.appendRows(std::move(result.rows));
@@ -369,13 +421,11 @@ namespace {
             cost = priceSelected(pictures, sizes, *parsed.pricePerSquareMetre);
         }
 
-        const Columns columns = columnsFor(parsed.readiness, parsed.orientation);
         if (parsed.format == Format::Json)
             writeJson(pictures, columns, out);
         else if (parsed.format == Format::Csv)
             writeCsv(pictures, columns, out);
-        else if (out.device() != nullptr && out.encoding() == QStringConverter::Utf8
-            && !out.generateByteOrderMark())
+        else if (writesTsvBytes(out))
             writeTsvBytes(pictures, columns, out);
         else
             writeTsv(pictures, columns, out);

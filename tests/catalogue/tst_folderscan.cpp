@@ -16,9 +16,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <iterator>
 #include <mutex>
+#include <span>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -288,6 +291,7 @@ namespace {
         std::condition_variable ended;
         QSet<QString> done;
         QStringList endOrder;
+        std::vector<PictureRow> handedOn;
         ScanOptions options = withProbe();
         options.leastThreads = 2;
         options.probe = [&](const QString& path) {
@@ -303,11 +307,24 @@ namespace {
             lock.unlock();
             return m_probe(path);
         };
-        const ScanResult reordered = scanFolder(m_dir.path(), options);
+        // Kept to the end, and handed on as they are probed.
+        for (const bool handOn : { false, true }) {
+            SCOPED_TRACE(handOn ? "handed on" : "kept");
+            done.clear();
+            endOrder.clear();
+            handedOn.clear();
+            if (handOn) {
+                options.rowsProbed = [&](std::span<PictureRow> rows) {
+                    std::move(rows.begin(), rows.end(), std::back_inserter(handedOn));
+                };
+            }
+            const ScanResult reordered = scanFolder(m_dir.path(), options);
 
-        EXPECT_EQ(reordered.rows, single.rows);
-        for (int i = 0; i < REORDERED; i += 2)
-            EXPECT_LT(endOrder.indexOf(walkOrder[i + 1]), endOrder.indexOf(walkOrder[i])) << i;
+            EXPECT_EQ(handOn ? handedOn : reordered.rows, single.rows);
+            EXPECT_EQ(reordered.rows.empty(), handOn);
+            for (int i = 0; i < REORDERED; i += 2)
+                EXPECT_LT(endOrder.indexOf(walkOrder[i + 1]), endOrder.indexOf(walkOrder[i])) << i;
+        }
     }
 
     // Every probe takes 50 ms. Once the stop is requested no worker starts another probe (at most
@@ -335,16 +352,35 @@ namespace {
             ++ended;
             return m_probe(path);
         };
-        const ScanResult cancelled = scanFolder(m_dir.path(), options);
+        // The rows kept to the end, and the rows handed on as they are probed.
+        for (const bool handOn : { false, true }) {
+            SCOPED_TRACE(handOn ? "handed on" : "kept");
+            stop = {};
+            options.stop = stop.get_token();
+            started = 0;
+            startedAfterTheStop = 0;
+            ended = 0;
+            std::vector<PictureRow> handedOn;
+            if (handOn) {
+                options.rowsProbed = [&](std::span<PictureRow> rows) {
+                    std::move(rows.begin(), rows.end(), std::back_inserter(handedOn));
+                };
+            }
+            ScanResult cancelled = scanFolder(m_dir.path(), options);
+            if (handOn) {
+                EXPECT_TRUE(cancelled.rows.empty());
+                cancelled.rows = std::move(handedOn);
+            }
 
-        EXPECT_TRUE(cancelled.cancelled);
-        EXPECT_EQ(ended.load(), started.load());
-        EXPECT_LE(startedAfterTheStop.load(), cancelled.peakThreads - 1);
-        ASSERT_EQ(cancelled.rows.size(), static_cast<std::size_t>(started.load()));
-        ASSERT_LT(cancelled.rows.size(), full.rows.size());
-        EXPECT_EQ(cancelled.rows,
-            std::vector<PictureRow>(
-                full.rows.begin(), full.rows.begin() + static_cast<std::ptrdiff_t>(cancelled.rows.size())));
+            EXPECT_TRUE(cancelled.cancelled);
+            EXPECT_EQ(ended.load(), started.load());
+            EXPECT_LE(startedAfterTheStop.load(), cancelled.peakThreads - 1);
+            ASSERT_EQ(cancelled.rows.size(), static_cast<std::size_t>(started.load()));
+            ASSERT_LT(cancelled.rows.size(), full.rows.size());
+            EXPECT_EQ(cancelled.rows,
+                std::vector<PictureRow>(full.rows.begin(),
+                    full.rows.begin() + static_cast<std::ptrdiff_t>(cancelled.rows.size())));
+        }
     }
 
 #ifdef Q_OS_UNIX
