@@ -64,6 +64,23 @@ bool ByteSource::readExactly(std::int64_t offset, std::span<std::uint8_t> buffer
     return readAt(offset, buffer) == buffer.size();
 }
 
+std::span<const std::uint8_t> ByteSource::heldAt(std::int64_t offset, std::size_t count)
+{
+    if (m_overBudget || offset < 0)
+        return {};
+    const std::span<const std::uint8_t> held = heldSource(offset, count);
+    if (held.empty())
+        return {};
+    if (static_cast<std::int64_t>(held.size()) > ProbeBudget::BYTES - m_bytesRead) {
+        m_overBudget = true;
+        return {};
+    }
+    m_bytesRead += static_cast<std::int64_t>(held.size());
+    return held;
+}
+
+std::span<const std::uint8_t> ByteSource::heldSource(std::int64_t, std::size_t) { return {}; }
+
 MemoryByteSource::MemoryByteSource(std::span<const std::uint8_t> bytes)
     : m_bytes(bytes)
 {
@@ -80,6 +97,17 @@ std::size_t MemoryByteSource::readSource(std::int64_t offset, std::span<std::uin
     std::memcpy(buffer.data(), m_bytes.data() + start, count);
     m_highest = std::max(m_highest, offset + static_cast<std::int64_t>(count));
     return count;
+}
+
+std::span<const std::uint8_t> MemoryByteSource::heldSource(std::int64_t offset, std::size_t count)
+{
+    if (offset >= size())
+        return {};
+    const std::span<const std::uint8_t> held
+        = m_bytes.subspan(static_cast<std::size_t>(offset))
+              .first(std::min(count, m_bytes.size() - static_cast<std::size_t>(offset)));
+    m_highest = std::max(m_highest, offset + static_cast<std::int64_t>(held.size()));
+    return held;
 }
 
 namespace {
@@ -125,6 +153,20 @@ std::uint8_t* FileByteSource::block()
         m_ownBlock = std::make_unique_for_overwrite<std::uint8_t[]>(READ_AHEAD + REFILL);
     m_block = m_ownBlock.get();
     return m_block;
+}
+
+std::span<const std::uint8_t> FileByteSource::heldSource(std::int64_t offset, std::size_t count)
+{
+    if (!m_block)
+        return {};
+    const auto within = [&](const std::uint8_t* bytes, std::int64_t start, std::size_t size) {
+        if (offset < start || offset >= start + static_cast<std::int64_t>(size))
+            return std::span<const std::uint8_t> {};
+        const auto from = static_cast<std::size_t>(offset - start);
+        return std::span<const std::uint8_t>(bytes + from, std::min(count, size - from));
+    };
+    const std::span<const std::uint8_t> head = within(m_block, 0, m_headSize);
+    return head.empty() ? within(m_block + READ_AHEAD, m_awayStart, m_awaySize) : head;
 }
 
 std::size_t FileByteSource::readSource(std::int64_t offset, std::span<std::uint8_t> buffer)

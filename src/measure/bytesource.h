@@ -45,9 +45,16 @@ public:
     // Reads exactly buffer.size() bytes or reports false.
     [[nodiscard]] bool readExactly(std::int64_t offset, std::span<std::uint8_t> buffer);
 
+    // Up to count bytes at offset that the source holds already (a block read ahead, memory),
+    // handed over without a copy and counted as read; empty when it holds none there (readAt
+    // then fetches them). Valid until the next read from the source.
+    [[nodiscard]] std::span<const std::uint8_t> heldAt(std::int64_t offset, std::size_t count);
+
 protected:
     // The read itself, as readAt describes it, without the budget.
     virtual std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) = 0;
+    // What the source holds from offset on (heldAt without the budget); none by default.
+    [[nodiscard]] virtual std::span<const std::uint8_t> heldSource(std::int64_t offset, std::size_t count);
 
 private:
     // How many of count bytes at offset the source holds.
@@ -70,6 +77,7 @@ public:
 
 protected:
     std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) override;
+    [[nodiscard]] std::span<const std::uint8_t> heldSource(std::int64_t offset, std::size_t count) override;
 
 private:
     std::span<const std::uint8_t> m_bytes;
@@ -110,6 +118,7 @@ public:
 
 protected:
     std::size_t readSource(std::int64_t offset, std::span<std::uint8_t> buffer) override;
+    [[nodiscard]] std::span<const std::uint8_t> heldSource(std::int64_t offset, std::size_t count) override;
 
 private:
     // The blocks for small reads, the head's READ_AHEAD bytes then REFILL bytes, once the first

@@ -3,7 +3,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,12 @@ namespace {
             const std::size_t gotMemory = memory.readAt(offset, fromMemory);
             ASSERT_EQ(gotFile, gotMemory) << "at " << offset << " length " << length;
             ASSERT_EQ(fromFile, fromMemory) << "at " << offset << " length " << length;
+            // What the blocks hold is seen in place, and is the file's bytes too.
+            const std::span<const std::uint8_t> held = file.heldAt(offset, length);
+            ASSERT_LE(held.size(), length);
+            ASSERT_TRUE(
+                std::equal(held.begin(), held.end(), bytes + std::min<std::int64_t>(offset, content.size())))
+                << "at " << offset << " length " << length;
         }
     }
 

@@ -1,3 +1,4 @@
+#include "bytebuilder.h"
 #include "casename.h"
 #include "exifcases.h"
 #include "jpegfixtures.h"
@@ -5,6 +6,8 @@
 #include "measure/formats/exifreader.h"
 #include "measure/pixelformat.h"
 #include "probeprinter.h"
+
+#include <QTemporaryDir>
 
 #include <array>
 #include <cmath>
@@ -406,6 +409,29 @@ namespace {
         MemoryByteSource source(asBytes(bytes));
         EXPECT_EQ(probeSource(source), probed(1600, 1200, 300, 300, RGB));
         EXPECT_LT(source.bytesRead(), 60000) << "the APP2 segment was read, not skipped";
+    }
+
+    // A camera's header as it lies in a file: EXIF with a thumbnail past the first block read,
+    // Photoshop's and XMP's segments, then the frame. The EXIF fields come from the block read
+    // at the start, the rest costs one read where each segment stepped over ends.
+    TEST(JpegLargeHeader, inAFileCostsAReadWhereASkippedPartEnds)
+    {
+        JpegFixture fixture = withoutJfif(jfif(1, 1, 1));
+        ExifFields exif { R300, R300, 2, 6 };
+        exif.thumbnail = QByteArray(30000, '\x55');
+        fixture.segments = { test::exifSegment(exif), JpegSegment { 0xED, QByteArray(900, 'p') },
+            JpegSegment { 0xE1, XMP.payload + QByteArray(59000, ' ') } };
+        const QByteArray bytes = test::writeJpeg(fixture);
+        ASSERT_GT(markerOffset(bytes, '\xED'), static_cast<qsizetype>(FileByteSource::READ_AHEAD));
+        ASSERT_GT(markerOffset(bytes, '\xC0'), 90000);
+        QTemporaryDir dir;
+        FileByteSource file(test::writeFixture(dir.path(), "camera.jpg", bytes));
+        MemoryByteSource memory(asBytes(bytes));
+
+        const ProbeResult expected = probeSource(memory);
+        EXPECT_EQ(expected, probed(20, 40, 300, 300, RGB)); // turned by the EXIF orientation
+        EXPECT_EQ(probeSource(file), expected);
+        EXPECT_EQ(file.fileReads(), 3);
     }
 
     TEST(JpegHostile, fillBytesAfterTheStartAreGivenUpBeforeTheEnd)

@@ -1,5 +1,6 @@
 #include "exifreader.h"
 
+#include "../bytesource.h"
 #include "byteorder.h"
 #include "resolution.h"
 
@@ -105,31 +106,69 @@ namespace {
         std::size_t valuesAt = 0;
     };
 
+    // The TIFF data of a block as it lies in its source, read a window at a time where a field
+    // leads: mostly one view of what the source holds already. Callers keep within size(); a
+    // window that cannot be read gives zeros and marks the data failed.
     class TiffData {
     public:
-        TiffData(std::span<const std::uint8_t> bytes, bool bigEndian)
-            : m_bytes(bytes)
-            , m_bigEndian(bigEndian)
+        TiffData(ByteSource& source, std::int64_t start, std::size_t size)
+            : m_source(source)
+            , m_start(start)
+            , m_size(size)
         {
         }
-        [[nodiscard]] std::size_t size() const { return m_bytes.size(); }
-        [[nodiscard]] std::uint16_t u16(std::size_t at) const
+        void setBigEndian(bool bigEndian) { m_bigEndian = bigEndian; }
+        [[nodiscard]] std::size_t size() const { return m_size; }
+        [[nodiscard]] bool failed() const { return m_failed; }
+        [[nodiscard]] std::uint8_t u8(std::size_t at) { return bytes(at, 1)[0]; }
+        [[nodiscard]] std::uint16_t u16(std::size_t at)
         {
-            return m_bigEndian ? be16(m_bytes, at) : le16(m_bytes, at);
+            const std::span<const std::uint8_t> b = bytes(at, 2);
+            return m_bigEndian ? be16(b, 0) : le16(b, 0);
         }
-        [[nodiscard]] std::uint32_t u32(std::size_t at) const
+        [[nodiscard]] std::uint32_t u32(std::size_t at)
         {
-            return m_bigEndian ? be32(m_bytes, at) : le32(m_bytes, at);
+            const std::span<const std::uint8_t> b = bytes(at, 4);
+            return m_bigEndian ? be32(b, 0) : le32(b, 0);
         }
 
     private:
-        std::span<const std::uint8_t> m_bytes;
-        bool m_bigEndian;
+        static constexpr std::size_t WINDOW = 4096;
+
+        std::span<const std::uint8_t> bytes(std::size_t at, std::size_t count)
+        {
+            if (at < m_windowAt || at - m_windowAt + count > m_window.size()) {
+                const std::size_t wanted = std::min(WINDOW, m_size - at);
+                const auto offset = m_start + static_cast<std::int64_t>(at);
+                m_window = m_source.heldAt(offset, wanted);
+                if (m_window.size() < count) {
+                    m_window = std::span(m_buffer).first(
+                        m_source.readAt(offset, std::span(m_buffer).first(wanted)));
+                }
+                m_windowAt = at;
+                if (m_window.size() < count) {
+                    m_failed = true;
+                    m_window = {};
+                    return m_zeros;
+                }
+            }
+            return m_window.subspan(at - m_windowAt, count);
+        }
+
+        ByteSource& m_source;
+        std::int64_t m_start;
+        std::size_t m_size;
+        bool m_bigEndian = false;
+        bool m_failed = false;
+        std::span<const std::uint8_t> m_window;
+        std::size_t m_windowAt = 0;
+        std::array<std::uint8_t, WINDOW> m_buffer {};
+        std::array<std::uint8_t, 4> m_zeros {};
     };
 
     // Where the values of the IFD entry at `at` lie (checked to lie inside), or none where libexif would drop
     // the entry: a type it does not know, no values, or values that do not lie inside the data.
-    std::optional<Field> loadField(const TiffData& tiff, std::size_t at)
+    std::optional<Field> loadField(TiffData& tiff, std::size_t at)
     {
         const std::uint16_t format = tiff.u16(at + 2);
         const std::uint32_t components = tiff.u32(at + 4);
@@ -143,7 +182,7 @@ namespace {
         return Field { format, valuesAt };
     }
 
-    std::optional<double> rationalField(const std::optional<Field>& field, const TiffData& tiff)
+    std::optional<double> rationalField(const std::optional<Field>& field, TiffData& tiff)
     {
         if (!field || field->format != FORMAT_RATIONAL)
             return std::nullopt;
@@ -154,7 +193,7 @@ namespace {
         return static_cast<double>(numerator) / static_cast<double>(denominator);
     }
 
-    std::optional<std::uint16_t> shortField(const std::optional<Field>& field, const TiffData& tiff)
+    std::optional<std::uint16_t> shortField(const std::optional<Field>& field, TiffData& tiff)
     {
         if (!field || field->format != FORMAT_SHORT)
             return std::nullopt;
@@ -170,20 +209,21 @@ ExifFacts readExif(std::span<const std::uint8_t> block)
 {
     const std::span<const std::uint8_t> afterPrefix
         = startsWith(block, EXIF_PREFIX) ? block.subspan(EXIF_PREFIX.size()) : block;
-    const std::size_t fullSize = EXIF_PREFIX.size() + afterPrefix.size();
+    MemoryByteSource source(afterPrefix);
+    return readExif(source, 0, afterPrefix.size());
+}
+
+ExifFacts readExif(ByteSource& source, std::int64_t offset, std::size_t size)
+{
+    const std::size_t fullSize = EXIF_PREFIX.size() + size;
     // The prefix and the TIFF header with its IFD0 offset, at least.
-    if (afterPrefix.empty() || fullSize > std::numeric_limits<unsigned int>::max() || fullSize < 14)
+    if (size == 0 || fullSize > std::numeric_limits<unsigned int>::max() || fullSize < 14)
         return {};
-    const std::span<const std::uint8_t> capped
-        = afterPrefix.first(std::min(fullSize, LIBEXIF_SIZE_CAP) - EXIF_PREFIX.size());
-    bool bigEndian = false;
-    if (capped[0] == 'I' && capped[1] == 'I')
-        bigEndian = false;
-    else if (capped[0] == 'M' && capped[1] == 'M')
-        bigEndian = true;
-    else
+    TiffData tiff(source, offset, std::min(fullSize, LIBEXIF_SIZE_CAP) - EXIF_PREFIX.size());
+    const std::uint8_t order = tiff.u8(0);
+    if (order != tiff.u8(1) || (order != 'I' && order != 'M'))
         return {};
-    const TiffData tiff(capped, bigEndian);
+    tiff.setBigEndian(order == 'M');
     if (tiff.u16(2) != 0x002a)
         return {};
     const std::size_t ifd0 = tiff.u32(4);
@@ -236,7 +276,7 @@ ExifFacts readExif(std::span<const std::uint8_t> block)
     }
     if (const std::optional<std::uint16_t> orientation = shortField(orientationField, tiff))
         facts.orientation = *orientation;
-    return facts;
+    return tiff.failed() ? ExifFacts {} : facts;
 }
 
 } // namespace cmcheck

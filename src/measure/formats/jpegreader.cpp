@@ -30,7 +30,6 @@ namespace {
     // segments (tables, the frame header): a smaller refill first, doubling while more is needed,
     // so the bytes past the frame header are not copied for nothing.
     constexpr std::size_t CHUNK_AFTER_SKIP = 4096;
-    constexpr std::size_t MAX_SEGMENT_BYTES = 65533;
     constexpr std::array<std::uint8_t, 6> EXIF_PREFIX { 'E', 'x', 'i', 'f', 0, 0 };
 
     struct JpegErrors {
@@ -38,7 +37,7 @@ namespace {
         std::jmp_buf jump;
     };
 
-    // The source manager, with the byte source it reads and the EXIF segment it kept, and the
+    // The source manager, with the byte source it reads and where the EXIF segment lies, and the
     // decompressor, created once and reset after each file (creating one allocates and sets up
     // libjpeg's memory pools, a tenth of reading a header). Plain data only: libjpeg leaves its
     // calls by longjmp.
@@ -46,13 +45,15 @@ namespace {
         jpeg_source_mgr manager; // first, so libjpeg's pointer leads back here
         ByteSource* bytes;
         std::int64_t offset; // of the next byte to fetch
-        std::size_t exifSize; // 0 until an APP1 starting with "Exif\0\0" has been kept
+        // The first APP1 starting with "Exif\0\0": where its TIFF data lie in the file, and how
+        // many bytes (0 until one is found). Read once the header is, from what the source holds.
+        std::int64_t exifAt;
+        std::size_t exifSize;
         std::size_t chunk; // bytes the next refill asks for
         bool created; // cinfo is a decompressor, reset between files
         jpeg_decompress_struct cinfo;
         JpegErrors errors;
-        std::array<JOCTET, CHUNK_BYTES> buffer;
-        std::array<JOCTET, MAX_SEGMENT_BYTES> exif;
+        std::array<JOCTET, CHUNK_BYTES> buffer; // a refill the source does not hold already
     };
 
     struct JpegInputDeleter {
@@ -105,18 +106,38 @@ namespace {
 
     void termSource(j_decompress_ptr) { }
 
+    // A refill: what the source holds already at the offset (its read-ahead, seen in place), else
+    // a read into the input's own buffer.
     boolean fillInputBuffer(j_decompress_ptr cinfo)
     {
         JpegInput& input = inputOf(cinfo);
-        const std::size_t got = input.bytes->readAt(input.offset, std::span(input.buffer).first(input.chunk));
+        std::span<const JOCTET> got = input.bytes->heldAt(input.offset, input.chunk);
+        if (got.empty()) {
+            const std::span<JOCTET> into = std::span(input.buffer).first(input.chunk);
+            got = into.first(input.bytes->readAt(input.offset, into));
+        }
         input.chunk = std::min(2 * input.chunk, CHUNK_BYTES);
         // The header ends at the start of the scan: running out before it is a failure.
-        if (got == 0)
+        if (got.empty())
             fail(cinfo, JERR_INPUT_EOF);
-        input.offset += static_cast<std::int64_t>(got);
-        input.manager.next_input_byte = input.buffer.data();
-        input.manager.bytes_in_buffer = got;
+        input.offset += static_cast<std::int64_t>(got.size());
+        input.manager.next_input_byte = got.data();
+        input.manager.bytes_in_buffer = got.size();
         return TRUE;
+    }
+
+    // Moves past count bytes, unread where they are not fetched yet.
+    void stepOver(JpegInput& input, std::size_t skip)
+    {
+        if (skip <= input.manager.bytes_in_buffer) {
+            input.manager.next_input_byte += skip;
+            input.manager.bytes_in_buffer -= skip;
+            return;
+        }
+        input.offset += static_cast<std::int64_t>(skip - input.manager.bytes_in_buffer);
+        input.manager.next_input_byte = input.buffer.data();
+        input.manager.bytes_in_buffer = 0;
+        input.chunk = CHUNK_AFTER_SKIP;
     }
 
     // Skipped segments (ICC profiles, thumbnails, maker data) are stepped over unread, each
@@ -128,16 +149,7 @@ namespace {
         JpegInput& input = inputOf(cinfo);
         if (!input.bytes->chargeSkip())
             fail(cinfo, JERR_INPUT_EOF);
-        const auto skip = static_cast<std::size_t>(count);
-        if (skip <= input.manager.bytes_in_buffer) {
-            input.manager.next_input_byte += skip;
-            input.manager.bytes_in_buffer -= skip;
-            return;
-        }
-        input.offset += static_cast<std::int64_t>(skip - input.manager.bytes_in_buffer);
-        input.manager.next_input_byte = input.buffer.data();
-        input.manager.bytes_in_buffer = 0;
-        input.chunk = CHUNK_AFTER_SKIP;
+        stepOver(input, static_cast<std::size_t>(count));
     }
 
     void readBytes(j_decompress_ptr cinfo, JOCTET* out, std::size_t count)
@@ -155,8 +167,9 @@ namespace {
         }
     }
 
-    // APP1: keeps the first segment that carries EXIF and steps over the rest (XMP can
-    // fill many segments).
+    // APP1: notes where the first segment that carries EXIF lies, and steps over it and the
+    // rest (XMP can fill many segments). The EXIF segment is read once the header is, and then
+    // only the parts of it that IFD0 leads to.
     boolean readApp1(j_decompress_ptr cinfo)
     {
         JpegInput& input = inputOf(cinfo);
@@ -167,24 +180,15 @@ namespace {
             fail(cinfo, JERR_BAD_LENGTH);
         std::size_t remaining = length - 2U;
         if (input.exifSize == 0 && remaining > EXIF_PREFIX.size()) {
-            readBytes(cinfo, input.exif.data(), EXIF_PREFIX.size());
-            if (startsWith(input.exif, EXIF_PREFIX)) {
-                // What libjpeg holds of the segment, then the rest in one read straight into
-                // the kept copy (not refill by refill through the buffer).
-                jpeg_source_mgr& manager = *cinfo->src;
-                const std::size_t rest = remaining - EXIF_PREFIX.size();
-                const std::size_t held = std::min(rest, manager.bytes_in_buffer);
-                readBytes(cinfo, input.exif.data() + EXIF_PREFIX.size(), held);
-                const std::span<JOCTET> unread(input.exif.data() + EXIF_PREFIX.size() + held, rest - held);
-                if (!unread.empty() && !input.bytes->readExactly(input.offset, unread))
-                    fail(cinfo, JERR_INPUT_EOF);
-                input.offset += static_cast<std::int64_t>(unread.size());
-                if (!unread.empty())
-                    input.chunk = CHUNK_AFTER_SKIP;
+            std::array<JOCTET, EXIF_PREFIX.size()> prefix {};
+            readBytes(cinfo, prefix.data(), prefix.size());
+            remaining -= EXIF_PREFIX.size();
+            if (prefix == EXIF_PREFIX) {
+                input.exifAt = input.offset - static_cast<std::int64_t>(cinfo->src->bytes_in_buffer);
                 input.exifSize = remaining;
+                stepOver(input, remaining); // as it was kept before: no step counted
                 return TRUE;
             }
-            remaining -= EXIF_PREFIX.size();
         }
         cinfo->src->skip_input_data(cinfo, static_cast<long>(remaining));
         return TRUE;
@@ -287,14 +291,15 @@ bool isJpeg(std::span<const std::uint8_t> head)
 
 ProbeResult readJpeg(ByteSource& source)
 {
-    // On the heap: the kept EXIF segment alone may take 64 KiB. A spare one where there is one
-    // (see spareInputs), else a new one.
+    // On the heap: the decompressor and the buffer take some 10 KiB. A spare one where there is
+    // one (see spareInputs), else a new one.
     InputPool::Pointer spare = spareInputs().take();
     const InputLease lease(spare ? std::move(spare) : newInput());
     JpegInput* input = lease.get();
     input->manager = {};
     input->bytes = &source;
     input->offset = 0;
+    input->exifAt = 0;
     input->exifSize = 0;
     input->chunk = CHUNK_BYTES;
 
@@ -312,7 +317,7 @@ ProbeResult readJpeg(ByteSource& source)
     result.pixelFormat = pixelFormat;
 
     const ExifFacts exif
-        = input->exifSize > 0 ? readExif({ input->exif.data(), input->exifSize }) : ExifFacts {};
+        = input->exifSize > 0 ? readExif(source, input->exifAt, input->exifSize) : ExifFacts {};
     const bool jfifDensities = header.sawJfif && (header.jfifUnit == 1 || header.jfifUnit == 2)
         && header.xDensity > 0 && header.yDensity > 0;
     if (jfifDensities) {
