@@ -62,9 +62,16 @@ void ThumbnailLoader::Shared::run()
         if (!taken)
             continue;
         const QString path = *taken;
+        const QString keptKey = queue.keptKey(path);
         lock.unlock();
         // The key is read here, not on the window's thread: on a share it is a round trip.
         const QString key = cacheKey(path);
+        if (key == keptKey) {
+            // Shown from the cache, and the file is as it was kept: nothing to decode or to say.
+            lock.lock();
+            queue.finish(path);
+            continue;
+        }
         const DecodedPicture picture = decode(path, QSize(LONGEST_SIDE, LONGEST_SIDE), [this, &path] {
             const std::scoped_lock cancelLock(mutex);
             return loader == nullptr || !queue.isWanted(path);
@@ -113,25 +120,30 @@ ThumbnailLoader::~ThumbnailLoader()
 
 std::optional<QImage> ThumbnailLoader::thumbnail(const QString& path)
 {
-    if (std::optional<QImage> kept = m_cache.find(cacheKey(path)))
-        return kept;
+    const QString key = m_keptKeys.value(path);
+    std::optional<QImage> kept = key.isEmpty() ? std::nullopt : m_cache.find(key);
     {
         const std::scoped_lock lock(m_shared->mutex);
-        m_shared->queue.ask(path);
+        // Kept: answered now, while a loading thread reads the file's key again and decodes it
+        // only if it was retouched since (ready then says so).
+        m_shared->queue.ask(path, kept ? key : QString());
     }
     wake();
-    return std::nullopt;
+    return kept;
 }
 
 std::optional<QImage> ThumbnailLoader::keptThumbnail(const QString& path)
 {
-    std::optional<QImage> kept = m_cache.find(cacheKey(path));
+    const auto key = m_keptKeys.constFind(path);
+    if (key == m_keptKeys.constEnd())
+        return std::nullopt;
+    std::optional<QImage> kept = m_cache.find(*key);
     if (kept && kept->isNull())
         return std::nullopt;
     return kept;
 }
 
-bool ThumbnailLoader::isTooLarge(const QString& path) const { return m_tooLarge.contains(cacheKey(path)); }
+bool ThumbnailLoader::isTooLarge(const QString& path) const { return m_tooLarge.contains(path); }
 
 void ThumbnailLoader::showRows(quintptr list, const QStringList& shown, const QStringList& ahead)
 {
@@ -156,15 +168,21 @@ void ThumbnailLoader::keep(
     const QString& path, const QString& key, const QImage& image, DecodeOutcome outcome)
 {
     if (outcome == DecodeOutcome::TooLarge)
-        m_tooLarge.insert(key);
+        m_tooLarge.insert(path);
     else
-        m_tooLarge.remove(key);
+        m_tooLarge.remove(path);
     m_cache.insert(key, image);
     m_keptKeys.insert(path, key);
     // The paths of thumbnails the cache has let go are forgotten now and then.
     if (m_keptKeys.size() > 4 * m_cache.count() + 1024) {
-        for (auto kept = m_keptKeys.begin(); kept != m_keptKeys.end();)
-            kept = m_cache.contains(kept.value()) ? std::next(kept) : m_keptKeys.erase(kept);
+        for (auto kept = m_keptKeys.begin(); kept != m_keptKeys.end();) {
+            if (m_cache.contains(kept.value())) {
+                ++kept;
+            } else {
+                m_tooLarge.remove(kept.key());
+                kept = m_keptKeys.erase(kept);
+            }
+        }
     }
     emit ready(path);
 }

@@ -20,9 +20,11 @@ using ThumbnailDecode
 
 // The thumbnails of the lists' tooltips: decoded off the window's thread and kept in a cache of
 // bounded size by path, file size and modification time (a file changed since is decoded
-// again). The picture asked for last comes first, then the rows a list shows, then the next
-// screen the way it scrolls (ThumbnailQueue); several load at once, as each read from a network
-// share waits for the server. Used from the window's thread only.
+// again). Its answers come from what it keeps, never from the file system, where each look at
+// a file on a share is a round trip: the files' sizes and times are read on the loading threads.
+// The picture asked for last comes first, then the rows a list shows, then the next screen the
+// way it scrolls (ThumbnailQueue); several load at once, as each read from a network share
+// waits for the server. Used from the window's thread only.
 class ThumbnailLoader final : public QObject {
     Q_OBJECT
 
@@ -45,13 +47,14 @@ public:
 
     // The thumbnail of path when it has been decoded (a null image: it cannot be); otherwise
     // nothing, and path is decoded before any other, in place of one asked for earlier and not
-    // yet begun.
+    // yet begun. A kept thumbnail is checked in the same place: when the file has changed since,
+    // it is decoded again and ready() says so.
     [[nodiscard]] std::optional<QImage> thumbnail(const QString& path);
     // The thumbnail of path when one has been decoded, without asking for one; nothing when
     // none is kept or the picture could not be decoded.
     [[nodiscard]] std::optional<QImage> keptThumbnail(const QString& path);
-    // Whether path's thumbnail could not be made because the picture is beyond the decode
-    // budget (its thumbnail is then a null image).
+    // Whether path's thumbnail, as last decoded, could not be made because the picture is
+    // beyond the decode budget (its thumbnail is then a null image).
     [[nodiscard]] bool isTooLarge(const QString& path) const;
 
     // The pictures of the rows list shows, then of its next screen, each in the order to load
@@ -75,7 +78,7 @@ private:
     void wake();
 
     ThumbnailCache m_cache;
-    QSet<QString> m_tooLarge; // cache keys of pictures beyond the decode budget
+    QSet<QString> m_tooLarge; // paths of pictures beyond the decode budget, as last decoded
     QHash<QString, QString> m_keptKeys; // path → the cache key it was last kept under
     std::shared_ptr<Shared> m_shared;
 };

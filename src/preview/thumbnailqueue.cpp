@@ -2,9 +2,10 @@
 
 namespace cmcheck {
 
-void ThumbnailQueue::ask(const QString& path)
+void ThumbnailQueue::ask(const QString& path, const QString& keptKey)
 {
     m_asked = path;
+    m_askedKey = keptKey;
     m_askedWaiting = !path.isEmpty() && !m_underWay.contains(path);
 }
 
@@ -33,6 +34,8 @@ std::optional<QString> ThumbnailQueue::take()
     if (m_askedWaiting) {
         m_askedWaiting = false;
         path = m_asked;
+        if (!m_askedKey.isEmpty())
+            m_checked.insert(path, m_askedKey);
     }
     // Every list's rows in view before any list's next screen.
     for (QStringList View::*part : { &View::shown, &View::ahead }) {
@@ -56,7 +59,11 @@ std::optional<QString> ThumbnailQueue::take()
     return path;
 }
 
-void ThumbnailQueue::finish(const QString& path) { m_underWay.remove(path); }
+void ThumbnailQueue::finish(const QString& path)
+{
+    m_underWay.remove(path);
+    m_checked.remove(path);
+}
 
 bool ThumbnailQueue::isWanted(const QString& path) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,9 @@ namespace cmcheck {
 class ThumbnailQueue {
 public:
     // path is loaded before anything else, in place of a path asked for before and not begun.
-    void ask(const QString& path);
+    // With keptKey (the key its thumbnail is kept under), the load first reads the file's key
+    // again and decodes only when it differs: a file retouched since is shown anew.
+    void ask(const QString& path, const QString& keptKey = {});
     // The rows list now shows and its next screen, each in the order to load them; what either
     // held before and has not begun is dropped. Two empty lists: the list shows nothing.
     void setView(quintptr list, QStringList shown, QStringList ahead);
@@ -26,6 +29,9 @@ public:
     [[nodiscard]] std::optional<QString> take();
     // path's load is over (done or cancelled).
     void finish(const QString& path);
+    // The key path was asked with, while its load is under way; empty: it is loaded whatever
+    // its key.
+    [[nodiscard]] QString keptKey(const QString& path) const { return m_checked.value(path); }
 
     // Whether path is still wanted: asked for, in a view or on a next screen.
     [[nodiscard]] bool isWanted(const QString& path) const;
@@ -42,9 +48,11 @@ private:
     };
 
     QString m_asked; // empty: none
+    QString m_askedKey;
     bool m_askedWaiting = false;
     std::map<quintptr, View> m_views;
     QSet<QString> m_underWay;
+    QHash<QString, QString> m_checked; // under way, path → the key it was asked with
 };
 
 } // namespace cmcheck

@@ -32,6 +32,24 @@ namespace {
         EXPECT_EQ(takeAll(asking), QStringList({ "y" }));
     }
 
+    TEST(ThumbnailQueue, aKeptPictureAskedForIsCheckedOnlyWhileThatAskStands)
+    {
+        ThumbnailQueue queue;
+        queue.ask("a", "a kept");
+        queue.ask("b", "b kept"); // in place of a, whose key goes with it
+        queue.setView(1, { "a" }, {});
+        ASSERT_EQ(queue.take(), QString("b"));
+        EXPECT_EQ(queue.keptKey("b"), "b kept");
+        ASSERT_EQ(queue.take(), QString("a"));
+        EXPECT_EQ(queue.keptKey("a"), "") << "a row's load decodes whatever the file's key";
+
+        queue.finish("b");
+        EXPECT_EQ(queue.keptKey("b"), "");
+        queue.ask("b"); // no longer kept: loaded
+        ASSERT_EQ(queue.take(), QString("b"));
+        EXPECT_EQ(queue.keptKey("b"), "");
+    }
+
     TEST(ThumbnailQueue, aNewViewDropsTheRowsScrolledAwayAndNeverTakesALoadUnderWayTwice)
     {
         ThumbnailQueue queue;

@@ -1,16 +1,21 @@
 #include "bytebuilder.h"
+#include "casename.h"
 #include "jpegfixtures.h"
 #include "preview/decodeworker.h"
 #include "preview/thumbnailcache.h"
 #include "preview/thumbnailloader.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -193,6 +198,153 @@ namespace {
         EXPECT_EQ(arrivedPaths(ready), QSet<QString>(after.cbegin(), after.cend()));
         EXPECT_EQ(gate.begun(), QSet<QString>({ before[0], before[1], after[0], after[1], after[2] }));
     }
+
+    // Stands for the decoder and reads the file as the test wrote it: "huge" is beyond the
+    // decode budget, a file missing or empty cannot be decoded, anything else decodes to a tile
+    // as wide as the times its path has been decoded. Counts the decodes of each path.
+    class CountingDecode {
+    public:
+        ThumbnailDecode decode()
+        {
+            return [this](const QString& path, QSize, const DecodeCancelled&) {
+                QFile file(path);
+                const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                const std::scoped_lock lock(m_mutex);
+                const int times = ++m_decodes[path];
+                if (bytes.isEmpty())
+                    return DecodedPicture { {}, DecodeOutcome::Unreadable };
+                if (bytes == "huge")
+                    return DecodedPicture { {}, DecodeOutcome::TooLarge };
+                return DecodedPicture { QImage(times, 1, QImage::Format_RGB32), DecodeOutcome::Decoded };
+            };
+        }
+        [[nodiscard]] int decodes(const QString& path) const
+        {
+            const std::scoped_lock lock(m_mutex);
+            return m_decodes.value(path);
+        }
+
+    private:
+        mutable std::mutex m_mutex;
+        QHash<QString, int> m_decodes;
+    };
+
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    TEST(ThumbnailLoader, answersForAKeptPictureWithoutLookingAtItsFileAgain)
+    {
+        int argc = 0;
+        QCoreApplication application(argc, nullptr);
+        QTemporaryDir dir;
+        CountingDecode decoder;
+        ThumbnailLoader loader(decoder.decode(), 2);
+        QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+        const struct {
+            const char* name;
+            QByteArray bytes;
+            bool shows; // a picture, not a null image
+            bool tooLarge;
+        } cases[] = {
+            { "picture.jpg", "pixels", true, false },
+            { "huge.jpg", "huge", false, true },
+            { "broken.jpg", "", false, false },
+        };
+        QStringList paths;
+        for (const auto& c : cases) {
+            paths << dir.filePath(QString::fromLatin1(c.name));
+            writeFile(paths.back(), c.bytes);
+        }
+        loader.showRows(1, paths, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 3; }, 5000));
+
+        // Gone from the disk, the files would now read with another size and time: the answers
+        // can only come from what was kept.
+        ASSERT_TRUE(dir.remove());
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            const QString& path = paths[static_cast<qsizetype>(i)];
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(loader.keptThumbnail(path).has_value(), c.shows);
+            EXPECT_EQ(loader.isTooLarge(path), c.tooLarge);
+            const std::optional<QImage> thumbnail = loader.thumbnail(path);
+            ASSERT_TRUE(thumbnail);
+            EXPECT_EQ(!thumbnail->isNull(), c.shows);
+        }
+    }
+
+    // A picture kept, then its file changed (or not) before it is hovered again.
+    struct RetouchCase {
+        const char* name;
+        QByteArray before;
+        std::function<void(const QString& path)> change;
+        bool decodedAgain;
+        int widthAfter; // 0: a null image
+        bool tooLargeAfter;
+    };
+    CMCHECK_PRINT_AS_NAME(RetouchCase)
+
+    class RetouchedFile : public testing::TestWithParam<RetouchCase> { };
+
+    TEST_P(RetouchedFile, isDecodedAgainAndSaidReadyWhileTheKeptThumbnailShowsMeanwhile)
+    {
+        int argc = 0;
+        QCoreApplication application(argc, nullptr);
+        const RetouchCase& c = GetParam();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+        writeFile(path, c.before);
+        CountingDecode decoder;
+        ThumbnailLoader loader(decoder.decode(), 1);
+        QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+        EXPECT_FALSE(loader.thumbnail(path));
+        ASSERT_TRUE(ready.wait(5000));
+        ready.clear();
+
+        c.change(path);
+        const std::optional<QImage> hovered = loader.thumbnail(path);
+        ASSERT_TRUE(hovered) << "the kept thumbnail answers at once";
+        EXPECT_EQ(hovered->width(), c.before == "huge" ? 0 : 1); // the first decode's
+        // One thread: the hovered picture's check comes before any row's load, so once this
+        // row has arrived the check is over.
+        const QString after = dir.filePath(QStringLiteral("after.jpg"));
+        loader.showRows(1, { after }, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arrivedPaths(ready).contains(after); }, 5000));
+
+        EXPECT_EQ(decoder.decodes(path), c.decodedAgain ? 2 : 1);
+        EXPECT_EQ(arrivedPaths(ready).contains(path), c.decodedAgain);
+        const std::optional<QImage> shown = loader.thumbnail(path);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->width(), c.widthAfter);
+        EXPECT_EQ(loader.isTooLarge(path), c.tooLargeAfter);
+    }
+
+    void leave(const QString&) { }
+
+    void rewrite(const QString& path) { writeFile(path, "retouched pixels"); }
+
+    void touch(const QString& path) // the same bytes, a minute later
+    {
+        const std::filesystem::path native = QFileInfo(path).filesystemFilePath();
+        std::filesystem::last_write_time(
+            native, std::filesystem::last_write_time(native) + std::chrono::minutes(1));
+    }
+
+    void removeFile(const QString& path) { ASSERT_TRUE(QFile::remove(path)); }
+
+    INSTANTIATE_TEST_SUITE_P(Changes, RetouchedFile,
+        testing::Values(
+            RetouchCase { "left_as_it_was_is_not_decoded_again", "pixels", leave, false, 1, false },
+            RetouchCase { "too_large_left_as_it_was_stays_too_large", "huge", leave, false, 0, true },
+            RetouchCase { "rewritten_with_another_size", "pixels", rewrite, true, 2, false },
+            RetouchCase { "touched_with_the_same_bytes", "pixels", touch, true, 2, false },
+            RetouchCase { "too_large_then_replaced_by_a_picture", "huge", rewrite, true, 2, false },
+            RetouchCase { "removed_then_cannot_be_shown", "pixels", removeFile, true, 0, false }),
+        caseName<RetouchCase>);
 
     TEST(DecodeWorker, SendsTheEmbeddedPreviewBeforeThePictureOnlyWhenAskedAndWhenThereIsOne)
     {
