@@ -81,15 +81,17 @@ QString CellTipDelegate::pictureTip(const QString& name, const QString& path, co
         return name + u'\n' + why.toString() + u'\n' + path;
     }
     const std::optional<TipFrame> frame = m_frames ? m_frames(index) : std::nullopt;
-    // The frame is part of what was encoded: a crop moved since is drawn anew.
-    const QString encoded = !frame ? path
-                                   : QStringLiteral("%1|%2,%3,%4,%5,%6")
-                                         .arg(path)
-                                         .arg(frame->frame.x())
-                                         .arg(frame->frame.y())
-                                         .arg(frame->frame.width())
-                                         .arg(frame->frame.height())
-                                         .arg(frame->pad);
+    // The thumbnail and frame are part of what was encoded: a picture decoded again (its file
+    // retouched) or a crop moved since is drawn anew.
+    QString encoded = path + u'|' + QString::number(thumbnail->cacheKey());
+    if (frame) {
+        encoded += QStringLiteral("|%1,%2,%3,%4,%5")
+                       .arg(frame->frame.x())
+                       .arg(frame->frame.y())
+                       .arg(frame->frame.width())
+                       .arg(frame->frame.height())
+                       .arg(frame->pad);
+    }
     if (m_encodedPath != encoded) {
         QByteArray png;
         QBuffer buffer(&png);
@@ -140,7 +142,9 @@ bool CellTipDelegate::helpEvent(
     const QString path = index.column() == m_nameColumn && m_pathColumn >= 0
         ? index.siblingAtColumn(m_pathColumn).data().toString()
         : QString();
-    if (m_thumbnails && tip == path)
+    // A picture's tooltip waits for its thumbnail, or for the one decoded again when the kept
+    // one turns out older than its file.
+    if (m_thumbnails && !path.isEmpty() && index.data(Qt::ToolTipRole).toString().isEmpty())
         m_waiting = { path, index, view, event->globalPos(), option.rect };
     return true;
 }

@@ -38,7 +38,8 @@ public:
     // The column whose cells name a file, and the column that holds its path; -1: none.
     void setPathColumns(int nameColumn, int pathColumn);
     // Name cells show the picture's thumbnail above the path, once thumbnails has decoded it;
-    // a tooltip shown before that is redrawn when it comes. nullptr: paths only.
+    // a tooltip shown before that is redrawn when it comes, as is one whose file turns out
+    // retouched. nullptr: paths only.
     void setThumbnails(ThumbnailLoader* thumbnails);
     // The print frame of the picture a name cell names, drawn on its thumbnail; none: the
     // thumbnail as it is. Not set: no frame on any.
@@ -63,7 +64,7 @@ private:
     int m_pathColumn = -1;
     QPointer<ThumbnailLoader> m_thumbnails;
     FrameOf m_frames;
-    // The name cell whose tooltip is shown, waiting for its thumbnail.
+    // The name cell whose tooltip is shown, waiting for its thumbnail (or a newer one).
     struct Waiting {
         QString path;
         QPersistentModelIndex index;
@@ -73,7 +74,7 @@ private:
     };
     Waiting m_waiting;
     // The last picture tip's image, encoded once: a tooltip is shown again on every pause.
-    mutable QString m_encodedPath; // with the frame drawn on it
+    mutable QString m_encodedPath; // with the thumbnail's cache key and the frame drawn on it
 
     mutable QString m_encodedImage;
 };

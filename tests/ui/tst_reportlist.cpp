@@ -5,11 +5,17 @@
 #include "ui/reportlist.h"
 #include "windowtesting.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QToolTip>
 
+#include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -57,6 +63,14 @@ namespace {
             TipCase { "empty_cell_shows_none", "", PATH, 1, "" }),
         caseName<TipCase>);
 
+    // The tooltip's picture, decoded from its PNG.
+    QImage tipImage(const QString& tip)
+    {
+        const qsizetype start = tip.indexOf(u',') + 1;
+        const QString base64 = tip.mid(start, tip.indexOf(u'"', start) - start);
+        return QImage::fromData(QByteArray::fromBase64(base64.toLatin1()), "PNG");
+    }
+
     TEST(CellTipThumbnail, showsThePictureAboveThePathOnceDecodedAndSaysWhenItCannot)
     {
         (void)testApplication();
@@ -82,6 +96,22 @@ namespace {
             list.cellToolTip(model.index(0, 0)).startsWith("<img src=\"data:image/png;base64,"), 5000);
         EXPECT_TRUE(list.cellToolTip(model.index(0, 0)).endsWith("<br>" + picture.toHtmlEscaped()));
 
+        // Retouched since (turned upright): the pointer resting on the name shows the kept
+        // picture at once, and the tooltip is redrawn with the new one once it is decoded.
+        list.resize(200, 100);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        ASSERT_TRUE(QImage(150, 300, QImage::Format_RGB32).save(picture, "PNG"));
+        const std::filesystem::path native = QFileInfo(picture).filesystemFilePath();
+        std::filesystem::last_write_time(
+            native, std::filesystem::last_write_time(native) + std::chrono::minutes(1));
+        const QPoint at = list.visualRect(model.index(0, 0)).center();
+        QHelpEvent rest(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &rest);
+        EXPECT_EQ(tipImage(QToolTip::text()).size(), QSize(256, 128));
+        EXPECT_EVENTUALLY_EQ(tipImage(QToolTip::text()).size(), QSize(128, 256));
+        QToolTip::hideText();
+
         (void)list.cellToolTip(model.index(1, 0));
         EXPECT_EVENTUALLY_EQ(list.cellToolTip(model.index(1, 0)), "notes.txt\n无法预览\n" + notes);
 
@@ -95,14 +125,6 @@ namespace {
         model.setItem(1, 1, new QStandardItem(huge));
         (void)list.cellToolTip(model.index(1, 0));
         EXPECT_EVENTUALLY_EQ(list.cellToolTip(model.index(1, 0)), "huge.jpg\n图片过大，无法预览\n" + huge);
-    }
-
-    // The tooltip's picture, decoded from its PNG.
-    QImage tipImage(const QString& tip)
-    {
-        const qsizetype start = tip.indexOf(u',') + 1;
-        const QString base64 = tip.mid(start, tip.indexOf(u'"', start) - start);
-        return QImage::fromData(QByteArray::fromBase64(base64.toLatin1()), "PNG");
     }
 
     TEST(CellTipThumbnail, showsTheCropToBePrintedWhereItLiesOrTheWhitePrintAroundThePicture)
