@@ -246,6 +246,10 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
     int waitingListings = 0;
     int measuredListings = 0;
     const ThreadUsageMeter meter; // of the walk's own thread
+    // Reading the thread's usage costs three system calls, as much as a small folder's listing:
+    // it is read only once a listing has taken long enough to have waited. A quick listing
+    // cannot have, whatever the usage says.
+    bool listingsSlow = false;
 
     while (!pending.empty() && !stop.stop_requested()) {
         const FolderJobPointer current = std::move(pending.back());
@@ -256,16 +260,21 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
                 current->state = FolderJob::State::Listing;
                 lock.unlock();
                 const bool measure = !listers.started() && options.listingThreads > 0;
+                const bool readUsage = measure && listingsSlow;
                 const auto start = std::chrono::steady_clock::now();
-                const ThreadUsage before = measure ? meter.read() : ThreadUsage {};
+                const ThreadUsage before = readUsage ? meter.read() : ThreadUsage {};
                 list(*current, options.list);
                 if (measure) {
-                    const ThreadUsage after = meter.read();
                     const auto wall = std::chrono::steady_clock::now() - start;
-                    const std::optional<std::chrono::nanoseconds> blocked
-                        = blockedBetween(before, after, wall);
-                    const bool waited = blocked ? *blocked >= LISTING_WAIT_WORTH_HIDING
-                                                : wall - (after.cpu - before.cpu) >= LISTING_WAIT_BY_WALL;
+                    listingsSlow = wall >= LISTING_WAIT_WORTH_HIDING;
+                    bool waited = false;
+                    if (readUsage && listingsSlow) {
+                        const ThreadUsage after = meter.read();
+                        const std::optional<std::chrono::nanoseconds> blocked
+                            = blockedBetween(before, after, wall);
+                        waited = blocked ? *blocked >= LISTING_WAIT_WORTH_HIDING
+                                         : wall - (after.cpu - before.cpu) >= LISTING_WAIT_BY_WALL;
+                    }
                     ++measuredListings;
                     waitingListings += waited ? 1 : 0;
                     if (waited && waitingListings >= WAITING_LISTINGS_TO_LIST_AHEAD
@@ -317,10 +326,11 @@ std::vector<Unreadable> walkFolder(const QString& folder, const FolderEnteredFun
         // folder's parsed components first, a dozen allocations a file in a deep tree.
         NativeName prefix = (current->native / NativeName()).native();
         const std::size_t prefixSize = prefix.size();
+        const auto openFolder = current->files.empty() ? nullptr : std::make_shared<FileFolder>(prefix);
         for (NamedEntry& file : current->files) {
             prefix.resize(prefixSize);
             prefix += file.native;
-            files.push_back({ current->shown, std::move(file.name), prefix });
+            files.push_back({ current->shown, std::move(file.name), prefix, openFolder, prefixSize });
         }
         found += static_cast<qsizetype>(files.size());
         if (!files.empty() && filesListed)
