@@ -1,11 +1,13 @@
 #pragma once
 
 #include "folderlisting.h"
+#include "measure/readonlyfile.h"
 
 #include <QString>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
@@ -18,10 +20,18 @@ struct FoundFile {
     // The whole path by the names' own bytes, for opening; kept as text, since parsing it into
     // a path costs more than the probe's own work on a small file.
     std::filesystem::path::string_type native;
+    // The folder it lies in, shared by its files, to open it by name (native from nameAt on):
+    // held open from the first file opened through it until the last of them lets it go.
+    std::shared_ptr<FileFolder> openFolder;
+    std::size_t nameAt = 0;
 
     [[nodiscard]] QString path() const { return folder + name; }
 
-    friend bool operator==(const FoundFile&, const FoundFile&) = default;
+    // The same file: the same names (whichever folder handle they came with).
+    friend bool operator==(const FoundFile& a, const FoundFile& b)
+    {
+        return a.folder == b.folder && a.name == b.name && a.native == b.native && a.nameAt == b.nameAt;
+    }
 };
 
 // The folder as the list shows it: native separators, one separator appended, no doubled

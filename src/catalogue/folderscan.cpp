@@ -242,7 +242,7 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
             if (options.probe) {
                 slot.row = PictureRow::fromProbe(file.name, path, options.probe(path));
             } else {
-                const FileProbe measured = probeFile(file.native);
+                const FileProbe measured = probeFile(file.native, file.openFolder.get(), file.nameAt);
                 slot.row = PictureRow::fromProbe(file.name, path, measured.result);
                 if (!measured.opened)
                     slot.openError = measured.error;
@@ -252,6 +252,8 @@ ScanResult scanFolder(const QString& folder, const ScanOptions& options)
             // are let go here, on the probing threads, rather than all at once after the probing.
             if (!slot.openError)
                 slot.file = {};
+            else
+                slot.file.openFolder.reset(); // its folder stays open only while files are to open
             slot.probed.store(true, std::memory_order_release);
             const ThreadUsage after = measure ? meter.read() : ThreadUsage {};
             const auto wall = std::chrono::steady_clock::now() - started;

@@ -135,6 +135,12 @@ FileByteSource::FileByteSource(const std::filesystem::path::string_type& native)
 {
 }
 
+FileByteSource::FileByteSource(
+    FileFolder* folder, const std::filesystem::path::string_type& native, std::size_t nameAt)
+    : m_file(folder, native, nameAt)
+{
+}
+
 FileByteSource::FileByteSource(const QString& path)
     : m_file(QFileInfo(path).filesystemFilePath())
 {

@@ -37,7 +37,12 @@ FileProbe probeFile(const std::filesystem::path& path) { return probeFile(path.n
 
 FileProbe probeFile(const std::filesystem::path::string_type& native)
 {
-    FileByteSource source(native);
+    return probeFile(native, nullptr, 0);
+}
+
+FileProbe probeFile(const std::filesystem::path::string_type& native, FileFolder* folder, std::size_t nameAt)
+{
+    FileByteSource source(folder, native, nameAt);
     if (source.status() == ReadOnlyFile::Status::Failed)
         return { {}, false, source.error() };
     if (!source.isOpen())

@@ -10,6 +10,7 @@
 namespace cmcheck {
 
 class ByteSource;
+class FileFolder;
 
 // What probing one file by its native name gives: the result, and whether the file could be
 // opened at all (a file that opens but is no picture, or is not a regular file, counts as
@@ -28,8 +29,11 @@ struct FileProbe {
 // The same by the file's native name (its bytes as the folder listing gave them), saying
 // whether the file could be opened.
 [[nodiscard]] FileProbe probeFile(const std::filesystem::path& path);
-// The same by the name's native text, not parsed into a path first (the walk's hot path).
+// The same by the name's native text, not parsed into a path first (the walk's hot path), opened
+// relative to folder where it has a handle (the name is native's end, from nameAt on).
 [[nodiscard]] FileProbe probeFile(const std::filesystem::path::string_type& native);
+[[nodiscard]] FileProbe probeFile(
+    const std::filesystem::path::string_type& native, FileFolder* folder, std::size_t nameAt);
 
 // The same for bytes that are already open (tests, the fuzz target).
 [[nodiscard]] ProbeResult probeSource(ByteSource& source);

@@ -3,10 +3,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <span>
 #include <system_error>
 
 namespace cmcheck {
+
+// A folder whose files are opened relative to it: the path to it is looked up once, not for
+// every file (in a deep tree the look-up costs about as much as the open itself). Opened when a
+// file first asks, by any of the threads that share it, and closed with its last owner; a
+// folder that cannot be opened leaves its files to be opened by their whole paths. Where files
+// open by whole paths only (Windows), nothing is held.
+class FileFolder {
+public:
+    explicit FileFolder(std::filesystem::path::string_type native);
+    ~FileFolder();
+    FileFolder(const FileFolder&) = delete;
+    FileFolder& operator=(const FileFolder&) = delete;
+
+    // The open folder's handle; -1 where there is none.
+    [[nodiscard]] int handle();
+
+private:
+    std::filesystem::path::string_type m_native;
+    std::once_flag m_opened;
+    int m_handle = -1;
+};
 
 // One file opened for reading by its native name, as the probe needs it: the open never waits
 // (a FIFO or a device is opened without blocking and then refused), the type is checked on the
@@ -23,6 +45,9 @@ public:
     explicit ReadOnlyFile(const std::filesystem::path& path);
     // The same by the name's native text, which need not be parsed into a path first.
     explicit ReadOnlyFile(const std::filesystem::path::string_type& native);
+    // The same by the name relative to folder where it has a handle, else by the whole native
+    // path (of which name is the end, from nameAt on).
+    ReadOnlyFile(FileFolder* folder, const std::filesystem::path::string_type& native, std::size_t nameAt);
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;

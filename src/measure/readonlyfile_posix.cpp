@@ -1,6 +1,8 @@
 #include "readonlyfile.h"
 
 #include <cerrno>
+#include <climits>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,11 +15,46 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
 {
 }
 
+FileFolder::FileFolder(std::filesystem::path::string_type native)
+    : m_native(std::move(native))
+{
+}
+
+FileFolder::~FileFolder()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
+}
+
+int FileFolder::handle()
+{
+    std::call_once(m_opened, [this] {
+#ifdef O_PATH
+        constexpr int FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC; // for look-ups only
+#else
+        constexpr int FLAGS = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+#endif
+        m_handle = ::open(m_native.c_str(), FLAGS);
+    });
+    return m_handle;
+}
+
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path::string_type& native)
+    : ReadOnlyFile(nullptr, native, 0)
+{
+}
+
+ReadOnlyFile::ReadOnlyFile(
+    FileFolder* folder, const std::filesystem::path::string_type& native, std::size_t nameAt)
 {
     // Non-blocking, so a FIFO (or a link to one) does not wait for a writer; no controlling
     // terminal from a device.
-    m_fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    constexpr int FLAGS = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // A path too long to open whole is refused as before, though its folder would take the name:
+    // the rest of the program (copies, previews) opens files by their whole paths.
+    const bool relative = folder != nullptr && nameAt < native.size() && native.size() < PATH_MAX;
+    const int at = relative ? folder->handle() : -1;
+    m_fd = at >= 0 ? ::openat(at, native.c_str() + nameAt, FLAGS) : ::open(native.c_str(), FLAGS);
     if (m_fd < 0) {
         m_error = std::error_code(errno, std::generic_category());
         return;

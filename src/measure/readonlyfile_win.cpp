@@ -2,6 +2,7 @@
 #include "win32path_win.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <windows.h>
 
@@ -13,8 +14,22 @@ namespace {
 
 } // namespace
 
+FileFolder::FileFolder(std::filesystem::path::string_type native)
+    : m_native(std::move(native))
+{
+}
+
+FileFolder::~FileFolder() = default;
+
+int FileFolder::handle() { return -1; }
+
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path::string_type& native)
     : ReadOnlyFile(std::filesystem::path(native))
+{
+}
+
+ReadOnlyFile::ReadOnlyFile(FileFolder*, const std::filesystem::path::string_type& native, std::size_t)
+    : ReadOnlyFile(native)
 {
 }
 

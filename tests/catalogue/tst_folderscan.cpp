@@ -25,6 +25,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -427,6 +428,39 @@ namespace {
         EXPECT_EQ(result.unreadable[1].path, file);
         EXPECT_EQ(result.unreadable[1].error, std::errc::filename_too_long);
     }
+
+#ifdef Q_OS_UNIX
+    // Files are opened relative to their folder, each folder held open only while its files are
+    // probed: a tree of far more folders than the process may hold open is scanned whole, and
+    // nothing is left open.
+    TEST_F(FolderScan, HoldsNoMoreFoldersOpenThanItProbesAtOnce)
+    {
+        constexpr int FOLDERS = 600;
+        for (int i = 0; i < FOLDERS; ++i) {
+            const QString folder = m_dir.filePath(QStringLiteral("f%1").arg(i));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            (void)writeFixture(folder, "a.txt", "text");
+        }
+        const auto openFiles
+            = [] { return QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size(); };
+        const qsizetype before = openFiles();
+        rlimit limit {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        rlimit lowered = limit;
+        lowered.rlim_cur = static_cast<rlim_t>(before + 128);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        ScanOptions options;
+        options.threads = 8;
+        const ScanResult result = scanFolder(m_dir.path(), options);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+
+        EXPECT_EQ(result.rows.size(), static_cast<std::size_t>(FOLDERS));
+        EXPECT_TRUE(result.unreadable.empty()) << result.unreadable.front().path.toStdString();
+        if (QDir("/proc/self/fd").exists()) {
+            EXPECT_EQ(openFiles(), before);
+        }
+    }
+#endif
 
     TEST_F(FolderScan, NamesEachFilesFolderRelativeToTheFolderListed)
     {
