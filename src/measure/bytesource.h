@@ -86,13 +86,16 @@ private:
 
 // One open file. Opening it is the probe's job alone. Small reads are served from blocks
 // read ahead, so a reader that walks a header field by field costs a few system calls, not
-// one per field (which matters on network shares). The head holds the file's first 16 KiB
+// one per field (which matters on network shares). The head holds the file's first 4 KiB
 // once a small read at the start came; a reader that steps over a large part (EXIF, XMP, ICC)
 // fills a second, 4 KiB block where it lands (a few fields past the part stepped over), so the
 // parts stepped over are never copied. The head stays while the second block moves, so a
 // reader that goes back to the start (libtiff reads the header again after the directory)
-// reads nothing twice. On a tree of small files a 16 KiB head scanned faster than a 64 KiB
-// one: copying the bytes cost more than the extra reads. A read that starts inside a block
+// reads nothing twice. Copying the bytes costs more than most extra reads: on the studio tree a
+// 16 KiB head scanned faster than a 64 KiB one, and a 4 KiB one faster still (9 % less CPU time
+// for 2.5 % more reads): what a header needs at the start (a JPEG's markers up to its EXIF
+// segment and IFD0, a PNG's chunks, a BMP's header) fits, and the rest lies past parts a
+// reader steps over. A read that starts inside a block
 // takes what the block holds and reads only the rest; a larger read goes straight to its buffer.
 class FileByteSource final : public ByteSource {
 public:
@@ -114,7 +117,7 @@ public:
     // The reads made of the file so far.
     [[nodiscard]] int fileReads() const { return m_fileReads; }
 
-    static constexpr std::size_t READ_AHEAD = 16 * 1024;
+    static constexpr std::size_t READ_AHEAD = 4 * 1024;
     // What a small read away from the file's start fills the second block with.
     static constexpr std::size_t REFILL = 4 * 1024;
 
