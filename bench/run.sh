@@ -18,6 +18,11 @@
 #                                      as listed, sorted by name and scrolled ("" leaves it out)
 #   CPUS=0,1 bench/run.sh              the programs timed run on these cores only (taskset; the
 #                                      slow share, standing for the server, runs on any)
+#   QUICKLOOK_RUNS=0 bench/run.sh      no quick look rows (cmcheck-quicklook's first paint of a
+#                                      24-MP JPEG, cmcheck-windowrest's peak on a 600-dpi TIFF and a
+#                                      16-bit PNG); default 5 runs
+#
+# Each figure that has a target is followed by it and whether it was met: "(target <= 0.80: met)".
 #
 # Warm: one run of each program first, then RUNS pairs, baseline and scan alternating, so a
 # busy machine weighs on both alike; the ratio is taken pair by pair and its median reported.
@@ -37,13 +42,15 @@ SHARE_DELAYS=${SHARE_DELAYS-1 2 5}
 SHARE_RUNS=${SHARE_RUNS:-1}
 SHARE_CANCEL_MS=${SHARE_CANCEL_MS-50}
 WINDOW_SHARE=${WINDOW_SHARE-studio:2}
+QUICKLOOK_RUNS=${QUICKLOOK_RUNS:-5}
 CPUS=${CPUS:-}
 PIN=()
 [ -n "$CPUS" ] && PIN=(taskset -c "$CPUS")
 
 cmake --preset release -B "$BUILD" -DCMCHECK_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j2 --target cmcheck-cli cmcheck-makecorpus cmcheck-baseline cmcheck-rawfloor \
-    cmcheck-cancelscan cmcheck-modelfill cmcheck-startup cmcheck-windowscan >/dev/null
+    cmcheck-cancelscan cmcheck-modelfill cmcheck-startup cmcheck-windowscan cmcheck-quicklook \
+    cmcheck-largepictures cmcheck-windowrest >/dev/null
 # The slow share is built only where libfuse3 was found (bench/CMakeLists.txt).
 if [ -n "$SHARE_DELAYS" ] && [ -n "$SHARE_CORPORA" ]; then
     cmake --build "$BUILD" -j2 --target cmcheck-slowshare >/dev/null 2>&1 || true
@@ -89,6 +96,25 @@ measure() {
     awk -v a="$start" -v b="$end" -v kib="$(tail -n 1 "$TIMES")" 'BEGIN { printf "%.4f %d\n", b - a, kib }'
 }
 
+# " (target <= LIMIT: met)" or "...: missed" for a figure that has a target; nothing without one.
+target() {
+    local value=$1 limit=$2 unit=${3:-}
+    [ -n "$limit" ] || return 0
+    awk -v v="$value" -v l="$limit" -v u="$unit" 'BEGIN { printf " (target <= %s%s: %s)", l, u, (v <= l + 0 ? "met" : "missed") }'
+}
+
+# The targets: the warm and the cold studio tree against the raw floor; through the share, the scan
+# against the baseline by corpus and delay, and its peak against the local one at 5 ms.
+floor_target() { [ "$1" = studio ] && echo "${2:-0.80}"; }
+share_target() {
+    case "$1:$2" in
+    studio:2) echo 0.10 ;;
+    studio:5) echo 0.08 ;;
+    camera:2) echo 0.25 ;;
+    esac
+}
+share_memory_target() { [ "$1" = 5 ] && echo 1.30; }
+
 # The median of the first column of a list of lines.
 median() {
     sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -128,11 +154,15 @@ report() {
     done
     local floor
     floor=$(printf '%s' "$floors" | awk '{ print $1 }' | median)
+    local over_floor
+    over_floor=$(awk -v s="$scan" -v w="$floor" 'BEGIN { printf "%.2f", s / w }')
     awk -v c="$corpus" -v f="$files" -v r="$RUNS" -v b="$base" -v s="$scan" -v q="$ratio" -v k="$kib" -v w="$floor" 'BEGIN {
         printf "%s corpus, %d files\n", c, f
         printf "  warm, median of %d pairs: baseline %.3f s, scan %.3f s (%.0f files/s, peak %.1f MiB), scan / baseline %.2f\n", r, b, s, f / s, k / 1024, q
-        printf "  warm, raw floor (openat/getdents64, one thread), median of %d: %.3f s; scan / floor %.2f\n", r, w, s / w
+        printf "  warm, raw floor (openat/getdents64, one thread), median of %d: %.3f s; scan / floor %.2f", r, w, s / w
     }'
+    target "$over_floor" "$(floor_target "$corpus")"
+    echo
     if python3 -c "import PIL" 2>/dev/null && [ "$corpus" != many ]; then
         local runs="" i
         python3 bench/pillowscan.py "$OUT/$corpus" >/dev/null
@@ -150,6 +180,16 @@ report() {
         awk -v r="$COLD_RUNS" -v b="$base" -v s="$scan" -v q="$ratio" 'BEGIN {
             printf "  cold, median of %d pairs: baseline %.3f s, scan %.3f s, scan / baseline %.2f\n", r, b, s, q
         }'
+        local cold_floors=""
+        for ((i = 0; i < COLD_RUNS; i++)); do
+            drop_caches
+            cold_floors+="$(measure "$RAWFLOOR" "$OUT/$corpus")"$'\n'
+        done
+        floor=$(printf '%s' "$cold_floors" | awk '{ print $1 }' | median)
+        over_floor=$(awk -v s="$scan" -v w="$floor" 'BEGIN { printf "%.2f", s / w }')
+        printf '  cold, raw floor, median of %d: %.3f s; scan / floor %s' "$COLD_RUNS" "$floor" "$over_floor"
+        target "$over_floor" "$(floor_target "$corpus" 0.45)"
+        echo
     elif [ "$COLD_RUNS" -gt 0 ]; then
         echo "  cold: skipped (dropping the page cache needs root)"
     fi
@@ -198,9 +238,15 @@ share_report() {
     local window_rows=""
     case " $WINDOW_SHARE " in *" $corpus:$delay "*) window_rows=$(window_report "$SHARE_MOUNT" "$base") ;; esac
     unmount_share
-    awk -v r="$SHARE_RUNS" -v b="$base" -v s="$scan" -v q="$ratio" -v k="$kib" -v l="$local_kib" -v f="$files" 'BEGIN {
-        printf "  median of %d pairs: baseline %.2f s, scan %.2f s (%.0f files/s), scan / baseline %.3f; scan peak %.1f MiB = %.2f x local (%.1f MiB)\n", r, b, s, f / s, q, k / 1024, k / l, l / 1024
+    local memory
+    memory=$(awk -v k="$kib" -v l="$local_kib" 'BEGIN { printf "%.2f", k / l }')
+    awk -v r="$SHARE_RUNS" -v b="$base" -v s="$scan" -v q="$ratio" -v f="$files" 'BEGIN {
+        printf "  median of %d pairs: baseline %.2f s, scan %.2f s (%.0f files/s), scan / baseline %.3f", r, b, s, f / s, q
     }'
+    target "$ratio" "$(share_target "$corpus" "$delay")"
+    awk -v k="$kib" -v l="$local_kib" -v m="$memory" 'BEGIN { printf "; scan peak %.1f MiB = %.2f x local (%.1f MiB)", k / 1024, m, l / 1024 }'
+    target "$memory" "$(share_memory_target "$delay")"
+    echo
     [ -n "$window_rows" ] && printf '%s\n' "$window_rows"
     sed 's/^/  share: /' "$SHARE_LOG"
 }
@@ -222,7 +268,7 @@ window_report() {
             -v r="$SHARE_RUNS" '
             { gap = $3 > gap ? $3 : gap; paint = $4 > paint ? $4 : paint; tips = $7 > tips ? $7 : tips }
             END {
-                printf "  window (%s), median of %d: listed in %.2f s, window / baseline %.3f; longest turn gap %.0f ms, longest between repaints %.0f ms; the first screen'"'"'s thumbnails %.2f s after\n", how, r, m, m / b, gap, paint, tips
+                printf "  window (%s), median of %d: listed in %.2f s, window / baseline %.3f (target <= 0.15: %s); longest turn gap %.0f ms, longest between repaints %.0f ms (target <= 100 ms: %s); the first screen'"'"'s thumbnails %.2f s after\n", how, r, m, m / b, (m / b <= 0.15 ? "met" : "missed"), gap, paint, (paint <= 100 ? "met" : "missed"), tips
             }' <<<"$lines"
     done
 }
@@ -250,6 +296,30 @@ if [ -n "$SHARE_DELAYS" ] && [ -n "$SHARE_CORPORA" ]; then
             unmount_share
         fi
     fi
+fi
+
+if [ "$QUICKLOOK_RUNS" -gt 0 ]; then
+    echo "== quick look, screen 1920 x 1080, $QUICKLOOK_RUNS runs"
+    # The first paint (the embedded preview drawn) after Shift+Space on a 24-MP camera JPEG, and
+    # the picture itself; then the window's peak while it shows a 600-dpi A4 TIFF and a 16-bit PNG,
+    # against its idle figure plus two screens of pixels (2 x 1920 x 1080 x 4 bytes).
+    QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$BUILD/bench/cmcheck-quicklook" 1920 1080 "$QUICKLOOK_RUNS" 2>/dev/null \
+        | awk '/^[0-9]+x[0-9]+ / {
+            # name..., MB, first paint, median, worst, draw only, shown at (w x h), two ratios
+            name = $1; for (i = 2; i <= NF - 10; ++i) name = name " " $i
+            paint = $(NF - 8)
+            printf "  %s: first paint %s (target <= 50 ms: %s), picture median %s, worst %s\n", name, paint, (paint + 0 <= 50 ? "met" : "missed"), $(NF - 7), $(NF - 6)
+        }'
+    mkdir -p "$OUT/large"
+    [ -f "$OUT/large/photo-16bit.png" ] || "$BUILD/bench/cmcheck-largepictures" "$OUT/large" >/dev/null
+    for picture in scan-a4-600dpi.tif photo-16bit.png; do
+        read -r idle peak _ <<<"$(QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$BUILD/bench/cmcheck-windowrest" "$OUT/large/$picture" 2>/dev/null)"
+        [ -n "${peak:-}" ] || { echo "  $picture: the window did not report"; continue; }
+        awk -v p="$picture" -v i="$idle" -v k="$peak" 'BEGIN {
+            l = 1.2 * i + 16200
+            printf "  %s: window idle %.1f MiB, peak %.1f MiB (target <= %.1f MiB: %s)\n", p, i / 1024, k / 1024, l / 1024, (k <= l ? "met" : "missed")
+        }'
+    done
 fi
 
 echo "== start-up, median of $RUNS warm runs"
