@@ -2,6 +2,7 @@
 
 #include "printingmessages.h"
 #include "printjpeg.h"
+#include "printplanes.h"
 #include "printsource.h"
 
 #include <algorithm>
@@ -30,23 +31,8 @@ namespace {
     // The most pixels the kept part of a picture may be decoded to.
     constexpr std::int64_t MAX_DECODED_PIXELS = std::int64_t { 200 } * 1000 * 1000;
     constexpr unsigned MARKER_BYTES = 0xFFFF;
-    constexpr int CHANNELS = 3;
+    constexpr int CHANNELS = PrintPlanes::CHANNELS;
     constexpr std::uint8_t WHITE = 255;
-
-    // One picture as three planes of 8-bit red, green and blue.
-    struct Planes {
-        int width = 0;
-        int height = 0;
-        std::array<std::vector<std::uint8_t>, CHANNELS> channel;
-
-        void allocate(int w, int h)
-        {
-            width = w;
-            height = h;
-            for (auto& plane : channel)
-                plane.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        }
-    };
 
     // The decode's state, kept outside the frame that libjpeg may jump back to.
     struct Decode {
@@ -60,8 +46,8 @@ namespace {
         bool invertedCmyk = false;
         bool rgbProfile = false; // the transform takes RGB
         // The Lanczos filter of each plane, fed a band of rows at a time, and the band.
-        std::array<SwsContext*, CHANNELS> scalers {};
-        Planes band;
+        PlaneScalers scalers;
+        PrintPlanes band;
         // Decoding the luma and colour planes as stored: one row of blocks of each at a time.
         bool raw = false;
         std::array<std::vector<std::uint8_t>, CHANNELS> rawPlane;
@@ -70,57 +56,8 @@ namespace {
         {
             if (created)
                 jpeg_destroy_decompress(&cinfo);
-            for (SwsContext* scaler : scalers)
-                sws_freeContext(scaler);
         }
     };
-
-    // One row of interleaved RGB into the planes from offset at on. Through plain pointers: a
-    // store of a byte may alias anything, so indexing the vectors would reload them each pixel.
-    void splitRow(const std::uint8_t* rgb, Planes& planes, std::size_t at)
-    {
-        std::uint8_t* red = planes.channel[0].data() + at;
-        std::uint8_t* green = planes.channel[1].data() + at;
-        std::uint8_t* blue = planes.channel[2].data() + at;
-        const auto width = static_cast<std::size_t>(planes.width);
-        for (std::size_t x = 0; x < width; ++x) {
-            red[x] = rgb[CHANNELS * x];
-            green[x] = rgb[CHANNELS * x + 1];
-            blue[x] = rgb[CHANNELS * x + 2];
-        }
-    }
-
-    // Rows decoded before they are handed to the filter; the filter keeps what it needs of them.
-    constexpr int BAND_ROWS = 16;
-
-    // One plane's filter from a part of from pixels to to; false when swscale cannot make it.
-    bool prepareScaler(SwsContext*& scaler, QSize from, QSize to)
-    {
-        scaler = sws_getContext(from.width(), from.height(), AV_PIX_FMT_GRAY8, to.width(), to.height(),
-            AV_PIX_FMT_GRAY8, SWS_LANCZOS | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-        return scaler != nullptr;
-    }
-
-    // The filters from the kept part's size to the print's, writing into sized; false when
-    // swscale cannot make them.
-    bool prepareScalers(Decode& decode, QSize from, QSize to, Planes& sized)
-    {
-        sized.allocate(to.width(), to.height());
-        return std::all_of(decode.scalers.begin(), decode.scalers.end(),
-            [from, to](SwsContext*& scaler) { return prepareScaler(scaler, from, to); });
-    }
-
-    // Hands the band's first count rows, rows first to first + count of the kept part, to the filters.
-    void feedBand(Decode& decode, int first, int count, Planes& sized)
-    {
-        for (std::size_t c = 0; c < CHANNELS; ++c) {
-            const std::uint8_t* source[] = { decode.band.channel[c].data() };
-            const int sourceStride[] = { decode.band.width };
-            std::uint8_t* target[] = { sized.channel[c].data() };
-            const int targetStride[] = { sized.width };
-            sws_scale(decode.scalers[c], source, sourceStride, first, count, target, targetStride);
-        }
-    }
 
     // Whether an RGB profile is sRGB's: its transform to sRGB moves no colour of a grid by more
     // than one step, so that its pixels are sRGB as they are.
@@ -238,13 +175,13 @@ namespace {
     // DCT, each resampled to need into sized (Y, Cb, Cr) a row of blocks at a time: no colour is
     // upsampled or converted. The part lies on the planes' grid (readLayout), so that each plane
     // keeps exactly the samples under it.
-    QString decodeRawKept(Decode& decode, QRect kept, QSize need, Planes& sized,
+    QString decodeRawKept(Decode& decode, QRect kept, QSize need, PrintPlanes& sized,
         const RenderCancelled& cancelled, bool& wasCancelled)
     {
         jpeg_decompress_struct& cinfo = decode.cinfo;
         const auto outWidth = static_cast<std::int64_t>(cinfo.output_width);
         const auto outHeight = static_cast<std::int64_t>(cinfo.output_height);
-        sized.allocate(need.width(), need.height());
+        sized.allocate(need.width(), need.height(), 0);
         std::array<QRect, CHANNELS> part;
         std::array<int, CHANNELS> rowsPerCall {};
         std::array<std::size_t, CHANNELS> stride {};
@@ -263,7 +200,7 @@ namespace {
             const auto [x, w] = span(kept.left(), kept.left() + kept.width(), width, outWidth);
             const auto [y, h] = span(kept.top(), kept.top() + kept.height(), height, outHeight);
             part[c] = QRect(x, y, w, h);
-            if (!prepareScaler(decode.scalers[c], part[c].size(), need))
+            if (!PlaneScalers::prepareOne(decode.scalers.context[c], part[c].size(), need))
                 return PrintingMessage::NOT_RESAMPLED;
             rowsPerCall[c] = component.v_samp_factor * component.DCT_scaled_size;
             stride[c] = static_cast<std::size_t>(component.width_in_blocks)
@@ -299,8 +236,8 @@ namespace {
                 const int sourceStride[] = { static_cast<int>(stride[c]) };
                 std::uint8_t* target[] = { sized.channel[c].data() };
                 const int targetStride[] = { sized.width };
-                sws_scale(decode.scalers[c], source, sourceStride, from - part[c].top(), to - from, target,
-                    targetStride);
+                sws_scale(decode.scalers.context[c], source, sourceStride, from - part[c].top(), to - from,
+                    target, targetStride);
                 fed[c] += to - from;
             }
         }
@@ -314,7 +251,7 @@ namespace {
     // into exif.
     // A reason when it cannot be.
     QString decodeKept(Decode& decode, const QByteArray& bytes, QRect storedKept, int shrink, QSize need,
-        Planes& sized, const RenderCancelled& cancelled, bool& wasCancelled)
+        PrintPlanes& sized, const RenderCancelled& cancelled, bool& wasCancelled)
     {
         jpeg_decompress_struct& cinfo = decode.cinfo;
         catchPrintJpegErrors(cinfo.err, decode.errors);
@@ -389,9 +326,10 @@ namespace {
         const auto components = static_cast<std::size_t>(cinfo.output_components);
         decode.row.assign(static_cast<std::size_t>(cinfo.output_width) * components, 0);
         decode.rgb.assign(static_cast<std::size_t>(x1 - x0) * CHANNELS, 0);
-        if (!prepareScalers(decode, QSize(x1 - x0, y1 - y0), need, sized))
+        sized.allocate(need.width(), need.height(), 0);
+        if (!decode.scalers.prepare(QSize(x1 - x0, y1 - y0), need))
             return PrintingMessage::NOT_RESAMPLED;
-        decode.band.allocate(x1 - x0, BAND_ROWS);
+        decode.band.allocate(x1 - x0, PRINT_BAND_ROWS, 0);
         if (y0 > 0)
             jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(y0));
         for (int y = y0; y < y1; ++y) {
@@ -405,12 +343,12 @@ namespace {
             const std::uint8_t* kept = decode.row.data() + static_cast<std::size_t>(skipLeft) * components;
             if (jpeg_read_scanlines(&cinfo, rows, 1) == 1)
                 rowToRgb(decode, kept, x1 - x0);
-            const int inBand = (y - y0) % BAND_ROWS;
+            const int inBand = (y - y0) % PRINT_BAND_ROWS;
             const std::size_t at
                 = static_cast<std::size_t>(inBand) * static_cast<std::size_t>(decode.band.width);
-            splitRow(decode.rgb.data(), decode.band, at);
-            if (inBand == BAND_ROWS - 1 || y == y1 - 1)
-                feedBand(decode, y - y0 - inBand, inBand + 1, sized);
+            decode.band.splitRow(decode.rgb.data(), at);
+            if (inBand == PRINT_BAND_ROWS - 1 || y == y1 - 1)
+                decode.scalers.feed(decode.band, y - y0 - inBand, inBand + 1, sized);
         }
         jpeg_abort_decompress(&cinfo);
         return {};
@@ -561,8 +499,9 @@ namespace {
     // The print as a baseline JPEG: the upright stored planes (RGB, or YCbCr as decoded raw)
     // placed on white. YCbCr planes with a transform (from RGB to sRGB) are written as RGB
     // through it, a row at a time.
-    QString encodePrint(Encode& encode, const Planes& stored, J_COLOR_SPACE colours, cmsHTRANSFORM toSrgb,
-        int orientation, QRect placed, const PrintRender& render, const QByteArray& exif)
+    QString encodePrint(Encode& encode, const PrintPlanes& stored, J_COLOR_SPACE colours,
+        cmsHTRANSFORM toSrgb, int orientation, QRect placed, const PrintRender& render,
+        const QByteArray& exif)
     {
         const bool converted = colours == JCS_YCbCr && toSrgb != nullptr;
         jpeg_compress_struct& cinfo = encode.cinfo;
@@ -732,7 +671,7 @@ RenderOutcome renderPrint(const QByteArray& bytes, int orientation, const QStrin
     bool wasCancelled = false;
     {
         auto decode = std::make_unique<Decode>();
-        Planes sized;
+        PrintPlanes sized;
         const QString reason
             = decodeKept(*decode, bytes, storedKept, shrink, need, sized, cancelled, wasCancelled);
         if (!reason.isEmpty() || wasCancelled)

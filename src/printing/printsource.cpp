@@ -3,6 +3,7 @@
 #include "pixels/picturerows.h"
 #include "printingmessages.h"
 #include "printjpeg.h"
+#include "printplanes.h"
 
 #include <QBuffer>
 
@@ -18,9 +19,6 @@
 
 #include <jpeglib.h>
 #include <lcms2.h>
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 namespace cmcheck {
 
@@ -30,10 +28,8 @@ namespace {
     // on a band of strips or tiles (or an interlaced PNG held whole).
     constexpr RowLimits LIMITS { std::int64_t { 300 } * 1000 * 1000, std::int64_t { 256 } * 1024 * 1024,
         true };
-    constexpr int CHANNELS = 3;
+    constexpr int CHANNELS = PrintPlanes::CHANNELS;
     constexpr std::uint8_t WHITE = 255;
-    // Rows handed to the filter at once; the filter keeps what it needs of them.
-    constexpr int BAND_ROWS = 16;
 
     WholePictureDecoder g_wholePictureDecoder = nullptr;
 
@@ -90,30 +86,6 @@ namespace {
         return bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4))
             || bytes.startsWith(QByteArray("II+\0", 4)) || bytes.startsWith(QByteArray("MM\0+", 4));
     }
-
-    // Three planes of 8-bit red, green and blue.
-    struct Planes {
-        int width = 0;
-        int height = 0;
-        std::array<std::vector<std::uint8_t>, CHANNELS> channel;
-
-        void allocate(int w, int h)
-        {
-            width = w;
-            height = h;
-            for (auto& plane : channel)
-                plane.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), WHITE);
-        }
-    };
-
-    struct Scalers {
-        std::array<SwsContext*, CHANNELS> context {};
-        ~Scalers()
-        {
-            for (SwsContext* scaler : context)
-                sws_freeContext(scaler);
-        }
-    };
 
     // The transform of a row's 16-bit samples to 8-bit sRGB, from the embedded profile when it
     // fits the row's colours; none otherwise.
@@ -190,40 +162,24 @@ namespace {
         }
     }
 
-    // Hands the band's first count rows, rows first to first + count of the kept part, to the filters.
-    void feedBand(Scalers& scalers, const Planes& band, int first, int count, Planes& sized)
-    {
-        for (std::size_t c = 0; c < CHANNELS; ++c) {
-            const std::uint8_t* source[] = { band.channel[c].data() };
-            const int sourceStride[] = { band.width };
-            std::uint8_t* target[] = { sized.channel[c].data() };
-            const int targetStride[] = { sized.width };
-            sws_scale(scalers.context[c], source, sourceStride, first, count, target, targetStride);
-        }
-    }
-
     // The kept part of the stored picture (kept, in its pixels) resampled to need, a band of rows
     // at a time, so that neither the picture nor its kept part is held whole. A reason when it
     // cannot be.
-    QString resampleKept(PictureRows& rows, QRect kept, QSize need, Planes& sized,
+    QString resampleKept(PictureRows& rows, QRect kept, QSize need, PrintPlanes& sized,
         const RenderCancelled& cancelled, bool& wasCancelled)
     {
         const RowLayout& layout = rows.layout();
         LcmsTransform transform;
         prepareColour(layout, transform);
-        Scalers scalers;
-        sized.allocate(need.width(), need.height());
-        for (SwsContext*& scaler : scalers.context) {
-            scaler = sws_getContext(kept.width(), kept.height(), AV_PIX_FMT_GRAY8, need.width(),
-                need.height(), AV_PIX_FMT_GRAY8, SWS_LANCZOS | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-            if (scaler == nullptr)
-                return PrintingMessage::NOT_RESAMPLED;
-        }
+        PlaneScalers scalers;
+        sized.allocate(need.width(), need.height(), WHITE);
+        if (!scalers.prepare(kept.size(), need))
+            return PrintingMessage::NOT_RESAMPLED;
         const auto channels = static_cast<std::size_t>(layout.channels());
         std::vector<std::uint16_t> samples(static_cast<std::size_t>(layout.size.width()) * channels);
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kept.width()) * CHANNELS);
-        Planes band;
-        band.allocate(kept.width(), BAND_ROWS);
+        PrintPlanes band;
+        band.allocate(kept.width(), PRINT_BAND_ROWS, WHITE);
         for (int y = 0; y <= kept.bottom(); ++y) {
             if (cancelled && cancelled()) {
                 wasCancelled = true;
@@ -235,14 +191,11 @@ namespace {
                 continue;
             rowToRgb(layout, transform, samples.data() + static_cast<std::size_t>(kept.left()) * channels,
                 kept.width(), rgb.data());
-            const int inBand = (y - kept.top()) % BAND_ROWS;
-            const std::size_t at = static_cast<std::size_t>(inBand) * static_cast<std::size_t>(band.width);
-            for (std::size_t x = 0; x < static_cast<std::size_t>(kept.width()); ++x) {
-                for (std::size_t c = 0; c < CHANNELS; ++c)
-                    band.channel[c][at + x] = rgb[CHANNELS * x + c];
-            }
-            if (inBand == BAND_ROWS - 1 || y == kept.bottom())
-                feedBand(scalers, band, y - kept.top() - inBand, inBand + 1, sized);
+            const int inBand = (y - kept.top()) % PRINT_BAND_ROWS;
+            band.splitRow(
+                rgb.data(), static_cast<std::size_t>(inBand) * static_cast<std::size_t>(band.width));
+            if (inBand == PRINT_BAND_ROWS - 1 || y == kept.bottom())
+                scalers.feed(band, y - kept.top() - inBand, inBand + 1, sized);
         }
         return {};
     }
@@ -264,7 +217,7 @@ namespace {
 
     // The print as a baseline JPEG: the stored planes, turned upright, placed on white, with
     // the source's date and camera fields from its EXIF block exif.
-    QString encodePrint(Encode& encode, const Planes& stored, int orientation, QRect placed,
+    QString encodePrint(Encode& encode, const PrintPlanes& stored, int orientation, QRect placed,
         const PrintRender& render, const QByteArray& exif)
     {
         jpeg_compress_struct& cinfo = encode.cinfo;
@@ -348,7 +301,7 @@ RenderOutcome renderPrintFromRows(const QByteArray& bytes, int orientation, cons
         return { PrintingMessage::NO_TARGET, false };
 
     bool wasCancelled = false;
-    Planes sized;
+    PrintPlanes sized;
     const QString reason = resampleKept(*opened.rows, kept, need, sized, cancelled, wasCancelled);
     if (!reason.isEmpty() || wasCancelled)
         return { reason, wasCancelled };
