@@ -139,6 +139,16 @@ const PictureRow& PictureListModel::row(int row) const
 
 QString PictureListModel::cell(int row, int column) const { return this->row(row).cell(column); }
 
+std::vector<int> PictureListModel::rowsWithPath(const QString& path) const
+{
+    std::vector<int> rows;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (m_rows[static_cast<std::size_t>(row)].cell(PictureColumn::PATH) == path)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 void PictureListModel::setCell(int row, int column, const QString& text)
 {
     if (!hasRow(row) || column < 0 || column >= PictureColumn::COUNT)

@@ -45,6 +45,8 @@ public:
     void setCell(int row, int column, const QString& text);
     [[nodiscard]] bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
+    // The rows of the file at path, in list order (a file listed twice has two).
+    [[nodiscard]] std::vector<int> rowsWithPath(const QString& path) const;
 
     // The size a picture is printed at (冲印尺寸), trimmed; empty when it has none.
     [[nodiscard]] QString printSize(int row) const;

@@ -175,12 +175,11 @@ MainWindow::MainWindow(
         // A sorted list's thumbnails show the crop of the picture list's row of the same file.
         sorted.list->setPrintFrames(
             [this, model = sorted.model](const QModelIndex& name) -> std::optional<TipFrame> {
-                const QString path = model->cell(name.row(), SortedColumn::PATH);
-                for (int row = 0; row < m_pictures.rowCount(); ++row) {
-                    if (m_pictures.cell(row, PictureColumn::PATH) == path)
-                        return tipFrameOf(m_pictures.row(row), m_sizes.entries());
-                }
-                return std::nullopt;
+                const std::vector<int> rows
+                    = m_pictures.rowsWithPath(model->cell(name.row(), SortedColumn::PATH));
+                if (rows.empty())
+                    return std::nullopt;
+                return tipFrameOf(m_pictures.row(rows.front()), m_sizes.entries());
             });
         connect(sorted.save, &QPushButton::clicked, this, [this, orientation] { copySorted(orientation); });
         // The count above the list keeps its text.
@@ -487,10 +486,8 @@ void MainWindow::openQuickLook(ReportList* list)
         // Every row of the picture's path takes the placement, as the export reads it from there.
         connect(m_quickLook, &QuickLookWindow::placementChanged, this,
             [this](const QString& path, PrintPlacement placement) {
-                for (int row = 0; row < m_pictures.rowCount(); ++row) {
-                    if (m_pictures.cell(row, PictureColumn::PATH) == path)
-                        m_pictures.setPrintPlacement(row, placement);
-                }
+                for (const int row : m_pictures.rowsWithPath(path))
+                    m_pictures.setPrintPlacement(row, placement);
             });
     }
     m_quickLookList = list;

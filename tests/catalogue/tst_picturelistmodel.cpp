@@ -116,6 +116,16 @@ namespace {
         EXPECT_FALSE(model.isTicked(5));
     }
 
+    // A file listed twice (through a link, or twice by hand in a job) has both its rows.
+    TEST(PictureListModel, FindsEveryRowOfAPathInListOrder)
+    {
+        PictureListModel model;
+        model.appendRows({ rowNamed("a.jpg"), rowNamed("b.jpg"), rowNamed("a.jpg") });
+        EXPECT_EQ(model.rowsWithPath(model.cell(0, PictureColumn::PATH)), (std::vector<int> { 0, 2 }));
+        EXPECT_EQ(model.rowsWithPath(model.cell(1, PictureColumn::PATH)), (std::vector<int> { 1 }));
+        EXPECT_TRUE(model.rowsWithPath(QStringLiteral("/nowhere.jpg")).empty());
+    }
+
     TEST(PictureListModel, HeaderShowsTheColumnCaptions)
     {
         const PictureListModel model;
