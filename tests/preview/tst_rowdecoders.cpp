@@ -53,6 +53,12 @@ namespace {
         return bytes;
     }
 
+    // The bytes of a 90 × 70 gradient() of format, as Qt writes a PNG of it.
+    std::function<QByteArray()> gradientPng(QImage::Format format)
+    {
+        return [format] { return written(gradient({ 90, 70 }, format), "png"); };
+    }
+
     // The TIFF test pictures: 8-bit samples as gradient() draws them, 16-bit ones spread over
     // the whole range (the low byte not a copy of the high one).
     std::uint16_t tiffSample(std::uint32_t x, std::uint32_t y, std::uint16_t s, int bits)
@@ -149,46 +155,14 @@ namespace {
     constexpr int SCALED = 12; // Qt's smooth scaling and the area average part there
 
     INSTANTIATE_TEST_SUITE_P(Formats, RowDecodersTest,
-        testing::Values(RowsCase { "png_rgb_of_8_bits",
-                            [] {
-                                return written(gradient({ 90, 70 }, QImage::Format_RGB32), "png");
-                            },
-                            NATIVE },
-            RowsCase { "png_rgb_of_8_bits_scaled",
-                [] {
-                    return written(gradient({ 90, 70 }, QImage::Format_RGB32), "png");
-                },
-                SMALL, SCALED },
-            RowsCase { "png_rgb_of_16_bits",
-                [] {
-                    return written(gradient({ 90, 70 }, QImage::Format_RGBX64), "png");
-                },
-                NATIVE },
-            RowsCase { "png_rgba_of_16_bits_scaled",
-                [] {
-                    return written(gradient({ 90, 70 }, QImage::Format_RGBA64), "png");
-                },
-                SMALL, SCALED },
-            RowsCase { "png_with_alpha",
-                [] {
-                    return written(gradient({ 90, 70 }, QImage::Format_ARGB32), "png");
-                },
-                NATIVE },
-            RowsCase { "png_grey_of_8_bits",
-                [] {
-                    return written(gradient({ 90, 70 }, QImage::Format_Grayscale8), "png");
-                },
-                NATIVE },
-            RowsCase { "png_grey_of_16_bits",
-                [] {
-                    return written(gradient({ 90, 70 }, QImage::Format_Grayscale16), "png");
-                },
-                NATIVE },
-            RowsCase { "png_palette",
-                [] {
-                    return written(gradient({ 90, 70 }, QImage::Format_Indexed8), "png");
-                },
-                NATIVE },
+        testing::Values(RowsCase { "png_rgb_of_8_bits", gradientPng(QImage::Format_RGB32), NATIVE },
+            RowsCase { "png_rgb_of_8_bits_scaled", gradientPng(QImage::Format_RGB32), SMALL, SCALED },
+            RowsCase { "png_rgb_of_16_bits", gradientPng(QImage::Format_RGBX64), NATIVE },
+            RowsCase { "png_rgba_of_16_bits_scaled", gradientPng(QImage::Format_RGBA64), SMALL, SCALED },
+            RowsCase { "png_with_alpha", gradientPng(QImage::Format_ARGB32), NATIVE },
+            RowsCase { "png_grey_of_8_bits", gradientPng(QImage::Format_Grayscale8), NATIVE },
+            RowsCase { "png_grey_of_16_bits", gradientPng(QImage::Format_Grayscale16), NATIVE },
+            RowsCase { "png_palette", gradientPng(QImage::Format_Indexed8), NATIVE },
             RowsCase { "png_grey_of_2_bits",
                 [] { return test::writePng({ .colours = test::PngColours::Gray, .bitDepth = 2 }); }, NATIVE },
             RowsCase { "png_palette_with_a_transparent_entry",

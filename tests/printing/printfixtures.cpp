@@ -116,6 +116,23 @@ namespace {
         return TRUE;
     }
 
+    // A decompressor over a JPEG in memory, its header not yet read; let go with its holder.
+    struct MemoryDecompressor {
+        jpeg_decompress_struct cinfo {};
+        jpeg_error_mgr errors {};
+
+        explicit MemoryDecompressor(const QByteArray& jpeg)
+        {
+            cinfo.err = jpeg_std_error(&errors);
+            jpeg_create_decompress(&cinfo);
+            jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                static_cast<unsigned long>(jpeg.size()));
+        }
+        MemoryDecompressor(const MemoryDecompressor&) = delete;
+        MemoryDecompressor& operator=(const MemoryDecompressor&) = delete;
+        ~MemoryDecompressor() { jpeg_destroy_decompress(&cinfo); }
+    };
+
 } // namespace
 
 QByteArray cameraExif(int orientation)
@@ -202,12 +219,8 @@ QByteArray squaredCmykProfile()
 
 QByteArray iccProfileOf(const QByteArray& jpeg)
 {
-    jpeg_decompress_struct cinfo {};
-    jpeg_error_mgr errors {};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-        static_cast<unsigned long>(jpeg.size()));
+    MemoryDecompressor decompressor(jpeg);
+    jpeg_decompress_struct& cinfo = decompressor.cinfo;
     jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     JOCTET* icc = nullptr;
@@ -216,18 +229,13 @@ QByteArray iccProfileOf(const QByteArray& jpeg)
     if (jpeg_read_icc_profile(&cinfo, &icc, &length) == TRUE)
         profile = QByteArray(reinterpret_cast<const char*>(icc), static_cast<qsizetype>(length));
     std::free(icc);
-    jpeg_destroy_decompress(&cinfo);
     return profile;
 }
 
 std::vector<std::uint8_t> decodeRgb(const QByteArray& jpeg, int& width, int& height)
 {
-    jpeg_decompress_struct cinfo {};
-    jpeg_error_mgr errors {};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-        static_cast<unsigned long>(jpeg.size()));
+    MemoryDecompressor decompressor(jpeg);
+    jpeg_decompress_struct& cinfo = decompressor.cinfo;
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
@@ -240,7 +248,6 @@ std::vector<std::uint8_t> decodeRgb(const QByteArray& jpeg, int& width, int& hei
         jpeg_read_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
     return pixels;
 }
 

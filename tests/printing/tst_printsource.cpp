@@ -61,7 +61,7 @@ namespace {
         return colour;
     }
 
-    // sRGB's encoding of a linear value.
+    // An 80 × 120 TIFF in strips of 16 rows, each pixel's sample s being sample(s).
     test::TiffPicture uniformTiff(std::uint16_t photometric, std::uint16_t samples, std::uint16_t bits,
         std::function<std::uint16_t(std::uint16_t)> sample)
     {
