@@ -130,11 +130,6 @@ FileByteSource::FileByteSource(const std::filesystem::path& path)
 {
 }
 
-FileByteSource::FileByteSource(const std::filesystem::path::string_type& native)
-    : m_file(native)
-{
-}
-
 FileByteSource::FileByteSource(
     FileFolder* folder, const std::filesystem::path::string_type& native, std::size_t nameAt)
     : m_file(folder, native, nameAt)

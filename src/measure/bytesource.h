@@ -101,7 +101,6 @@ class FileByteSource final : public ByteSource {
 public:
     // By the file's native name (as the walk found it) or by its path text.
     explicit FileByteSource(const std::filesystem::path& path);
-    explicit FileByteSource(const std::filesystem::path::string_type& native);
     // By its name in folder (see ReadOnlyFile).
     FileByteSource(FileFolder* folder, const std::filesystem::path::string_type& native, std::size_t nameAt);
     explicit FileByteSource(const QString& path);
